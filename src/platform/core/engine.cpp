@@ -1,0 +1,460 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/core/debug.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene_file.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/transcript.h"
+
+namespace convoy {
+
+namespace {
+Engine* g_current = nullptr;
+std::vector<std::function<std::unique_ptr<EngineSystem>()>>& Factories() {
+    static std::vector<std::function<std::unique_ptr<EngineSystem>()>> f;
+    return f;
+}
+constexpr double kMaxFrameAdvance = 0.333;
+}  // namespace
+
+Time::State& Time::state() {
+    static State s;
+    return s;
+}
+
+void Time::SetTimeScale(float scale) {
+    if (scale < 0) scale = 0;
+    State& s = state();
+    if (s.timeScale == double(scale)) return;
+    s.timeScale = scale;
+    TranscriptEvent("time_scale").Add("value", double(scale)).Emit();
+}
+
+Engine::Engine() : scenes_(std::make_unique<SceneManager>()) {
+    previous_ = g_current;
+    g_current = this;
+    Time::state() = Time::State{};
+    for (auto& f : Factories()) AddSystem(f());
+}
+
+Engine::~Engine() {
+    DestroyAll();
+    Prefabs::Clear();
+    scheduler_.Clear();
+    systems_.clear();
+    g_current = previous_;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) throw std::logic_error("no engine is running");
+    return *g_current;
+}
+Engine* Engine::CurrentOrNull() { return g_current; }
+
+void Engine::RegisterSystemFactory(std::function<std::unique_ptr<EngineSystem>()> factory) {
+    Factories().push_back(std::move(factory));
+}
+
+void Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
+    if (!system) return;
+    systems_.push_back(std::move(system));
+    std::stable_sort(systems_.begin(), systems_.end(),
+                     [](auto& a, auto& b) { return a->Order() < b->Order(); });
+}
+
+std::vector<GameObject*> Engine::RootObjects() const {
+    std::vector<GameObject*> roots;
+    for (GameObject* go : objects_)
+        if (!go->transform().parent()) roots.push_back(go);
+    return roots;
+}
+
+void Engine::Guard(Component* c, const char* hook, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string(hook) + " on " + c->gameObject().Path() + " (" + c->TypeName() +
+                        ") failed: " + e.what());
+    } catch (...) {
+        Debug::LogError(std::string(hook) + " on " + c->gameObject().Path() + " (" + c->TypeName() + ") failed");
+    }
+}
+
+#define CONVOY_GUARDED(b, hookName, call)                                                       \
+    do {                                                                                        \
+        try {                                                                                   \
+            call;                                                                               \
+        } catch (const std::exception& e) {                                                     \
+            Debug::LogError(std::string(hookName) + " on " + (b)->gameObject().Path() + " (" +  \
+                            (b)->TypeName() + ") failed: " + e.what());                          \
+        } catch (...) {                                                                         \
+            Debug::LogError(std::string(hookName) + " on " + (b)->gameObject().Path() + " (" +  \
+                            (b)->TypeName() + ") failed");                                       \
+        }                                                                                       \
+    } while (0)
+
+// ---- lifecycle -----------------------------------------------------------------------------
+
+void Engine::Register(GameObject* go) {
+    go->order_ = nextOrder_++;
+    go->live_ = true;
+    objects_.push_back(go);
+    for (auto& c : go->components_) {
+        c->order_ = nextOrder_++;
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) pendingBehaviours_.push_back(b);
+    }
+}
+
+void Engine::OnComponentAdded(Component* c) {
+    c->order_ = nextOrder_++;
+    auto* b = dynamic_cast<Behaviour*>(c);
+    if (!b) return;
+    pendingBehaviours_.push_back(b);
+    if (c->gameObject().activeInHierarchy()) {
+        if (!b->awoken_) {
+            b->awoken_ = true;
+            if (b->hooks_ & kHookAwake) CONVOY_GUARDED(b, "Awake", b->Awake());
+        }
+        if (b->enabled_ && !b->removed_) EnableBehaviour(b);
+    }
+}
+
+void Engine::Adopt(GameObject* root) { AdoptAll({root}); }
+
+void Engine::AdoptAll(const std::vector<GameObject*>& roots) {
+    // Register every tree first so that Awake sees every object of them.
+    std::vector<GameObject*> order;
+    std::function<void(GameObject*)> collect = [&](GameObject* go) {
+        order.push_back(go);
+        for (Transform* t : go->transform().children()) collect(&t->gameObject());
+    };
+    for (GameObject* root : roots) {
+        collect(root);
+        Transform* parent = root->transform().parent();
+        root->RefreshActive(parent ? parent->gameObject().activeInHierarchy() : true, nullptr);
+    }
+    for (GameObject* go : order) Register(go);
+    for (GameObject* go : order)
+        if (go->activeInHierarchy() && !go->destroyPending_) AwakeAndEnable(go);
+}
+
+void Engine::AwakeAndEnable(GameObject* go) {
+    // Index loop: a hook may add components to this object.
+    for (size_t i = 0; i < go->components_.size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(go->components_[i].get());
+        if (!b || b->removed_) continue;
+        if (!go->activeInHierarchy()) return;  // a hook switched it off again
+        if (!b->awoken_) {
+            b->awoken_ = true;
+            if (b->hooks_ & kHookAwake) CONVOY_GUARDED(b, "Awake", b->Awake());
+        }
+        if (b->enabled_ && !b->running_ && go->activeInHierarchy()) EnableBehaviour(b);
+    }
+}
+
+void Engine::EnableBehaviour(Behaviour* b) {
+    if (b->running_) return;
+    b->running_ = true;
+    if (!b->started_ && !b->startQueued_) {
+        b->startQueued_ = true;
+        startQueue_.push_back(b);
+    }
+    if (b->hooks_ & kHookOnEnable) CONVOY_GUARDED(b, "OnEnable", b->OnEnable());
+}
+
+void Engine::DisableBehaviour(Behaviour* b) {
+    if (!b->running_) return;
+    b->running_ = false;
+    if (b->hooks_ & kHookOnDisable) CONVOY_GUARDED(b, "OnDisable", b->OnDisable());
+}
+
+void Engine::ActivateHierarchy(GameObject* go) {
+    if (!go->live_) return;
+    std::vector<GameObject*> order;
+    std::function<void(GameObject*)> collect = [&](GameObject* g) {
+        if (!g->activeInHierarchy()) return;
+        order.push_back(g);
+        for (Transform* t : g->transform().children()) collect(&t->gameObject());
+    };
+    collect(go);
+    for (GameObject* g : order)
+        if (g->activeInHierarchy() && !g->destroyPending_) AwakeAndEnable(g);
+}
+
+void Engine::DeactivateHierarchy(GameObject* go) {
+    if (!go->live_) return;
+    DisableRecursive(go, false);
+}
+
+void Engine::DisableRecursive(GameObject* go, bool destroying) {
+    // Children first for nothing in particular; parents first as an editor would: parent, then
+    // children, each component in order.
+    if (go->activeInHierarchy() && !destroying) return;  // still active (another path)
+    for (size_t i = 0; i < go->components_.size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(go->components_[i].get());
+        if (!b) continue;
+        if (b->running_) DisableBehaviour(b);
+        scheduler_.StopAllOf(b);  // routines end with their object's deactivation
+    }
+    for (Transform* t : go->transform().children()) {
+        GameObject& child = t->gameObject();
+        if (destroying || !child.activeInHierarchy()) DisableRecursive(&child, destroying);
+    }
+}
+
+void Engine::QueueDestroy(GameObject* go) {
+    if (!go || go->destroyPending_) return;
+    if (!go->live_) {  // a detached object (never run): free it now
+        go->destroyPending_ = true;
+        if (Transform* p = go->transform().parent()) go->transform().SetParent(nullptr, false);
+        delete go;
+        return;
+    }
+    go->destroyPending_ = true;
+    destroyQueue_.push_back(go);
+}
+
+void Engine::QueueDestroy(Component* c) {
+    if (!c || dynamic_cast<Transform*>(c)) return;
+    if (std::find(destroyComponentQueue_.begin(), destroyComponentQueue_.end(), c) == destroyComponentQueue_.end())
+        destroyComponentQueue_.push_back(c);
+}
+
+void Engine::QueueDestroyDelayed(GameObject* go, float delay) {
+    if (!go) return;
+    delayed_.push_back({Time::state().time + delay, go->id()});
+}
+
+void Engine::FinalDestroy(GameObject* go) {
+    // Children go with their parent.
+    std::vector<GameObject*> all;
+    std::function<void(GameObject*)> collect = [&](GameObject* g) {
+        all.push_back(g);
+        for (Transform* t : g->transform().children()) collect(&t->gameObject());
+    };
+    collect(go);
+    for (GameObject* g : all) {
+        g->destroyPending_ = true;
+        for (size_t i = 0; i < g->components_.size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+            if (!b) continue;
+            if (b->running_) DisableBehaviour(b);
+            scheduler_.StopAllOf(b);
+        }
+    }
+    for (GameObject* g : all) {
+        for (size_t i = 0; i < g->components_.size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
+            if (!b) continue;
+            if (b->awoken_ && (b->hooks_ & kHookOnDestroy)) CONVOY_GUARDED(b, "OnDestroy", b->OnDestroy());
+            scheduler_.StopAllOf(b);
+            b->removed_ = true;
+        }
+    }
+    if (go->transform().parent()) {
+        auto& siblings = go->transform().parent()->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &go->transform()), siblings.end());
+        go->transform_->parent_ = nullptr;
+    }
+    for (GameObject* g : all) {
+        g->live_ = false;
+        graveObjects_.push_back(g);
+    }
+    needsCompact_ = true;
+}
+
+void Engine::ProcessDestroys() {
+    // Timed destroys that are due.
+    if (!delayed_.empty()) {
+        double now = Time::state().time;
+        std::vector<Delayed> keep;
+        for (auto& d : delayed_) {
+            if (d.at <= now) {
+                if (auto* go = static_cast<GameObject*>(Object::Resolve(d.object))) QueueDestroy(go);
+            } else {
+                keep.push_back(d);
+            }
+        }
+        delayed_.swap(keep);
+    }
+    // OnDestroy may destroy more: loop until nothing is left.
+    while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(destroyComponentQueue_);
+        for (Component* c : comps) {
+            GameObject& go = c->gameObject();
+            if (go.destroyPending_) continue;
+            auto it = std::find_if(go.components_.begin(), go.components_.end(),
+                                   [&](auto& p) { return p.get() == c; });
+            if (it == go.components_.end()) continue;
+            if (auto* b = dynamic_cast<Behaviour*>(c)) {
+                if (b->running_) DisableBehaviour(b);
+                if (b->awoken_ && (b->hooks_ & kHookOnDestroy)) CONVOY_GUARDED(b, "OnDestroy", b->OnDestroy());
+                scheduler_.StopAllOf(b);
+                b->removed_ = true;
+            }
+            graveComponents_.push_back(it->release());
+            go.components_.erase(it);
+            needsCompact_ = true;
+        }
+        std::vector<GameObject*> objs;
+        objs.swap(destroyQueue_);
+        for (GameObject* go : objs) {
+            if (!go->live_) continue;  // went with its parent
+            FinalDestroy(go);
+        }
+    }
+    if (needsCompact_) Compact();
+}
+
+void Engine::Compact() {
+    auto dead = [](Behaviour* b) { return b->removed_; };
+    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), dead), behaviours_.end());
+    pendingBehaviours_.erase(std::remove_if(pendingBehaviours_.begin(), pendingBehaviours_.end(), dead),
+                             pendingBehaviours_.end());
+    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dead), startQueue_.end());
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](GameObject* g) { return !g->live_; }),
+                   objects_.end());
+    // Free: objects in reverse so that children go before parents.
+    for (Component* c : graveComponents_) delete c;
+    graveComponents_.clear();
+    for (auto it = graveObjects_.rbegin(); it != graveObjects_.rend(); ++it) {
+        (*it)->transform_->children_.clear();
+        (*it)->transform_->parent_ = nullptr;
+        delete *it;
+    }
+    graveObjects_.clear();
+    needsCompact_ = false;
+}
+
+void Engine::DestroyEverythingExceptPersistent() {
+    for (auto& s : systems_) s->BeforeSceneUnload();
+    for (GameObject* go : RootObjects())
+        if (!go->dontDestroyOnLoad_) QueueDestroy(go);
+    delayed_.clear();
+    ProcessDestroys();
+}
+
+void Engine::DestroyAll() {
+    for (GameObject* go : RootObjects()) QueueDestroy(go);
+    delayed_.clear();
+    ProcessDestroys();
+}
+
+// ---- the frame -----------------------------------------------------------------------------
+
+void Engine::MergePending() {
+    if (pendingBehaviours_.empty()) return;
+    std::vector<Behaviour*> add;
+    add.swap(pendingBehaviours_);
+    auto byOrder = [](Behaviour* a, Behaviour* b) {
+        uint64_t ga = a->gameObject().order(), gb = b->gameObject().order();
+        return ga != gb ? ga < gb : a->order_ < b->order_;
+    };
+    std::sort(add.begin(), add.end(), byOrder);
+    size_t mid = behaviours_.size();
+    behaviours_.insert(behaviours_.end(), add.begin(), add.end());
+    if (mid > 0 && byOrder(behaviours_[mid], behaviours_[mid - 1]))
+        std::inplace_merge(behaviours_.begin(), behaviours_.begin() + std::ptrdiff_t(mid), behaviours_.end(), byOrder);
+}
+
+void Engine::RunStarts() {
+    if (startQueue_.empty()) return;
+    std::vector<Behaviour*> queue;
+    queue.swap(startQueue_);
+    std::stable_sort(queue.begin(), queue.end(), [](Behaviour* a, Behaviour* b) {
+        uint64_t ga = a->gameObject().order(), gb = b->gameObject().order();
+        return ga != gb ? ga < gb : a->order_ < b->order_;
+    });
+    std::vector<Behaviour*> later;
+    for (Behaviour* b : queue) {
+        if (b->removed_ || b->started_) continue;
+        if (b->running_) {
+            b->started_ = true;
+            b->startQueued_ = false;
+            if (b->hooks_ & kHookStart) CONVOY_GUARDED(b, "Start", b->Start());
+        } else {
+            later.push_back(b);  // disabled before its first frame: starts when enabled again
+        }
+    }
+    startQueue_.insert(startQueue_.begin(), later.begin(), later.end());
+}
+
+void Engine::Dispatch(uint32_t hook) {
+    // Behaviours that joined during this pass wait for the next frame (they sit in pending).
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!(b->hooks_ & hook) || !b->running_ || !b->started_) continue;
+        switch (hook) {
+            case kHookFixedUpdate: CONVOY_GUARDED(b, "FixedUpdate", b->FixedUpdate()); break;
+            case kHookUpdate: CONVOY_GUARDED(b, "Update", b->Update()); break;
+            case kHookLateUpdate: CONVOY_GUARDED(b, "LateUpdate", b->LateUpdate()); break;
+            case kHookOnGUI: CONVOY_GUARDED(b, "OnGUI", b->OnGUI()); break;
+            default: break;
+        }
+    }
+}
+
+void Engine::CallOnGUI() { Dispatch(kHookOnGUI); }
+
+void Engine::Frame(double realDelta) {
+    Time::State& t = Time::state();
+    if (realDelta < 0) realDelta = 0;
+    MergePending();
+
+    t.frameCount++;
+    t.unscaledDeltaTime = realDelta;
+    t.unscaledTime += realDelta;
+    t.realtime += realDelta;
+    double scaled = std::min(realDelta, kMaxFrameAdvance) * t.timeScale;
+    t.deltaTime = scaled;
+    t.time += scaled;
+
+    // 1. Start
+    RunStarts();
+
+    // 2. Fixed steps
+    accumulator_ += scaled;
+    const double fixedDt = t.fixedDeltaTime;
+    if (t.timeScale > 0) {
+        double frameDelta = t.deltaTime;
+        while (accumulator_ + 1e-9 >= fixedDt) {
+            accumulator_ -= fixedDt;
+            t.fixedTime += fixedDt;
+            t.deltaTime = fixedDt;
+            Dispatch(kHookFixedUpdate);
+            for (auto& s : systems_) s->FixedStep(fixedDt);
+            scheduler_.ResumeFixed();
+        }
+        t.deltaTime = frameDelta;
+    }
+
+    // 3. Update   4. routines
+    Dispatch(kHookUpdate);
+    scheduler_.ResumeFrame();
+    for (auto& s : systems_) s->AfterUpdate();
+
+    // 5. asynchronous loads
+    scenes_->StepAsync();
+
+    // 6. LateUpdate
+    Dispatch(kHookLateUpdate);
+
+    // 7. drawing and OnGUI (the front end)
+    for (auto& s : systems_) s->Draw();
+    if (drawHook) drawHook();
+
+    // 8. end of frame routines
+    scheduler_.ResumeEndOfFrame();
+
+    // 9. destroys; a requested scene load
+    ProcessDestroys();
+    scenes_->EndOfFrame();
+    for (auto& s : systems_) s->FrameEnd();
+}
+
+}  // namespace convoy

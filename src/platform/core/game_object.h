@@ -1,0 +1,207 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/transform.h"
+
+namespace convoy {
+
+// A scene object: name, tag, layer, active flag, a Transform and an ordered list of components.
+// Objects are owned by the engine; create them with GameObject::Create or Instantiate, remove
+// them with Destroy (which takes effect at the end of the frame).
+class GameObject : public Object {
+public:
+    ~GameObject() override;
+
+    // A new, active, empty object in the running scene (or detached while a scene is built).
+    static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    bool CompareTag(std::string_view t) const { return tag == t; }
+
+    Transform& transform() { return *transform_; }
+    const Transform& transform() const { return *transform_; }
+    // "Root/Child/Grandchild", for messages and the transcript.
+    std::string Path() const;
+
+    template <class T>
+    T* AddComponent();
+    // Adds a registered component type by name; nullptr (and a log line) if unknown.
+    Component* AddComponent(std::string_view typeName);
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    // By registered type name, the type itself or one derived from it.
+    Component* GetComponent(std::string_view typeName) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Active objects only. `name` may be a path ("Canvas/HUD/Speed").
+    static GameObject* Find(std::string_view name);
+    static GameObject* FindWithTag(std::string_view tag);
+    static GameObject* FindGameObjectWithTag(std::string_view tag) { return FindWithTag(tag); }
+    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+    // Building detached trees (scene loader, Instantiate): no hooks run until Engine::Adopt.
+    static GameObject* CreateDetached(std::string name = "GameObject");
+    static GameObject* CreateDetachedForCopy() { return CreateDetached(); }
+    void SetActiveDetached(bool active) { activeSelf_ = active; activeInHierarchy_ = active; }
+    void AttachComponentDetached(Component* c, const TypeInfo* type);
+    void MarkAsset() { isAsset_ = true; }
+    void SetDontDestroyOnLoad() { dontDestroyOnLoad_ = true; }
+    bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
+
+    bool isAsset() const { return isAsset_; }   // a prefab template, never live in a scene
+    bool isLive() const { return live_; }
+    bool destroyed() const { return destroyPending_; }
+    uint64_t order() const { return order_; }
+
+private:
+    friend class Engine;
+    friend class Transform;
+    friend class Component;
+    friend class Behaviour;
+    friend struct Registry;
+    friend class SceneBuilder;
+    GameObject();
+    void AttachComponent(Component* c, const TypeInfo* type, uint32_t hooks);
+    void RefreshActive(bool parentActive, std::vector<GameObject*>* changed);
+
+    std::vector<std::unique_ptr<Component>> components_;
+    Transform* transform_ = nullptr;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool live_ = false;           // part of the running world (hooks run)
+    bool isAsset_ = false;
+    bool dontDestroyOnLoad_ = false;
+    bool destroyPending_ = false;
+    uint64_t order_ = 0;
+};
+
+// Hook mask of a type: the hooks it overrides, found at compile time.
+template <class T>
+constexpr uint32_t HooksOf() {
+    uint32_t m = 0;
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+        if (!std::is_same_v<decltype(&T::Awake), void (Behaviour::*)()>) m |= kHookAwake;
+        if (!std::is_same_v<decltype(&T::OnEnable), void (Behaviour::*)()>) m |= kHookOnEnable;
+        if (!std::is_same_v<decltype(&T::Start), void (Behaviour::*)()>) m |= kHookStart;
+        if (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) m |= kHookFixedUpdate;
+        if (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) m |= kHookUpdate;
+        if (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) m |= kHookLateUpdate;
+        if (!std::is_same_v<decltype(&T::OnDisable), void (Behaviour::*)()>) m |= kHookOnDisable;
+        if (!std::is_same_v<decltype(&T::OnDestroy), void (Behaviour::*)()>) m |= kHookOnDestroy;
+        if (!std::is_same_v<decltype(&T::OnGUI), void (Behaviour::*)()>) m |= kHookOnGUI;
+    }
+    return m;
+}
+
+const TypeInfo* FindTypeInfoFor(const std::type_info& t);
+
+template <class T>
+T* GameObject::AddComponent() {
+    T* c = new T();
+    AttachComponent(c, FindTypeInfoFor(typeid(T)), HooksOf<T>());
+    return c;
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Transform* child : transform_->children())
+        if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!includeInactive && !activeInHierarchy_) return out;
+    for (auto* t : GetComponents<T>()) out.push_back(t);
+    for (Transform* child : transform_->children())
+        for (auto* t : child->gameObject().GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (const Transform* t = transform_; t; t = t->parent())
+        if (T* c = t->gameObject().GetComponent<T>()) return c;
+    return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+
+// Destroy at the end of this frame, or after `delay` seconds of game time.
+void Destroy(GameObject* object, float delay = 0.0f);
+void Destroy(Component* component);
+// A deep copy of `original` and its children; references inside the copied hierarchy point to
+// the copy, references outside are kept. The copy is live at once (Awake, OnEnable).
+GameObject* Instantiate(const GameObject* original);
+GameObject* Instantiate(const GameObject* original, Transform* parent);
+GameObject* Instantiate(const GameObject* original, const Vector3& position,
+                        const Quaternion& rotation, Transform* parent = nullptr);
+template <class T>
+T* FindObjectOfType();
+template <class T>
+std::vector<T*> FindObjectsOfType();
+
+}  // namespace convoy
+
+#include "platform/core/engine.h"
+
+namespace convoy {
+template <class T>
+T* FindObjectOfType() {
+    for (GameObject* go : Engine::Current().LiveObjects())
+        if (go->activeInHierarchy())
+            if (T* t = go->GetComponent<T>()) return t;
+    return nullptr;
+}
+template <class T>
+std::vector<T*> FindObjectsOfType() {
+    std::vector<T*> out;
+    for (GameObject* go : Engine::Current().LiveObjects())
+        if (go->activeInHierarchy())
+            for (T* t : go->GetComponents<T>()) out.push_back(t);
+    return out;
+}
+}  // namespace convoy

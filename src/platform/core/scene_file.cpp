@@ -1,0 +1,565 @@
+#include "platform/core/scene_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/debug.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/layers.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene_manager.h"
+
+namespace convoy {
+
+bool SceneFile::ParseJson(const std::string& text, const std::string& file, Data* out, std::string* error) {
+    try {
+        // Keys keep their written order: ordered_json.
+        nlohmann::ordered_json j = nlohmann::ordered_json::parse(text);
+        std::function<Data(const nlohmann::ordered_json&)> conv = [&](const nlohmann::ordered_json& v) -> Data {
+            if (v.is_object()) {
+                Data m = Data::Map();
+                for (auto& [k, x] : v.items()) m.Set(k, conv(x));
+                return m;
+            }
+            if (v.is_array()) {
+                Data l = Data::List();
+                for (auto& x : v) l.Push(conv(x));
+                return l;
+            }
+            if (v.is_null()) return Data();
+            if (v.is_boolean()) return Data(v.get<bool>());
+            if (v.is_number_integer()) return Data(v.get<int64_t>());
+            if (v.is_number()) return Data(v.get<double>());
+            if (v.is_string()) return Data(v.get<std::string>());
+            return Data();
+        };
+        *out = conv(j);
+        return true;
+    } catch (const nlohmann::json::parse_error& e) {
+        size_t pos = e.byte > 0 ? e.byte - 1 : 0;
+        size_t line = 1, col = 1;
+        for (size_t i = 0; i < pos && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
+            }
+        }
+        std::string msg = e.what();
+        auto p = msg.find("parse error");
+        if (p != std::string::npos) msg = msg.substr(p);
+        *error = file + ":" + std::to_string(line) + ":" + std::to_string(col) + ": malformed JSON: " + msg;
+        return false;
+    }
+}
+
+bool SceneFile::ReadFile(const std::string& path, std::string* text, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    *text = ss.str();
+    return true;
+}
+
+// ---- building ------------------------------------------------------------------------------
+
+namespace {
+
+struct Scope {
+    std::string file;
+    GameObject* prefabRoot = nullptr;           // set in a prefab's own scope
+    std::vector<GameObject*>* sceneRoots = nullptr;
+    std::map<std::string, GameObject*> ids;
+};
+
+struct DeferredRef {
+    Data ref;
+    std::string path;
+    GameObject* self;
+    std::shared_ptr<Scope> scope;
+    std::function<std::string(GameObject*)> assign;
+};
+
+class Builder {
+public:
+    std::string error;
+    std::vector<DeferredRef> refs;
+    std::vector<GameObject*> created;  // every object made, to free on failure
+    int prefabDepth = 0;
+
+    bool Fail(const std::string& file, const std::string& path, const std::string& msg) {
+        if (error.empty()) error = file + ": " + (path.empty() ? "/" : path) + ": " + msg;
+        return false;
+    }
+
+    ReadContext Ctx(const std::shared_ptr<Scope>& scope, GameObject* self, std::string path) {
+        ReadContext c;
+        c.path = std::move(path);
+        c.self = self;
+        c.deferReference = [this, scope, self](const Data& ref, std::string p, std::function<std::string(GameObject*)> a) {
+            refs.push_back({ref, std::move(p), self, scope, std::move(a)});
+        };
+        return c;
+    }
+
+    static bool CheckKeys(const Data& node, std::initializer_list<const char*> allowed, std::string* bad) {
+        for (auto& [k, v] : node.entries()) {
+            bool ok = false;
+            for (const char* a : allowed)
+                if (k == a) ok = true;
+            if (!ok) {
+                *bad = k;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Applies the object-level keys (everything but children and prefab) to `go`.
+    bool ApplyObject(const Data& node, GameObject* go, const std::shared_ptr<Scope>& scope, const std::string& path,
+                     bool isOverride) {
+        std::string bad;
+        if (!CheckKeys(node, {"name", "id", "tag", "layer", "active", "position", "rotation", "scale", "components",
+                              "children", "prefab"},
+                       &bad))
+            return Fail(scope->file, path + "/" + bad, "unknown key (name, id, tag, layer, active, position, "
+                                                        "rotation, scale, components, children, prefab)");
+        ReadContext c = Ctx(scope, go, path);
+        if (const Data* v = node.Find("name")) {
+            c.path = path + "/name";
+            if (!codec::ReadString(*v, go->name, c)) return Fail(scope->file, "", c.error);
+        } else if (!isOverride) {
+            return Fail(scope->file, path, "an object needs a \"name\"");
+        }
+        if (const Data* v = node.Find("id")) {
+            if (!v->IsString()) return Fail(scope->file, path + "/id", "expected a string");
+            if (scope->ids.count(v->AsString())) return Fail(scope->file, path + "/id", "id used twice: " + v->AsString());
+            scope->ids[v->AsString()] = go;
+        }
+        if (const Data* v = node.Find("tag")) {
+            c.path = path + "/tag";
+            if (!codec::ReadString(*v, go->tag, c)) return Fail(scope->file, "", c.error);
+        }
+        if (const Data* v = node.Find("layer")) {
+            if (v->IsString()) {
+                int l = LayerMask::NameToLayer(v->AsString());
+                if (l < 0) return Fail(scope->file, path + "/layer", "unknown layer " + v->Describe());
+                go->layer = l;
+            } else if (v->IsIntegral() && v->AsInt() >= 0 && v->AsInt() < 32) {
+                go->layer = v->AsInt();
+            } else {
+                return Fail(scope->file, path + "/layer", "expected a layer name or 0..31");
+            }
+        }
+        if (const Data* v = node.Find("active")) {
+            bool a = true;
+            c.path = path + "/active";
+            if (!codec::ReadBool(*v, a, c)) return Fail(scope->file, "", c.error);
+            go->SetActiveDetached(a);
+        }
+        Transform& t = go->transform();
+        if (const Data* v = node.Find("position")) {
+            Vector3 p;
+            c.path = path + "/position";
+            if (!codec::ReadVector3(*v, p, c)) return Fail(scope->file, "", c.error);
+            t.SetLocalPosition(p);
+        }
+        if (const Data* v = node.Find("rotation")) {
+            Quaternion q;
+            c.path = path + "/rotation";
+            if (!codec::ReadQuaternion(*v, q, c)) return Fail(scope->file, "", c.error);
+            t.SetLocalRotation(q);
+        }
+        if (const Data* v = node.Find("scale")) {
+            Vector3 s;
+            c.path = path + "/scale";
+            if (!codec::ReadVector3(*v, s, c)) return Fail(scope->file, "", c.error);
+            t.SetLocalScale(s);
+        }
+        if (const Data* comps = node.Find("components")) {
+            if (!comps->IsList()) return Fail(scope->file, path + "/components", "expected a list of components");
+            std::map<std::string, int> seenOfType;
+            for (size_t i = 0; i < comps->size(); ++i) {
+                if (!ApplyComponent((*comps)[i], go, scope, path + "/components/" + std::to_string(i), isOverride,
+                                    seenOfType))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    bool ApplyComponent(const Data& cd, GameObject* go, const std::shared_ptr<Scope>& scope, const std::string& path,
+                        bool isOverride, std::map<std::string, int>& seenOfType) {
+        if (!cd.IsMap()) return Fail(scope->file, path, "expected {\"type\": ..., \"fields\": {...}}");
+        std::string bad;
+        if (!CheckKeys(cd, {"type", "enabled", "fields"}, &bad))
+            return Fail(scope->file, path + "/" + bad, "unknown key (type, enabled, fields)");
+        const Data* typeName = cd.Find("type");
+        if (!typeName || !typeName->IsString()) return Fail(scope->file, path + "/type", "a component needs a \"type\"");
+        const TypeInfo* type = Registry::Find(typeName->AsString());
+        if (!type) return Fail(scope->file, path + "/type", "unknown component type \"" + typeName->AsString() + "\"");
+        if (!type->create) return Fail(scope->file, path + "/type", "\"" + type->name + "\" cannot be created (abstract)");
+        Component* comp = nullptr;
+        if (isOverride) {
+            // The n-th component of this type in the prefab instance, else a new one.
+            int n = seenOfType[type->name]++;
+            for (auto& c : go->components())
+                if (c->typeInfo() == type && n-- == 0) {
+                    comp = c.get();
+                    break;
+                }
+        }
+        if (!comp) {
+            comp = type->create();
+            go->AttachComponentDetached(comp, type);
+        }
+        if (const Data* en = cd.Find("enabled")) {
+            if (!en->IsBool()) return Fail(scope->file, path + "/enabled", "expected true or false");
+            if (auto* b = dynamic_cast<Behaviour*>(comp)) b->SetEnabledDetached(en->AsBool());
+        }
+        if (const Data* fields = cd.Find("fields")) {
+            if (!fields->IsMap()) return Fail(scope->file, path + "/fields", "expected an object of field values");
+            for (auto& [k, v] : fields->entries()) {
+                std::string fp = path + "/fields/" + k;
+                if (k == "enabled") {
+                    if (!v.IsBool()) return Fail(scope->file, fp, "expected true or false");
+                    if (auto* b = dynamic_cast<Behaviour*>(comp)) b->SetEnabledDetached(v.AsBool());
+                    continue;
+                }
+                const FieldInfo* f = type->Field(k);
+                if (!f) return Fail(scope->file, fp, "unknown field \"" + k + "\" of " + type->name);
+                ReadContext c = Ctx(scope, go, fp);
+                if (!f->read(type->self(comp), v, c)) return Fail(scope->file, "", c.error);
+            }
+        }
+        return true;
+    }
+
+    GameObject* BuildNode(const Data& node, Transform* parent, const std::shared_ptr<Scope>& scope,
+                          const std::string& path) {
+        if (!node.IsMap()) {
+            Fail(scope->file, path, "expected an object {\"name\": ...}");
+            return nullptr;
+        }
+        GameObject* go = nullptr;
+        if (const Data* prefab = node.Find("prefab")) {
+            if (!prefab->IsString()) {
+                Fail(scope->file, path + "/prefab", "expected a prefab name");
+                return nullptr;
+            }
+            go = BuildPrefab(prefab->AsString(), scope->file, path + "/prefab");
+            if (!go) return nullptr;
+            if (parent) go->transform().SetParentDetached(parent);
+            if (!ApplyObject(node, go, scope, path, true)) return nullptr;
+            if (!MergeChildren(node, go, scope, path)) return nullptr;
+            return go;
+        }
+        go = GameObject::CreateDetached();
+        created.push_back(go);
+        if (parent) go->transform().SetParentDetached(parent);
+        if (!ApplyObject(node, go, scope, path, false)) return nullptr;
+        if (const Data* children = node.Find("children")) {
+            if (!children->IsList()) {
+                Fail(scope->file, path + "/children", "expected a list of objects");
+                return nullptr;
+            }
+            for (size_t i = 0; i < children->size(); ++i)
+                if (!BuildNode((*children)[i], &go->transform(), scope, path + "/children/" + std::to_string(i)))
+                    return nullptr;
+        }
+        return go;
+    }
+
+    // Children of a prefab instance: a name that exists merges into that child, a new name adds one.
+    bool MergeChildren(const Data& node, GameObject* go, const std::shared_ptr<Scope>& scope, const std::string& path) {
+        const Data* children = node.Find("children");
+        if (!children) return true;
+        if (!children->IsList()) return Fail(scope->file, path + "/children", "expected a list of objects");
+        for (size_t i = 0; i < children->size(); ++i) {
+            const Data& cn = (*children)[i];
+            std::string cp = path + "/children/" + std::to_string(i);
+            const Data* name = cn.IsMap() ? cn.Find("name") : nullptr;
+            Transform* existing = name && name->IsString() && !cn.Find("prefab") ? go->transform().Find(name->AsString()) : nullptr;
+            if (existing && existing->parent() == &go->transform()) {
+                if (!ApplyObject(cn, &existing->gameObject(), scope, cp, true)) return false;
+                if (!MergeChildren(cn, &existing->gameObject(), scope, cp)) return false;
+            } else if (!BuildNode(cn, &go->transform(), scope, cp)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    GameObject* BuildPrefab(const std::string& name, const std::string& fromFile, const std::string& path) {
+        if (++prefabDepth > 16) {
+            Fail(fromFile, path, "prefabs nest too deep (a prefab that contains itself?)");
+            return nullptr;
+        }
+        std::string file = Assets::Resolve("prefabs/" + name + ".json");
+        if (file.empty()) {
+            Fail(fromFile, path, "no prefab \"" + name + "\" (assets/prefabs/" + name + ".json)");
+            return nullptr;
+        }
+        std::string text, err;
+        Data doc;
+        if (!SceneFile::ReadFile(file, &text, &err) || !SceneFile::ParseJson(text, file, &doc, &err)) {
+            if (error.empty()) error = err;
+            return nullptr;
+        }
+        auto scope = std::make_shared<Scope>();
+        scope->file = file;
+        GameObject* go = BuildNode(doc, nullptr, scope, "");
+        if (go) scope->prefabRoot = go;
+        --prefabDepth;
+        return go;
+    }
+
+    GameObject* ResolvePath(const std::string& text, const DeferredRef& r) {
+        if (text == ".") return r.self;
+        if (text.rfind("./", 0) == 0) {
+            Transform* t = r.self->transform().Find(text.substr(2));
+            return t ? &t->gameObject() : nullptr;
+        }
+        if (!text.empty() && text[0] == '#') {
+            auto it = r.scope->ids.find(text.substr(1));
+            return it == r.scope->ids.end() ? nullptr : it->second;
+        }
+        std::string_view p = text;
+        if (!p.empty() && p[0] == '/') p.remove_prefix(1);
+        size_t slash = p.find('/');
+        std::string_view first = p.substr(0, slash);
+        std::string_view rest = slash == std::string_view::npos ? std::string_view{} : p.substr(slash + 1);
+        auto descend = [&](GameObject* root) -> GameObject* {
+            if (rest.empty()) return root;
+            Transform* t = root->transform().Find(rest);
+            return t ? &t->gameObject() : nullptr;
+        };
+        if (r.scope->prefabRoot) {
+            // Inside a prefab: paths start below its root (the root's own name may lead).
+            GameObject* root = r.scope->prefabRoot;
+            if (Transform* t = root->transform().Find(p)) return &t->gameObject();
+            if (first == root->name) return descend(root);
+            return nullptr;
+        }
+        if (r.scope->sceneRoots)
+            for (GameObject* root : *r.scope->sceneRoots)
+                if (root->name == first)
+                    if (GameObject* g = descend(root)) return g;
+        return nullptr;
+    }
+
+    bool ResolveAll() {
+        for (auto& r : refs) {
+            GameObject* target = nullptr;
+            if (r.ref.IsNull()) {
+                target = nullptr;
+            } else if (r.ref.IsMap()) {
+                const Data* prefab = r.ref.Find("prefab");
+                if (!prefab || !prefab->IsString() || r.ref.size() != 1)
+                    return Fail(r.scope->file, r.path, "expected {\"prefab\": \"Name\"}");
+                std::string err;
+                target = Prefabs::Get(prefab->AsString(), &err);
+                if (!target) return Fail(r.scope->file, r.path, err.empty() ? "no prefab " + prefab->Describe() : err);
+            } else if (r.ref.IsString()) {
+                target = ResolvePath(r.ref.AsString(), r);
+                if (!target) return Fail(r.scope->file, r.path, "reference " + r.ref.Describe() + " does not resolve");
+            } else {
+                return Fail(r.scope->file, r.path, "expected a reference");
+            }
+            std::string e = r.assign(target);
+            if (!e.empty()) return Fail(r.scope->file, r.path, e);
+        }
+        return true;
+    }
+
+    void FreeAll(const std::vector<GameObject*>& roots) {
+        // Roots own their trees; free roots, then anything made but never attached.
+        std::vector<GameObject*> all;
+        std::function<void(GameObject*)> collect = [&](GameObject* g) {
+            for (Transform* t : g->transform().children()) collect(&t->gameObject());
+            all.push_back(g);
+        };
+        for (GameObject* r : roots) collect(r);
+        for (GameObject* g : all) {
+            g->transform().SetParentDetached(nullptr);
+            delete g;
+        }
+    }
+};
+
+}  // namespace
+
+PendingScene::~PendingScene() {
+    // Only scenes that never went live still own their objects.
+    std::vector<GameObject*> all;
+    std::function<void(GameObject*)> collect = [&](GameObject* g) {
+        for (Transform* t : g->transform().children()) collect(&t->gameObject());
+        all.push_back(g);
+    };
+    for (GameObject* r : roots)
+        if (!r->isLive()) collect(r);
+    for (GameObject* g : all) {
+        g->transform().SetParentDetached(nullptr);
+        delete g;
+    }
+}
+
+std::shared_ptr<PendingScene> SceneFile::BuildData(const Data& doc, const std::string& file, std::string* error) {
+    Builder b;
+    auto pending = std::make_shared<PendingScene>();
+    pending->file = file;
+    auto scope = std::make_shared<Scope>();
+    scope->file = file;
+    scope->sceneRoots = &pending->roots;
+    if (!doc.IsMap()) {
+        *error = file + ": /: expected {\"objects\": [...]}";
+        return nullptr;
+    }
+    for (auto& [k, v] : doc.entries())
+        if (k != "objects" && k != "name" && k != "comment") {
+            *error = file + ": /" + k + ": unknown key (objects, name, comment)";
+            return nullptr;
+        }
+    const Data* objects = doc.Find("objects");
+    if (!objects || !objects->IsList()) {
+        *error = file + ": /objects: expected a list of objects";
+        return nullptr;
+    }
+    bool ok = true;
+    for (size_t i = 0; i < objects->size() && ok; ++i) {
+        GameObject* go = b.BuildNode((*objects)[i], nullptr, scope, "/objects/" + std::to_string(i));
+        if (go) pending->roots.push_back(go);
+        ok = go != nullptr;
+    }
+    if (ok) ok = b.ResolveAll();
+    if (!ok) {
+        *error = b.error;
+        // Free what was made: roots plus any partial tree.
+        std::vector<GameObject*> tops = pending->roots;
+        for (GameObject* g : b.created)
+            if (!g->transform().parent() && std::find(tops.begin(), tops.end(), g) == tops.end()) tops.push_back(g);
+        pending->roots.clear();
+        b.FreeAll(tops);
+        return nullptr;
+    }
+    return pending;
+}
+
+std::shared_ptr<PendingScene> SceneFile::Build(const std::string& path, std::string* error) {
+    std::string text;
+    Data doc;
+    if (!ReadFile(path, &text, error) || !ParseJson(text, path, &doc, error)) return nullptr;
+    return BuildData(doc, path, error);
+}
+
+// ---- prefabs -------------------------------------------------------------------------------
+
+namespace {
+std::map<std::string, ObjectRef>& PrefabCache() {
+    static std::map<std::string, ObjectRef> cache;
+    return cache;
+}
+}  // namespace
+
+GameObject* Prefabs::Get(const std::string& name, std::string* error) {
+    auto& cache = PrefabCache();
+    auto it = cache.find(name);
+    if (it != cache.end() && it->second) return it->second.get();
+    Builder b;
+    GameObject* go = b.BuildPrefab(name, "prefab reference", "");
+    if (!go || !b.ResolveAll()) {
+        if (error) *error = b.error;
+        if (go) b.FreeAll({go});
+        return nullptr;
+    }
+    std::function<void(GameObject*)> mark = [&](GameObject* g) {
+        g->MarkAsset();
+        for (Transform* t : g->transform().children()) mark(&t->gameObject());
+    };
+    mark(go);
+    cache[name] = go;
+    return go;
+}
+
+void Prefabs::Clear() {
+    for (auto& [n, ref] : PrefabCache()) {
+        if (GameObject* go = ref.get()) {
+            std::vector<GameObject*> all;
+            std::function<void(GameObject*)> collect = [&](GameObject* g) {
+                for (Transform* t : g->transform().children()) collect(&t->gameObject());
+                all.push_back(g);
+            };
+            collect(go);
+            for (GameObject* g : all) {
+                g->transform().SetParentDetached(nullptr);
+                delete g;
+            }
+        }
+    }
+    PrefabCache().clear();
+}
+
+// ---- layers --------------------------------------------------------------------------------
+
+namespace {
+const char* kLayerNames[32] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "",
+                               "Radar", "Invisible", "Player", "Vehicle", "Ground", "Road", "Trigger",
+                               "Character", "Enemy", "Minimap"};
+}
+int LayerMask::NameToLayer(std::string_view name) {
+    for (int i = 0; i < 32; ++i)
+        if (kLayerNames[i] && *kLayerNames[i] && name == kLayerNames[i]) return i;
+    return -1;
+}
+std::string LayerMask::LayerToName(int layer) {
+    return layer >= 0 && layer < 32 && kLayerNames[layer] ? kLayerNames[layer] : "";
+}
+int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
+    int m = 0;
+    for (auto n : names) {
+        int l = NameToLayer(n);
+        if (l >= 0) m |= 1 << l;
+    }
+    return m;
+}
+
+// ---- assets --------------------------------------------------------------------------------
+
+namespace {
+std::vector<std::string>& RootList() {
+    static std::vector<std::string> roots;
+    return roots;
+}
+}  // namespace
+
+namespace {
+std::string& DataPath() {
+    static std::string p;
+    return p;
+}
+}  // namespace
+void DataFolder::SetPath(std::string path) { DataPath() = std::move(path); }
+const std::string& DataFolder::Path() { return DataPath(); }
+
+void Assets::SetRoots(std::vector<std::string> roots) { RootList() = std::move(roots); }
+const std::vector<std::string>& Assets::Roots() { return RootList(); }
+std::string Assets::Primary() { return RootList().empty() ? std::string("assets") : RootList().front(); }
+std::string Assets::Resolve(std::string_view relative) {
+    for (auto& r : RootList()) {
+        std::filesystem::path p = std::filesystem::path(r) / relative;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(p, ec)) return p.string();
+    }
+    return {};
+}
+
+}  // namespace convoy

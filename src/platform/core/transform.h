@@ -1,0 +1,80 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace convoy {
+
+// Position, rotation and scale, local to the parent. World values are computed on demand.
+class Transform : public Component {
+public:
+    Vector3 localPosition() const { return localPosition_; }
+    Quaternion localRotation() const { return localRotation_; }
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalPosition(const Vector3& p) { localPosition_ = p; Touch(); }
+    void SetLocalRotation(const Quaternion& q) { localRotation_ = q.normalized(); Touch(); }
+    void SetLocalScale(const Vector3& s) { localScale_ = s; Touch(); }
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
+
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 lossyScale() const;
+    void SetPosition(const Vector3& p);
+    void SetRotation(const Quaternion& q);
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q) { SetPosition(p); SetRotation(q); }
+
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+    void SetForward(const Vector3& f) { SetRotation(Quaternion::LookRotation(f)); }
+
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const { return rotation().Inverse() * d; }
+
+    void LookAt(const Vector3& worldPoint, const Vector3& up = Vector3::up());
+    void LookAt(const Transform& target, const Vector3& up = Vector3::up()) { LookAt(target.position(), up); }
+    void Translate(const Vector3& d, bool worldSpace = false);
+    void Rotate(const Vector3& euler, bool worldSpace = false);
+    void Rotate(const Vector3& axis, float degrees, bool worldSpace = false);
+    void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
+
+    Transform* parent() const { return parent_; }
+    // Re-parents; keeps the world pose when worldPositionStays (as moving it in an editor would).
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform& root();
+    // Links into a detached tree being built: no pose change, no activation.
+    void SetParentDetached(Transform* parent);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int i) const { return children_[i]; }
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int i);
+    void SetAsLastSibling() { SetSiblingIndex(int(1e9)); }
+    bool IsChildOf(const Transform& other) const;
+    // A descendant by name or by path of names ("Panel/OK"); inactive children included.
+    Transform* Find(std::string_view path) const;
+
+    // Bumped on every change of this transform or one of its parents (physics reads it to know
+    // when a body was moved by hand).
+    uint64_t version() const;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    void Touch() { ++ownVersion_; }
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_ = Vector3::one();
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    uint64_t ownVersion_ = 0;
+};
+
+}  // namespace convoy
