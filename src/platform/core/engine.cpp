@@ -209,7 +209,7 @@ void Engine::QueueDestroy(GameObject* go) {
     if (!go || go->destroyPending_) return;
     if (!go->live_) {  // a detached object (never run): free it now
         go->destroyPending_ = true;
-        if (Transform* p = go->transform().parent()) go->transform().SetParent(nullptr, false);
+        if (go->transform().parent()) go->transform().SetParentDetached(nullptr);
         delete go;
         return;
     }
