@@ -1,0 +1,40 @@
+#pragma once
+// The immediate-mode GUI for OnGUI hooks: calls made inside OnGUI draw this frame only, in
+// reference-canvas pixels (1024 x 576, origin top-left, scaled to the window). Headless there is
+// nothing to draw: labels and boxes are dropped and buttons are never pressed.
+#include <string_view>
+
+#include "platform/core/math.h"
+#include "platform/graphics/rect.h"
+
+namespace convoy {
+
+enum class TextAnchor { UpperLeft, UpperCenter, MiddleLeft, MiddleCenter, LowerCenter };
+
+// What the window front end implements.
+class GUIBackend {
+public:
+    virtual ~GUIBackend() = default;
+    virtual void Label(const Rect& r, std::string_view text, const Color& color, int fontSize, TextAnchor anchor) = 0;
+    virtual void Box(const Rect& r, std::string_view text, const Color& background, const Color& color, int fontSize) = 0;
+    // True on the frame the button is clicked.
+    virtual bool Button(const Rect& r, std::string_view text, const Color& background, const Color& color, int fontSize) = 0;
+};
+
+struct GUI {
+    static void Label(const Rect& r, std::string_view text);
+    static void Box(const Rect& r, std::string_view text = {});
+    static bool Button(const Rect& r, std::string_view text);
+
+    // Style of the calls that follow (reset to these defaults before each OnGUI pass).
+    static Color color;             // text colour
+    static Color backgroundColor;   // boxes and buttons
+    static int fontSize;
+    static TextAnchor alignment;
+    static void ResetStyle();
+
+    static void SetBackend(GUIBackend* backend);
+    static GUIBackend* backend();
+};
+
+}  // namespace convoy

@@ -1,0 +1,24 @@
+#pragma once
+// A directional light: shines along its object's forward axis on every lit surface.
+#include "platform/core/component.h"
+#include "platform/core/registry.h"
+#include "platform/core/math.h"
+
+namespace convoy {
+
+enum class LightType { Directional };
+
+class Light : public Behaviour {
+public:
+    LightType type = LightType::Directional;
+    Color color{1, 0.96f, 0.9f, 1};
+    float intensity = 1;
+
+    // The brightest enabled light on an active object, or nullptr.
+    static Light* Main();
+    Vector3 direction() const;  // the way the light travels, world space
+};
+
+}  // namespace convoy
+
+CONVOY_ENUM(convoy::LightType, "Directional");
