@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -21,7 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string WriteTemp(const std::string& name, const std::string& text) {
-    fs::path dir = fs::temp_directory_path() / "convoy_graphics_test";
+    // One folder per test process: ctest runs the cases side by side.
+    fs::path dir = fs::temp_directory_path() / ("convoy_graphics_test_" + std::to_string(getpid()));
     fs::create_directories(dir);
     fs::path p = dir / name;
     std::ofstream(p, std::ios::trunc) << text;
