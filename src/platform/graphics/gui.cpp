@@ -9,13 +9,13 @@ GUIBackend* gBackend = nullptr;
 Color GUI::color = Color::white();
 Color GUI::backgroundColor{0.1f, 0.1f, 0.12f, 0.8f};
 int GUI::fontSize = 18;
-TextAnchor GUI::alignment = TextAnchor::UpperLeft;
+GUIAlign GUI::alignment = GUIAlign::UpperLeft;
 
 void GUI::ResetStyle() {
     color = Color::white();
     backgroundColor = {0.1f, 0.1f, 0.12f, 0.8f};
     fontSize = 18;
-    alignment = TextAnchor::UpperLeft;
+    alignment = GUIAlign::UpperLeft;
 }
 
 void GUI::Label(const Rect& r, std::string_view text) {

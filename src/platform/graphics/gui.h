@@ -9,13 +9,14 @@
 
 namespace convoy {
 
-enum class TextAnchor { UpperLeft, UpperCenter, MiddleLeft, MiddleCenter, LowerCenter };
+// Where a label's text sits in its rectangle.
+enum class GUIAlign { UpperLeft, UpperCenter, MiddleLeft, MiddleCenter };
 
 // What the window front end implements.
 class GUIBackend {
 public:
     virtual ~GUIBackend() = default;
-    virtual void Label(const Rect& r, std::string_view text, const Color& color, int fontSize, TextAnchor anchor) = 0;
+    virtual void Label(const Rect& r, std::string_view text, const Color& color, int fontSize, GUIAlign align) = 0;
     virtual void Box(const Rect& r, std::string_view text, const Color& background, const Color& color, int fontSize) = 0;
     // True on the frame the button is clicked.
     virtual bool Button(const Rect& r, std::string_view text, const Color& background, const Color& color, int fontSize) = 0;
@@ -30,7 +31,7 @@ struct GUI {
     static Color color;             // text colour
     static Color backgroundColor;   // boxes and buttons
     static int fontSize;
-    static TextAnchor alignment;
+    static GUIAlign alignment;
     static void ResetStyle();
 
     static void SetBackend(GUIBackend* backend);
