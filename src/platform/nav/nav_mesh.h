@@ -1,0 +1,71 @@
+#pragma once
+// The navigation mesh of the running scene and path queries on it.
+//
+// When a scene loads, the navigation system gathers the scene's static geometry (walkable
+// surfaces, roads and obstacles: static colliders and the NavMeshSurface / NavMeshObstacle
+// helpers) and builds one mesh per agent kind: a fine one for people and a coarse, wider one
+// for cars. Every agent of a kind and every query for it share that mesh.
+//
+// Positions are world positions; a point off the mesh is taken to the nearest point on it.
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace convoy {
+
+// The two agent sizes the game has.
+enum class NavAgentKind { People = 0, Cars = 1 };
+inline constexpr int kNavAgentKinds = 2;
+
+enum class NavMeshPathStatus {
+    PathComplete = 0,  // the path ends at the destination
+    PathPartial = 1,   // the destination cannot be reached; the path ends at the nearest reachable point
+    PathInvalid = 2,   // no path at all (no mesh, or the start is not near it)
+};
+
+// How a kind's mesh is built (metres and degrees).
+struct NavMeshBuildSettings {
+    float agentRadius = 0.4f;    // free space kept around walls and obstacles
+    float agentHeight = 1.8f;    // head room needed
+    float agentClimb = 0.4f;     // highest step the agent walks up
+    float maxSlope = 45.0f;      // steepest walkable slope
+    float cellSize = 0.2f;       // horizontal resolution
+    float cellHeight = 0.1f;     // vertical resolution
+};
+
+class NavMesh {
+public:
+    // The path from `from` to `to` on the mesh of `kind`. `corners` (if given) receives the
+    // turning points, first the start on the mesh, last the end of the path.
+    static NavMeshPathStatus CalculatePath(const Vector3& from, const Vector3& to, NavAgentKind kind,
+                                           std::vector<Vector3>* corners);
+    // The nearest point on the mesh within `maxDistance` of `point`; false when there is none.
+    static bool SamplePosition(const Vector3& point, float maxDistance, NavAgentKind kind, Vector3* hit);
+    // True when the running scene has a mesh for `kind`.
+    static bool HasMesh(NavAgentKind kind);
+    // Builds the meshes again from the running scene's current geometry (scenes built in code,
+    // or after static geometry was moved). Agents keep their destinations.
+    static void Build();
+    // The settings a kind is built with; change them before the scene loads (or call Build).
+    static NavMeshBuildSettings& Settings(NavAgentKind kind);
+};
+
+// Drawing data for the window: the mesh triangles and the agents' current paths.
+struct NavDebugTriangle {
+    Vector3 a, b, c;
+    NavAgentKind kind = NavAgentKind::People;
+};
+struct NavDebugPath {
+    std::string object;            // path of the agent's object
+    NavAgentKind kind = NavAgentKind::People;
+    std::vector<Vector3> corners;  // from the agent's position to the end of its path
+};
+namespace NavDebug {
+// Every triangle of every built mesh (kept until the next build).
+const std::vector<NavDebugTriangle>& Triangles();
+// The paths of the enabled agents that have one, in scene order.
+std::vector<NavDebugPath> AgentPaths();
+}  // namespace NavDebug
+
+}  // namespace convoy

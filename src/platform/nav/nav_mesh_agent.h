@@ -1,0 +1,80 @@
+#pragma once
+// NavMeshAgent: moves its object over the navigation mesh to a destination, steering round
+// walls, obstacles and the other agents of its kind (crowd avoidance).
+//
+// The agent owns its object's position (and, with updateRotation, its heading): each frame,
+// after Update, the crowd moves every agent and writes the transforms. Moving the transform by
+// hand places the agent there (on the mesh) and it walks on to its destination from there.
+//
+// Read-outs (velocity, desiredVelocity, pathStatus, pathPending, remainingDistance) are
+// refreshed every frame. `velocity` may be written: the agent then moves with that velocity and
+// steers back to its path within its acceleration. `destination` may be written too, like
+// SetDestination. `isStopped` holds the agent where it is (it brakes with its acceleration)
+// and keeps its path; clearing it walks on along the same path.
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/nav/nav_mesh.h"
+
+namespace convoy {
+
+class NavMeshAgent : public Behaviour {
+public:
+    // Configuration.
+    NavAgentKind agentType = NavAgentKind::People;
+    float speed = 3.5f;             // top speed, units per second
+    float acceleration = 8.0f;      // units per second squared (also used to brake)
+    float angularSpeed = 120.0f;    // turning speed of the heading, degrees per second
+    float stoppingDistance = 0.0f;  // stop this close to the destination
+    float radius = 0.0f;            // avoidance radius; 0: the mesh's agent radius of the kind
+    float height = 0.0f;            // 0: the mesh's agent height of the kind
+    float baseOffset = 0.0f;        // the object's pivot above the mesh surface
+    bool updatePosition = true;     // the agent writes its object's position
+    bool updateRotation = true;     // the agent turns its object toward where it goes
+    bool isStopped = false;         // hold still (keeping the path) while set
+
+    // State (written by the agent every frame; `destination` and `velocity` may be set).
+    Vector3 destination;
+    Vector3 velocity;
+    Vector3 desiredVelocity;
+    NavMeshPathStatus pathStatus = NavMeshPathStatus::PathInvalid;
+    bool pathPending = false;
+    float remainingDistance = 0.0f;
+
+    // Sends the agent to the nearest reachable point to `target`. False when the agent is not
+    // on a mesh or no mesh point is near `target`.
+    bool SetDestination(const Vector3& target);
+    void SetDestinationTo(GameObject* target);  // the object's position (scene callbacks)
+    // Moves the agent to `position` (taken to the mesh) at once and clears its path.
+    bool Warp(const Vector3& position);
+    void WarpTo(GameObject* target);
+    void ResetPath();
+    void Stop() { isStopped = true; }
+    void Resume() { isStopped = false; }
+    void SetVelocity(const Vector3& v) { velocity = v; }
+
+    bool hasPath() const;
+    bool isOnNavMesh() const;
+    // The turning points of the current path, from the agent's position to its end.
+    std::vector<Vector3> pathCorners() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Kept by the navigation system.
+    struct State {
+        int crowd = -1;              // slot in the crowd of its kind, -1 when not placed
+        int kind = -1;               // the kind it was placed with
+        bool hasTarget = false;
+        bool targetOffMesh = false;  // the destination was taken to the mesh from afar
+        bool braking = false;        // parameters currently say "stand still"
+        Vector3 requested;           // the destination as last asked for
+        Vector3 written;             // position written to the transform last
+        Vector3 velocityWritten;     // velocity read-out written last
+        bool warnedOffMesh = false;
+        float paramsKey[6] = {};     // the parameters last given to the crowd
+    } nav;
+};
+
+}  // namespace convoy

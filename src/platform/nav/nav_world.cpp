@@ -1,0 +1,688 @@
+// The navigation system of an engine: the meshes of the running scene (one per agent kind), a
+// query object and a crowd per mesh, and the agents. Built when a scene has loaded; the crowd
+// moves the agents once a frame, after Update and the routines.
+#include "platform/nav/nav_world.h"
+
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/core/debug.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
+#include "platform/nav/nav_geometry.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/nav_mesh_obstacle.h"
+#include "platform/nav/nav_mesh_surface.h"
+
+namespace convoy::nav {
+
+namespace {
+
+constexpr int kQueryNodes = 8192;
+constexpr int kMaxPathPolys = 2048;
+constexpr int kMaxCorners = 256;
+constexpr int kFirstCrowdCapacity = 64;
+
+NavMeshBuildSettings g_settings[kNavAgentKinds] = {
+    // People: fine cells, a person's shoulders and a kerb-sized step.
+    {0.4f, 1.8f, 0.4f, 45.0f, 0.2f, 0.1f},
+    // Cars: coarse cells, half a car's width kept from walls, low steps only.
+    {1.4f, 2.0f, 0.3f, 30.0f, 0.4f, 0.1f},
+};
+
+void ToF(const Vector3& v, float* f) { f[0] = v.x; f[1] = v.y; f[2] = v.z; }
+Vector3 ToV(const float* f) { return {f[0], f[1], f[2]}; }
+float HorizontalDistance(const Vector3& a, const Vector3& b) {
+    float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+struct QueryDeleter { void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); } };
+struct MeshDeleter { void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); } };
+struct CrowdDeleter { void operator()(dtCrowd* c) const { dtFreeCrowd(c); } };
+
+}  // namespace
+
+// One mesh with its query and crowd.
+struct KindMesh {
+    std::unique_ptr<dtNavMesh, MeshDeleter> mesh;
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
+    std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
+    dtQueryFilter filter;
+    int capacity = 0;
+    std::vector<NavMeshAgent*> slots;  // crowd index -> agent
+};
+
+class World : public EngineSystem {
+public:
+    ~World() override { Clear(); }
+    int Order() const override { return 20; }
+    void AfterSceneLoad() override { Build(); }
+    void BeforeSceneUnload() override { Clear(); }
+    void AfterUpdate() override { Step(Time::deltaTime()); }
+
+    void Build();
+    void Clear();
+    void Step(float dt);
+
+    void Attach(NavMeshAgent& a);
+    void Detach(NavMeshAgent& a);
+    bool SetDestination(NavMeshAgent& a, const Vector3& target, bool force);
+    bool Warp(NavMeshAgent& a, const Vector3& position);
+    void ResetPath(NavMeshAgent& a);
+    const dtCrowdAgent* CrowdAgent(const NavMeshAgent& a) const;
+    std::vector<Vector3> Corners(const NavMeshAgent& a);
+
+    NavMeshPathStatus CalculatePath(const Vector3& from, const Vector3& to, int kind, std::vector<Vector3>* corners);
+    bool Sample(const Vector3& p, float maxDistance, int kind, Vector3* hit);
+    bool HasMesh(int kind) const { return bool(kinds_[kind].mesh); }
+    const std::vector<NavDebugTriangle>& triangles() const { return triangles_; }
+    const std::vector<NavMeshAgent*>& agents() const { return agents_; }
+
+private:
+    Geometry Gather() const;
+    bool Place(NavMeshAgent& a, const Vector3& at);
+    void Unplace(NavMeshAgent& a);
+    bool Snap(int kind, const Vector3& p, const float* ext, dtPolyRef* ref, Vector3* out) const;
+    bool SnapWidening(int kind, const Vector3& p, dtPolyRef* ref, Vector3* out) const;
+    bool MakeCrowd(int kind, int capacity);
+    void FillParams(const NavMeshAgent& a, int kind, float maxSpeed, dtCrowdAgentParams* p) const;
+    void Before(NavMeshAgent& a, float dt);
+    void After(NavMeshAgent& a, float dt);
+    float Radius(const NavMeshAgent& a, int kind) const;
+    float Height(const NavMeshAgent& a, int kind) const;
+
+    KindMesh kinds_[kNavAgentKinds];
+    std::vector<NavMeshAgent*> agents_;  // attached, in the order they were enabled
+    std::vector<NavDebugTriangle> triangles_;
+};
+
+namespace {
+World* CurrentWorld() {
+    Engine* e = Engine::CurrentOrNull();
+    return e ? e->GetSystem<World>() : nullptr;
+}
+[[maybe_unused]] const bool g_registered = [] {
+    Engine::RegisterSystemFactory([] { return std::make_unique<World>(); });
+    return true;
+}();
+}  // namespace
+
+// ---- building -----------------------------------------------------------------------------
+
+Geometry World::Gather() const {
+    Geometry g;
+    auto boxOf = [](const Transform& t, const Vector3& center, const Vector3& size, bool walkable) {
+        Box b;
+        b.center = t.TransformPoint(center);
+        b.rotation = t.rotation();
+        Vector3 s = Vector3::Scale(size, t.lossyScale());
+        b.half = Vector3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)) * 0.5f;
+        b.walkableTop = walkable;
+        return b;
+    };
+    for (GameObject* go : Engine::Current().LiveObjects()) {
+        if (!go->activeInHierarchy() || go->destroyed()) continue;
+        for (auto* s : go->GetComponents<NavMeshSurface>())
+            if (s->enabled()) g.boxes.push_back(boxOf(go->transform(), s->center, s->size, true));
+        for (auto* o : go->GetComponents<NavMeshObstacle>())
+            if (o->enabled()) g.boxes.push_back(boxOf(go->transform(), o->center, o->size, false));
+    }
+    return g;
+}
+
+void World::Clear() {
+    for (NavMeshAgent* a : agents_) a->nav.crowd = -1, a->nav.kind = -1;
+    for (auto& k : kinds_) {
+        k.crowd.reset();
+        k.query.reset();
+        k.mesh.reset();
+        k.slots.clear();
+        k.capacity = 0;
+    }
+    triangles_.clear();
+}
+
+void World::Build() {
+    Clear();
+    const std::string scene = SceneManager::GetActiveScene().name;
+    Geometry g = Gather();
+    bool any = false;
+    std::string failures;
+    for (int k = 0; k < kNavAgentKinds; ++k) {
+        if (g.empty()) break;
+        BuildResult r = BuildMesh(g, g_settings[k], NavAgentKind(k));
+        if (!r.mesh) {
+            if (r.error != "nothing is walkable") failures += (k == 0 ? "people: " : "cars: ") + r.error + ". ";
+            continue;
+        }
+        KindMesh& km = kinds_[k];
+        km.mesh.reset(r.mesh);
+        km.query.reset(dtAllocNavMeshQuery());
+        if (!km.query || dtStatusFailed(km.query->init(km.mesh.get(), kQueryNodes)) ||
+            !MakeCrowd(k, kFirstCrowdCapacity)) {
+            failures += "could not set up the queries. ";
+            km.crowd.reset();
+            km.query.reset();
+            km.mesh.reset();
+            continue;
+        }
+        triangles_.insert(triangles_.end(), r.triangles.begin(), r.triangles.end());
+        any = true;
+    }
+    if (!failures.empty())
+        Debug::LogError("Navigation: the mesh of scene \"" + scene + "\" could not be built: " + failures);
+    if (!any) {
+        if (failures.empty())
+            Debug::Log("Navigation: scene \"" + scene +
+                       "\" has no walkable geometry; its agents stay where they are");
+        return;
+    }
+    if (!kinds_[int(NavAgentKind::Cars)].mesh)
+        Debug::Log("Navigation: scene \"" + scene + "\" has no ground wide enough for cars");
+    // Agents enabled before the mesh existed (the scene's own, as it loaded) join now.
+    for (NavMeshAgent* a : agents_) {
+        Place(*a, a->transform().position() - Vector3(0, a->baseOffset, 0));
+        if (a->nav.hasTarget) SetDestination(*a, a->nav.requested, true);
+    }
+}
+
+bool World::MakeCrowd(int kind, int capacity) {
+    KindMesh& km = kinds_[kind];
+    std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
+    const float maxRadius = std::max(1.0f, g_settings[kind].agentRadius * 2.0f);
+    if (!crowd || !crowd->init(capacity, maxRadius, km.mesh.get())) return false;
+    // One avoidance set: a coarse adaptive sampling that holds up with hundreds of agents.
+    dtObstacleAvoidanceParams p{};
+    p.velBias = 0.5f;
+    p.weightDesVel = 2.0f;
+    p.weightCurVel = 0.75f;
+    p.weightSide = 0.75f;
+    p.weightToi = 2.5f;
+    p.horizTime = 2.5f;
+    p.gridSize = 33;
+    p.adaptiveDivs = 5;
+    p.adaptiveRings = 2;
+    p.adaptiveDepth = 2;
+    crowd->setObstacleAvoidanceParams(0, &p);
+    km.crowd = std::move(crowd);
+    km.capacity = capacity;
+    km.slots.assign(size_t(capacity), nullptr);
+    return true;
+}
+
+// ---- agents -------------------------------------------------------------------------------
+
+float World::Radius(const NavMeshAgent& a, int kind) const {
+    return a.radius > 0 ? a.radius : g_settings[kind].agentRadius;
+}
+float World::Height(const NavMeshAgent& a, int kind) const {
+    return a.height > 0 ? a.height : g_settings[kind].agentHeight;
+}
+
+void World::FillParams(const NavMeshAgent& a, int kind, float maxSpeed, dtCrowdAgentParams* p) const {
+    *p = dtCrowdAgentParams{};
+    p->radius = Radius(a, kind);
+    p->height = Height(a, kind);
+    p->maxAcceleration = std::max(0.0f, a.acceleration);
+    p->maxSpeed = std::max(0.0f, maxSpeed);
+    p->collisionQueryRange = p->radius * 12.0f;
+    p->pathOptimizationRange = p->radius * 30.0f;
+    p->separationWeight = 2.0f;
+    p->updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+    // Avoidance samples velocities up to the top speed; a standing agent has none to sample.
+    if (p->maxSpeed > 0.0f) p->updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    p->obstacleAvoidanceType = 0;
+    p->queryFilterType = 0;
+}
+
+bool World::Snap(int kind, const Vector3& p, const float* ext, dtPolyRef* ref, Vector3* out) const {
+    const KindMesh& km = kinds_[kind];
+    if (!km.query) return false;
+    float c[3], n[3];
+    ToF(p, c);
+    *ref = 0;
+    if (dtStatusFailed(km.query->findNearestPoly(c, ext, &km.filter, ref, n)) || !*ref) return false;
+    *out = ToV(n);
+    return true;
+}
+
+// The nearest mesh point, looking farther out step by step.
+bool World::SnapWidening(int kind, const Vector3& p, dtPolyRef* ref, Vector3* out) const {
+    const NavMeshBuildSettings& s = g_settings[kind];
+    for (float reach : {1.0f, 4.0f, 16.0f, 64.0f, 256.0f}) {
+        float ext[3] = {s.agentRadius + reach, s.agentHeight + reach, s.agentRadius + reach};
+        if (Snap(kind, p, ext, ref, out)) return true;
+    }
+    return false;
+}
+
+bool World::Place(NavMeshAgent& a, const Vector3& at) {
+    Unplace(a);
+    const int kind = int(a.agentType);
+    KindMesh& km = kinds_[kind];
+    if (!km.crowd) return false;
+    const NavMeshBuildSettings& s = g_settings[kind];
+    float ext[3] = {s.agentRadius * 2 + 1.0f, s.agentHeight + s.agentClimb, s.agentRadius * 2 + 1.0f};
+    dtPolyRef ref = 0;
+    Vector3 p;
+    if (!Snap(kind, at, ext, &ref, &p)) {
+        if (!a.nav.warnedOffMesh) {
+            a.nav.warnedOffMesh = true;
+            Debug::LogWarning("NavMeshAgent on \"" + a.gameObject().Path() + "\" is not close to the navigation mesh");
+        }
+        return false;
+    }
+    dtCrowdAgentParams params;
+    FillParams(a, kind, a.speed, &params);
+    float f[3];
+    ToF(p, f);
+    int idx = km.crowd->addAgent(f, &params);
+    if (idx < 0) {
+        // Full: a crowd twice the size takes everyone over.
+        std::vector<NavMeshAgent*> members;
+        for (NavMeshAgent* m : km.slots)
+            if (m) members.push_back(m);
+        std::vector<std::pair<Vector3, Vector3>> poses;
+        for (NavMeshAgent* m : members) {
+            const dtCrowdAgent* ca = km.crowd->getAgent(m->nav.crowd);
+            poses.push_back({ToV(ca->npos), ToV(ca->vel)});
+        }
+        if (!MakeCrowd(kind, km.capacity * 2)) return false;
+        for (size_t i = 0; i < members.size(); ++i) {
+            NavMeshAgent* m = members[i];
+            dtCrowdAgentParams mp;
+            FillParams(*m, kind, m->speed, &mp);
+            float q[3];
+            ToF(poses[i].first, q);
+            int j = km.crowd->addAgent(q, &mp);
+            m->nav.crowd = j;
+            m->nav.braking = false;
+            if (j < 0) continue;
+            km.slots[size_t(j)] = m;
+            ToF(poses[i].second, km.crowd->getEditableAgent(j)->vel);
+            if (m->nav.hasTarget) SetDestination(*m, m->nav.requested, true);
+        }
+        idx = km.crowd->addAgent(f, &params);
+        if (idx < 0) return false;
+    }
+    km.slots[size_t(idx)] = &a;
+    a.nav.crowd = idx;
+    a.nav.kind = kind;
+    a.nav.braking = false;
+    a.nav.written = p + Vector3(0, a.baseOffset, 0);
+    if (a.updatePosition) a.transform().SetPosition(a.nav.written);
+    return true;
+}
+
+void World::Unplace(NavMeshAgent& a) {
+    if (a.nav.crowd >= 0 && a.nav.kind >= 0) {
+        KindMesh& km = kinds_[a.nav.kind];
+        if (km.crowd) {
+            km.crowd->removeAgent(a.nav.crowd);
+            km.slots[size_t(a.nav.crowd)] = nullptr;
+        }
+    }
+    a.nav.crowd = -1;
+    a.nav.kind = -1;
+}
+
+void World::Attach(NavMeshAgent& a) {
+    if (std::find(agents_.begin(), agents_.end(), &a) == agents_.end()) agents_.push_back(&a);
+    a.nav.warnedOffMesh = false;
+    Place(a, a.transform().position() - Vector3(0, a.baseOffset, 0));
+    if (a.nav.hasTarget) SetDestination(a, a.nav.requested, true);
+}
+
+void World::Detach(NavMeshAgent& a) {
+    Unplace(a);
+    agents_.erase(std::remove(agents_.begin(), agents_.end(), &a), agents_.end());
+}
+
+const dtCrowdAgent* World::CrowdAgent(const NavMeshAgent& a) const {
+    if (a.nav.crowd < 0 || a.nav.kind < 0) return nullptr;
+    const KindMesh& km = kinds_[a.nav.kind];
+    if (!km.crowd) return nullptr;
+    const dtCrowdAgent* ca = const_cast<dtCrowd*>(km.crowd.get())->getAgent(a.nav.crowd);
+    return ca && ca->active ? ca : nullptr;
+}
+
+bool World::SetDestination(NavMeshAgent& a, const Vector3& target, bool force) {
+    // Asking again for the same point (scripts do it every frame) keeps the path in hand.
+    if (!force && a.nav.hasTarget && a.nav.crowd >= 0 && (target - a.nav.requested).sqrMagnitude() < 1e-6f) {
+        const dtCrowdAgent* ca = CrowdAgent(a);
+        if (ca && ca->targetState != DT_CROWDAGENT_TARGET_FAILED) return true;
+    }
+    a.nav.requested = target;
+    a.destination = target;
+    if (a.nav.crowd < 0 && !Place(a, a.transform().position() - Vector3(0, a.baseOffset, 0))) {
+        a.nav.hasTarget = false;
+        a.pathStatus = NavMeshPathStatus::PathInvalid;
+        return false;
+    }
+    const int kind = a.nav.kind;
+    dtPolyRef ref = 0;
+    Vector3 p;
+    if (!SnapWidening(kind, target, &ref, &p)) {
+        a.nav.hasTarget = false;
+        a.pathStatus = NavMeshPathStatus::PathInvalid;
+        return false;
+    }
+    const NavMeshBuildSettings& s = g_settings[kind];
+    a.nav.targetOffMesh = HorizontalDistance(p, target) > s.agentRadius + 2.0f * s.cellSize ||
+                          std::fabs(p.y - target.y) > Height(a, kind) + s.agentClimb;
+    float f[3];
+    ToF(p, f);
+    KindMesh& km = kinds_[kind];
+    if (!km.crowd->requestMoveTarget(a.nav.crowd, ref, f)) {
+        a.nav.hasTarget = false;
+        a.pathStatus = NavMeshPathStatus::PathInvalid;
+        return false;
+    }
+    a.nav.hasTarget = true;
+    a.pathPending = true;
+    return true;
+}
+
+bool World::Warp(NavMeshAgent& a, const Vector3& position) {
+    a.nav.hasTarget = false;
+    a.velocity = a.nav.velocityWritten = Vector3::zero();
+    if (!Place(a, position)) {
+        a.transform().SetPosition(position + Vector3(0, a.baseOffset, 0));
+        a.nav.written = a.transform().position();
+        return false;
+    }
+    a.pathStatus = NavMeshPathStatus::PathComplete;
+    a.pathPending = false;
+    a.remainingDistance = 0;
+    return true;
+}
+
+void World::ResetPath(NavMeshAgent& a) {
+    a.nav.hasTarget = false;
+    if (a.nav.crowd >= 0 && kinds_[a.nav.kind].crowd) kinds_[a.nav.kind].crowd->resetMoveTarget(a.nav.crowd);
+    a.pathPending = false;
+    a.remainingDistance = 0;
+    if (a.nav.crowd >= 0) a.pathStatus = NavMeshPathStatus::PathComplete;
+}
+
+std::vector<Vector3> World::Corners(const NavMeshAgent& a) {
+    std::vector<Vector3> out;
+    const dtCrowdAgent* ca = CrowdAgent(a);
+    if (!ca || !a.nav.hasTarget || ca->targetState == DT_CROWDAGENT_TARGET_FAILED) return out;
+    KindMesh& km = kinds_[a.nav.kind];
+    dtPathCorridor& corridor = const_cast<dtPathCorridor&>(ca->corridor);
+    std::vector<float> verts(size_t(kMaxCorners) * 3);
+    std::vector<unsigned char> flags(static_cast<size_t>(kMaxCorners));
+    std::vector<dtPolyRef> polys(static_cast<size_t>(kMaxCorners));
+    int n = corridor.findCorners(verts.data(), flags.data(), polys.data(), kMaxCorners, km.query.get(), &km.filter);
+    out.push_back(ToV(ca->npos));
+    for (int i = 0; i < n; ++i) out.push_back(ToV(&verts[size_t(i) * 3]));
+    return out;
+}
+
+// ---- the frame ----------------------------------------------------------------------------
+
+void World::Before(NavMeshAgent& a, float dt) {
+    (void)dt;
+    KindMesh& km = kinds_[a.nav.kind];
+    dtCrowdAgent* ca = km.crowd->getEditableAgent(a.nav.crowd);
+    if (!ca || !ca->active) return;
+    // Moved by hand (or by physics): the agent goes on from there.
+    if (a.updatePosition) {
+        Vector3 here = a.transform().position();
+        if ((here - a.nav.written).sqrMagnitude() > 1e-6f) {
+            Vector3 vel = ToV(ca->vel);
+            if (Place(a, here - Vector3(0, a.baseOffset, 0))) {
+                ToF(vel, km.crowd->getEditableAgent(a.nav.crowd)->vel);
+                if (a.nav.hasTarget) SetDestination(a, a.nav.requested, true);
+            }
+            if (a.nav.crowd < 0) return;
+            ca = km.crowd->getEditableAgent(a.nav.crowd);
+        }
+    }
+    // A velocity written by the game since the last frame.
+    if ((a.velocity - a.nav.velocityWritten).sqrMagnitude() > 1e-8f) ToF(a.velocity, ca->vel);
+    // The destination field written directly.
+    if ((a.destination - a.nav.requested).sqrMagnitude() > 1e-6f) SetDestination(a, a.destination, false);
+
+    // Top speed for this frame: none while stopped; near the end of the path, slow enough to
+    // come to rest at the stopping distance with the agent's deceleration.
+    float top = a.speed;
+    if (a.isStopped) {
+        top = 0;
+    } else if (a.nav.hasTarget && ca->targetState == DT_CROWDAGENT_TARGET_VALID && ca->ncorners > 0 &&
+               (ca->cornerFlags[ca->ncorners - 1] & DT_STRAIGHTPATH_END)) {
+        float left = a.remainingDistance - std::max(0.0f, a.stoppingDistance);
+        if (left <= 0.01f) top = 0;
+        else top = std::min(top, std::sqrt(2.0f * std::max(0.01f, a.acceleration) * left));
+    }
+    const int kind = a.nav.kind;
+    const float key[6] = {top, a.acceleration, Radius(a, kind), Height(a, kind), 0, 0};
+    if (!std::equal(key, key + 6, a.nav.paramsKey)) {
+        std::copy(key, key + 6, a.nav.paramsKey);
+        dtCrowdAgentParams p;
+        FillParams(a, kind, top, &p);
+        km.crowd->updateAgentParameters(a.nav.crowd, &p);
+    }
+    a.nav.braking = top <= 0;
+}
+
+void World::After(NavMeshAgent& a, float dt) {
+    const dtCrowdAgent* ca = CrowdAgent(a);
+    if (!ca) return;
+    const Vector3 pos = ToV(ca->npos);
+    a.velocity = a.nav.velocityWritten = ToV(ca->vel);
+    a.desiredVelocity = ToV(ca->nvel);
+    if (a.updatePosition) {
+        a.nav.written = pos + Vector3(0, a.baseOffset, 0);
+        a.transform().SetPosition(a.nav.written);
+        a.nav.written = a.transform().position();
+    }
+    if (a.updateRotation && dt > 0) {
+        Vector3 flat(a.velocity.x, 0, a.velocity.z);
+        if (flat.sqrMagnitude() > 0.01f) {
+            Quaternion want = Quaternion::LookRotation(flat.normalized());
+            a.transform().SetRotation(Quaternion::RotateTowards(a.transform().rotation(), want, a.angularSpeed * dt));
+        }
+    }
+    const unsigned char st = ca->targetState;
+    a.pathPending = a.nav.hasTarget && (st == DT_CROWDAGENT_TARGET_REQUESTING || st == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+                                        st == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH);
+    if (!a.nav.hasTarget) {
+        a.pathStatus = NavMeshPathStatus::PathComplete;
+        a.remainingDistance = 0;
+        return;
+    }
+    if (st == DT_CROWDAGENT_TARGET_FAILED) {
+        a.pathStatus = NavMeshPathStatus::PathInvalid;
+        return;
+    }
+    if (st == DT_CROWDAGENT_TARGET_VALID)
+        a.pathStatus = (ca->corridor.getLastPoly() != ca->targetRef || a.nav.targetOffMesh)
+                           ? NavMeshPathStatus::PathPartial
+                           : NavMeshPathStatus::PathComplete;
+    // Distance along the corners the crowd keeps; past the last one, the straight line to the
+    // end of the corridor (a lower bound while the end is out of sight).
+    float d = 0;
+    Vector3 from = pos;
+    for (int i = 0; i < ca->ncorners; ++i) {
+        Vector3 c = ToV(&ca->cornerVerts[i * 3]);
+        d += Vector3::Distance(from, c);
+        from = c;
+    }
+    if (ca->ncorners == 0 || !(ca->cornerFlags[ca->ncorners - 1] & DT_STRAIGHTPATH_END))
+        d += Vector3::Distance(from, ToV(ca->corridor.getTarget()));
+    a.remainingDistance = d;
+}
+
+void World::Step(float dt) {
+    if (dt <= 0 || agents_.empty()) return;
+    // Copy: a hook may not run here, but placing can reorder nothing; still, iterate a snapshot.
+    std::vector<NavMeshAgent*> list = agents_;
+    for (int k = 0; k < kNavAgentKinds; ++k) {
+        KindMesh& km = kinds_[k];
+        if (!km.crowd) continue;
+        bool any = false;
+        for (NavMeshAgent* a : list) {
+            if (int(a->agentType) != a->nav.kind && a->nav.crowd >= 0 && a->nav.kind == k) {
+                // Changed kind: over to the other mesh.
+                Place(*a, a->transform().position() - Vector3(0, a->baseOffset, 0));
+                if (a->nav.hasTarget) SetDestination(*a, a->nav.requested, true);
+            }
+            if (a->nav.kind != k || a->nav.crowd < 0) continue;
+            Before(*a, dt);
+            any = true;
+        }
+        if (!any) continue;
+        km.crowd->update(dt, nullptr);
+        for (NavMeshAgent* a : list)
+            if (a->nav.kind == k && a->nav.crowd >= 0) After(*a, dt);
+    }
+}
+
+NavMeshPathStatus World::CalculatePath(const Vector3& from, const Vector3& to, int kind, std::vector<Vector3>* corners) {
+    if (corners) corners->clear();
+    KindMesh& km = kinds_[kind];
+    if (!km.query) return NavMeshPathStatus::PathInvalid;
+    const NavMeshBuildSettings& s = g_settings[kind];
+    float ext[3] = {s.agentRadius * 2 + 1.0f, s.agentHeight + s.agentClimb, s.agentRadius * 2 + 1.0f};
+    dtPolyRef startRef = 0, endRef = 0;
+    Vector3 start, end;
+    if (!Snap(kind, from, ext, &startRef, &start)) return NavMeshPathStatus::PathInvalid;
+    if (!SnapWidening(kind, to, &endRef, &end)) return NavMeshPathStatus::PathInvalid;
+    const bool offMesh = HorizontalDistance(end, to) > s.agentRadius + 2.0f * s.cellSize ||
+                         std::fabs(end.y - to.y) > s.agentHeight + s.agentClimb;
+    std::vector<dtPolyRef> path(kMaxPathPolys);
+    int npath = 0;
+    float fs[3], fe[3];
+    ToF(start, fs);
+    ToF(end, fe);
+    dtStatus st = km.query->findPath(startRef, endRef, fs, fe, &km.filter, path.data(), &npath, kMaxPathPolys);
+    if (dtStatusFailed(st) || npath == 0) return NavMeshPathStatus::PathInvalid;
+    bool partial = path[size_t(npath - 1)] != endRef;
+    if (partial) {
+        // Walk to the point of the last reachable polygon nearest the destination.
+        float nearest[3];
+        if (dtStatusSucceed(km.query->closestPointOnPoly(path[size_t(npath - 1)], fe, nearest, nullptr)))
+            std::copy(nearest, nearest + 3, fe);
+    }
+    if (corners) {
+        std::vector<float> verts(size_t(kMaxCorners) * 3);
+        int n = 0;
+        km.query->findStraightPath(fs, fe, path.data(), npath, verts.data(), nullptr, nullptr, &n, kMaxCorners);
+        for (int i = 0; i < n; ++i) corners->push_back(ToV(&verts[size_t(i) * 3]));
+    }
+    return (partial || offMesh) ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
+}
+
+bool World::Sample(const Vector3& p, float maxDistance, int kind, Vector3* hit) {
+    float ext[3] = {maxDistance, maxDistance, maxDistance};
+    dtPolyRef ref = 0;
+    Vector3 out;
+    if (!Snap(kind, p, ext, &ref, &out) || Vector3::Distance(out, p) > maxDistance) return false;
+    if (hit) *hit = out;
+    return true;
+}
+
+// ---- the module's entry points --------------------------------------------------------------
+
+void Attach(NavMeshAgent& a) {
+    if (World* w = CurrentWorld()) w->Attach(a);
+}
+void Detach(NavMeshAgent& a) {
+    if (World* w = CurrentWorld()) w->Detach(a);
+    a.nav.crowd = -1;
+    a.nav.kind = -1;
+}
+bool SetDestination(NavMeshAgent& a, const Vector3& target) {
+    World* w = CurrentWorld();
+    if (!w || !a.isActiveAndEnabled()) {
+        a.destination = a.nav.requested = target;
+        return false;
+    }
+    return w->SetDestination(a, target, false);
+}
+bool Warp(NavMeshAgent& a, const Vector3& position) {
+    World* w = CurrentWorld();
+    if (!w || !a.isActiveAndEnabled()) {
+        a.transform().SetPosition(position);
+        return false;
+    }
+    return w->Warp(a, position);
+}
+void ResetPath(NavMeshAgent& a) {
+    if (World* w = CurrentWorld()) w->ResetPath(a);
+    a.nav.hasTarget = false;
+}
+bool HasPath(const NavMeshAgent& a) {
+    World* w = CurrentWorld();
+    const dtCrowdAgent* ca = w ? w->CrowdAgent(a) : nullptr;
+    return ca && a.nav.hasTarget && ca->targetState != DT_CROWDAGENT_TARGET_FAILED;
+}
+bool OnMesh(const NavMeshAgent& a) {
+    World* w = CurrentWorld();
+    return w && w->CrowdAgent(a) != nullptr;
+}
+std::vector<Vector3> Corners(const NavMeshAgent& a) {
+    World* w = CurrentWorld();
+    return w ? w->Corners(a) : std::vector<Vector3>{};
+}
+
+}  // namespace convoy::nav
+
+namespace convoy {
+
+NavMeshPathStatus NavMesh::CalculatePath(const Vector3& from, const Vector3& to, NavAgentKind kind,
+                                         std::vector<Vector3>* corners) {
+    nav::World* w = nav::CurrentWorld();
+    if (!w) {
+        if (corners) corners->clear();
+        return NavMeshPathStatus::PathInvalid;
+    }
+    return w->CalculatePath(from, to, int(kind), corners);
+}
+
+bool NavMesh::SamplePosition(const Vector3& point, float maxDistance, NavAgentKind kind, Vector3* hit) {
+    nav::World* w = nav::CurrentWorld();
+    return w && w->Sample(point, maxDistance, int(kind), hit);
+}
+
+bool NavMesh::HasMesh(NavAgentKind kind) {
+    nav::World* w = nav::CurrentWorld();
+    return w && w->HasMesh(int(kind));
+}
+
+void NavMesh::Build() {
+    if (nav::World* w = nav::CurrentWorld()) w->Build();
+}
+
+NavMeshBuildSettings& NavMesh::Settings(NavAgentKind kind) { return nav::g_settings[int(kind)]; }
+
+const std::vector<NavDebugTriangle>& NavDebug::Triangles() {
+    static const std::vector<NavDebugTriangle> none;
+    nav::World* w = nav::CurrentWorld();
+    return w ? w->triangles() : none;
+}
+
+std::vector<NavDebugPath> NavDebug::AgentPaths() {
+    std::vector<NavDebugPath> out;
+    nav::World* w = nav::CurrentWorld();
+    if (!w) return out;
+    for (NavMeshAgent* a : w->agents()) {
+        std::vector<Vector3> c = w->Corners(*a);
+        if (c.size() < 2) continue;
+        out.push_back({a->gameObject().Path(), a->agentType, std::move(c)});
+    }
+    return out;
+}
+
+}  // namespace convoy
