@@ -17,6 +17,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
+#include "platform/services/ad_mediation.h"
 
 namespace convoy {
 
@@ -57,8 +58,8 @@ public:
     // The listener RewardedcallbackObj refers to, if it still exists.
     static IRewardedVideoListener* RewardedListener();
 
-    // The service's handle of the banner last requested (0 = none yet).
-    int adsBannerView = 0;
+    // The service's handle of the banner last requested; empty until the first banner request.
+    BannerView adsBannerView;
 
     void Awake() override;
     void OnEnable() override;
@@ -96,8 +97,11 @@ public:
 
 private:
     bool IsLive() const;
-    int subscriptions_ = 0;   // service event subscriptions of this manager
-    bool rewardedSubscribed_ = false;
+    // The service event subscriptions of this manager (0: none).
+    int failedToLoad_ = 0;
+    int interstitialClosed_ = 0;
+    int initialised_ = 0;
+    int rewardedCompleted_ = 0;
     void Subscribe();
     void Unsubscribe();
 };

@@ -11,20 +11,21 @@
 namespace convoy {
 
 struct AdsUtility {
-    // Banner-view handles of the service, made on demand by initBannerObjects (0 = none).
-    static int BannerViewNormal;
-    static int BigBannerViewRectangle;
+    // Banner-view handles of the service, made on demand by initBannerObjects.
+    static BannerView BannerViewNormal;
+    static BannerView BigBannerViewRectangle;
     // Interstitials asked of showAd since the last exit-placement ad.
     static int ad_Counter;
 
     static void initBannerObjects();
     static void showAd(AdPlacement placeHolderName);
     static void showExitAd();
-    static void showBanner(int mView, AdPlacement placeHolderName);
-    static void hideBanner(int mBannerView);
-    static void hideBigBanner(int mBannerView);
+    static void showBanner(BannerView mView, AdPlacement placeHolderName);
+    static void hideBanner(BannerView mBannerView);
+    static void hideBigBanner(BannerView mBannerView);
     static void showRewardedVideo(AdPlacement placeholderName);
-    // Opens the store's details page of this game (address and id from the settings file).
+    // Opens the store's details page of this game: the page address (links settings) followed
+    // by the game's application identifier.
     static void openRateApp();
     // Opens a mail to supportEmail with a prefilled subject and body.
     static void sendFeedbackEmail(std::string_view supportEmail);

@@ -16,7 +16,7 @@ class GameObject;
 
 namespace LoadingBar {
 inline constexpr float kStep = 0.01f;
-inline constexpr float kInterval = 0.1f;
+inline constexpr double kInterval = 0.1;  // seconds of game time
 // The bar's fill amount; 0 (and one log line) when the object or its Image is missing.
 float Fill(GameObject* bar);
 // Sets the fill amount, kept within 0 to 1.
