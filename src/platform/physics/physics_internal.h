@@ -1,0 +1,154 @@
+#pragma once
+// The physics world's own records, for the platform packages built on it (the vehicle). Game
+// code never includes this: it drags Bullet in.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+
+namespace convoy {
+
+namespace phys {
+
+inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
+inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {float(q.x()), float(q.y()), float(q.z()), float(q.w())}; }
+
+struct BodyRec;
+
+// One collider in the world: either a child shape of its body's compound (solid colliders of a
+// body) or a collision object of its own (static colliders, triggers).
+struct ColRec {
+    Collider* col = nullptr;
+    ObjectId id;
+    uint32_t serial = 0;           // new on every (re)build; pairs are keyed by it
+    BodyRec* body = nullptr;       // attached rigid body, or nullptr
+    std::unique_ptr<btCollisionObject> obj;   // own object (static or trigger), else nullptr
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<std::unique_ptr<btCollisionShape>> parts;  // boxes of a MeshCollider
+    int childIndex = -1;           // in the body's compound
+    bool built = false;
+    bool dead = false;
+    // What it was built from.
+    bool trigger = false;
+    Vector3 center;
+    Vector3 extents;
+    Vector3 scale;
+    int layer = 0;
+    uint64_t version = 0;          // transform version (relative to the body's for children)
+};
+
+struct BodyRec {
+    Rigidbody* rb = nullptr;
+    ObjectId id;
+    uint32_t serial = 0;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<ColRec*> solids;    // compound children, in child order
+    bool inWorld = false;
+    bool dead = false;
+    bool shapeDirty = true;
+    // Applied settings.
+    float mass = -1;
+    bool kinematic = false;
+    bool gravity = true;
+    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    float drag = -1, angularDrag = -1, sleep = -1;
+    Vector3 com;
+    Vector3 lastVelocity, lastAngular;  // as last written into the Rigidbody
+    uint64_t version = 0;
+    // Pending from the API.
+    btVector3 force{0, 0, 0}, torque{0, 0, 0}, dv{0, 0, 0}, dw{0, 0, 0};
+    bool hasMove = false, hasRotate = false;
+    Vector3 movePos;
+    Quaternion moveRot;
+    Vector3 preVelocity;            // at the start of the step, for collision reports
+    int layer = 0;
+};
+
+class PhysicsWorld : public EngineSystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    static PhysicsWorld* Get();  // the running engine's, or nullptr
+
+    void FixedStep(double dt) override;
+    void BeforeSceneUnload() override {}
+    int Order() const override { return -100; }
+
+    void AddCollider(Collider* c);
+    void RemoveCollider(Collider* c);
+    void AddBody(Rigidbody* rb);
+    void RemoveBody(Rigidbody* rb);
+    // Brings Bullet up to date with the scene.
+    void SyncIn();
+
+    btDiscreteDynamicsWorld* world() { return world_.get(); }
+    BodyRec* BodyOf(const Rigidbody* rb) const { return rb ? static_cast<BodyRec*>(rb->worldHandle) : nullptr; }
+    // The collider a collision object (and compound child index) stands for.
+    Collider* ColliderOf(const btCollisionObject* o, int childIndex) const;
+    bool RayTest(const Vector3& from, const Vector3& to, int layerMask, bool triggers, const btCollisionObject* skip,
+                 RaycastHit* hit, std::vector<RaycastHit>* all);
+    std::vector<Collider*> Overlap(const Vector3& center, float radius, int layerMask, bool triggers);
+
+    // Ignore sets.
+    std::set<std::pair<uint64_t, uint64_t>> ignoredPairs;
+    uint32_t ignoredLayers[32] = {};
+    bool PairIgnored(const btCollisionObject* a, const btCollisionObject* b) const;
+
+    // Called after each step (the vehicle keeps its wheel state here).
+    std::vector<std::function<void()>> afterStep;
+
+private:
+    void BuildCollider(ColRec& r);
+    void UnbuildCollider(ColRec& r);
+    void RebuildBodyShape(BodyRec& b);
+    void ApplyBodySettings(BodyRec& b, bool force);
+    void AttachColliders();
+    void SyncOut();
+    void Report();
+    btTransform ColliderPose(const ColRec& r) const;
+    std::unique_ptr<btCollisionShape> MakeShape(ColRec& r);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+
+    std::vector<std::unique_ptr<ColRec>> colliders_;
+    std::vector<std::unique_ptr<BodyRec>> bodies_;
+    std::vector<ColRec*> unbuilt_;
+    bool attachDirty_ = false;
+    bool needCompact_ = false;
+    uint32_t nextSerial_ = 1;
+
+    struct Touch {
+        uint64_t key;
+        bool trigger;
+        ObjectId ca, cb;
+        uint32_t sa, sb;
+        std::vector<ContactPoint> contacts;   // seen from ca
+        Vector3 impulse;
+        Vector3 relVel;                       // ca's body minus cb's body
+    };
+    std::vector<Touch> previous_;
+    std::vector<Touch> current_;
+    std::vector<btCollisionObject*> wokenStatics_;
+    std::unique_ptr<btCollisionShape> emptyShape_;
+    Vector3 gravity_{0, -9.81f, 0};
+    friend struct ::convoy::Physics;
+    friend class ::convoy::Rigidbody;
+};
+
+}  // namespace phys
+}  // namespace convoy

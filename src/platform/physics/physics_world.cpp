@@ -1,0 +1,876 @@
+// The physics world: Bullet behind the scene's Rigidbody and Collider components.
+//
+// Each fixed step: SyncIn (new, removed and changed colliders and bodies, objects moved by their
+// Transform, velocities and forces from the API), one Bullet step of exactly the fixed delta,
+// SyncOut (dynamic bodies' poses and velocities back to the scene), then Report: the contact
+// manifolds Bullet keeps for overlapping broadphase pairs are turned into touching collider
+// pairs, compared with the last step's, and the enter / stay / exit callbacks go out. The work
+// is proportional to the overlapping pairs, not to all pairs; a sleeping body keeps its
+// manifolds, so one resting in a trigger is still reported every step.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/debug.h"
+#include "platform/core/game_object.h"
+#include "platform/physics/physics_internal.h"
+
+namespace convoy {
+namespace phys {
+
+namespace {
+
+constexpr int kKindCollider = 1;
+constexpr int kKindBody = 2;
+constexpr float kTouchDistance = 0.005f;  // contact points closer than this count as touching
+
+struct Info {
+    ColRec* col = nullptr;
+    BodyRec* body = nullptr;   // the rigid body the object belongs to (own or attached)
+    bool trigger = false;
+    bool noShape = false;
+    int layer = 0;
+};
+
+Info InfoOf(const btCollisionObject* o) {
+    Info i;
+    if (o->getUserIndex() == kKindCollider) {
+        i.col = static_cast<ColRec*>(o->getUserPointer());
+        i.body = i.col->body;
+        i.trigger = i.col->trigger;
+        i.layer = i.col->layer;
+    } else if (o->getUserIndex() == kKindBody) {
+        i.body = static_cast<BodyRec*>(o->getUserPointer());
+        i.noShape = i.body->solids.empty();
+        i.layer = i.body->layer;
+    } else {
+        i.noShape = true;
+    }
+    return i;
+}
+
+struct Filter : btOverlapFilterCallback {
+    PhysicsWorld* w = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        Info a = InfoOf(o0), b = InfoOf(o1);
+        if (a.noShape || b.noShape) return false;
+        if (a.body && a.body == b.body) return false;
+        if (!a.body && !b.body) return false;
+        bool dynA = a.body && !a.body->kinematic, dynB = b.body && !b.body->kinematic;
+        if (!dynA && !dynB && !a.trigger && !b.trigger) return false;
+        if (w->ignoredLayers[a.layer & 31] & (1u << (b.layer & 31))) return false;
+        if (!w->ignoredPairs.empty() && w->PairIgnored(o0, o1)) return false;
+        return true;
+    }
+};
+
+// Unity-style drag (1/s) as Bullet's damping fraction per second at the fixed step.
+float DampingFor(float drag, float dt) {
+    if (drag <= 0) return 0;
+    float keep = std::pow(1.0f + drag * dt, -1.0f / dt);
+    return std::clamp(1.0f - keep, 0.0f, 1.0f);
+}
+
+uint64_t PairKey(uint32_t a, uint32_t b) {
+    if (a > b) std::swap(a, b);
+    return (uint64_t(a) << 32) | b;
+}
+
+void CallHooks(GameObject& go, const std::function<void(Behaviour&)>& fn, const char* hook) {
+    auto& comps = go.components();
+    for (size_t i = 0; i < comps.size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(comps[i].get());
+        if (!b || !b->isActiveAndEnabled()) continue;
+        Engine::Current().Guard(b, hook, [&] { fn(*b); });
+        if (i >= comps.size()) break;
+    }
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get());
+    gravity_ = Physics::gravity();
+    world_->setGravity(ToBt(gravity_));
+    world_->setForceUpdateAllAabbs(false);
+    auto f = std::make_unique<Filter>();
+    f->w = this;
+    filter_ = std::move(f);
+    world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    emptyShape_ = std::make_unique<btEmptyShape>();
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& r : colliders_)
+        if (!r->dead) {
+            UnbuildCollider(*r);
+            if (Object::Resolve(r->id)) r->col->worldHandle = nullptr;
+        }
+    for (auto& b : bodies_)
+        if (!b->dead) {
+            if (b->inWorld) world_->removeRigidBody(b->body.get());
+            if (Object::Resolve(b->id)) b->rb->worldHandle = nullptr;
+        }
+    world_.reset();
+}
+
+PhysicsWorld* PhysicsWorld::Get() {
+    Engine* e = Engine::CurrentOrNull();
+    return e ? e->GetSystem<PhysicsWorld>() : nullptr;
+}
+
+// ---- registration ---------------------------------------------------------------------------
+
+void PhysicsWorld::AddCollider(Collider* c) {
+    if (c->worldHandle) return;
+    auto r = std::make_unique<ColRec>();
+    r->col = c;
+    r->id = c->id();
+    c->worldHandle = r.get();
+    unbuilt_.push_back(r.get());
+    colliders_.push_back(std::move(r));
+}
+
+void PhysicsWorld::RemoveCollider(Collider* c) {
+    auto* r = static_cast<ColRec*>(c->worldHandle);
+    if (!r) return;
+    UnbuildCollider(*r);
+    r->dead = true;
+    c->worldHandle = nullptr;
+    needCompact_ = true;
+}
+
+void PhysicsWorld::AddBody(Rigidbody* rb) {
+    if (rb->worldHandle) return;
+    auto b = std::make_unique<BodyRec>();
+    b->rb = rb;
+    b->id = rb->id();
+    b->serial = nextSerial_++;
+    btRigidBody::btRigidBodyConstructionInfo ci(1.0f, nullptr, emptyShape_.get(), btVector3(1, 1, 1));
+    b->body = std::make_unique<btRigidBody>(ci);
+    b->body->setUserPointer(b.get());
+    b->body->setUserIndex(kKindBody);
+    b->shapeDirty = true;
+    b->version = ~uint64_t(0);
+    b->lastVelocity = rb->velocity;
+    b->lastAngular = rb->angularVelocity;
+    b->body->setLinearVelocity(ToBt(rb->velocity));
+    b->body->setAngularVelocity(ToBt(rb->angularVelocity));
+    rb->worldHandle = b.get();
+    bodies_.push_back(std::move(b));
+    attachDirty_ = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* rb) {
+    auto* b = static_cast<BodyRec*>(rb->worldHandle);
+    if (!b) return;
+    if (b->inWorld) world_->removeRigidBody(b->body.get());
+    b->inWorld = false;
+    b->dead = true;
+    rb->worldHandle = nullptr;
+    for (ColRec* s : b->solids) s->childIndex = -1;
+    b->solids.clear();
+    // Colliders that belonged to it are rebuilt static (or onto a parent body).
+    for (auto& r : colliders_)
+        if (!r->dead && r->body == b) {
+            UnbuildCollider(*r);
+            r->body = nullptr;
+            unbuilt_.push_back(r.get());
+        }
+    needCompact_ = true;
+    attachDirty_ = true;
+}
+
+// ---- building -------------------------------------------------------------------------------
+
+std::unique_ptr<btCollisionShape> PhysicsWorld::MakeShape(ColRec& r) {
+    Collider* c = r.col;
+    Vector3 s = r.scale;
+    float maxS = std::max(s.x, std::max(s.y, s.z));
+    r.parts.clear();
+    switch (c->shape()) {
+        case Collider::Shape::Box: {
+            auto* box = static_cast<BoxCollider*>(c);
+            Vector3 h = Vector3::Scale(box->size, s) * 0.5f;
+            h = {std::max(h.x, 1e-3f), std::max(h.y, 1e-3f), std::max(h.z, 1e-3f)};
+            auto shape = std::make_unique<btBoxShape>(ToBt(h));
+            float m = std::min({0.04f, h.x * 0.2f, h.y * 0.2f, h.z * 0.2f});
+            shape->setMargin(m);
+            return shape;
+        }
+        case Collider::Shape::Sphere:
+            return std::make_unique<btSphereShape>(std::max(1e-3f, static_cast<SphereCollider*>(c)->radius * maxS));
+        case Collider::Shape::Capsule: {
+            auto* cap = static_cast<CapsuleCollider*>(c);
+            float radius = std::max(1e-3f, cap->radius * maxS);
+            float len = std::max(0.0f, cap->height * s[std::clamp(cap->direction, 0, 2)] - 2 * radius);
+            if (cap->direction == 0) return std::make_unique<btCapsuleShapeX>(radius, len);
+            if (cap->direction == 2) return std::make_unique<btCapsuleShapeZ>(radius, len);
+            return std::make_unique<btCapsuleShape>(radius, len);
+        }
+        case Collider::Shape::Mesh: {
+            auto* mesh = static_cast<MeshCollider*>(c);
+            if (mesh->boxes.empty()) return std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0);
+            auto compound = std::make_unique<btCompoundShape>();
+            for (const GroundBox& gb : mesh->boxes) {
+                Vector3 h = Vector3::Scale(gb.size, s) * 0.5f;
+                h = {std::max(h.x, 1e-3f), std::max(h.y, 1e-3f), std::max(h.z, 1e-3f)};
+                auto part = std::make_unique<btBoxShape>(ToBt(h));
+                part->setMargin(std::min({0.04f, h.x * 0.2f, h.y * 0.2f, h.z * 0.2f}));
+                btTransform t(ToBt(Quaternion::Euler(gb.rotation)), ToBt(Vector3::Scale(gb.center, s)));
+                compound->addChildShape(t, part.get());
+                r.parts.push_back(std::move(part));
+            }
+            return compound;
+        }
+    }
+    return nullptr;
+}
+
+btTransform PhysicsWorld::ColliderPose(const ColRec& r) const {
+    const Transform& t = r.col->transform();
+    return btTransform(ToBt(t.rotation()), ToBt(t.TransformPoint(r.center)));
+}
+
+static btTransform BodyFrame(const Rigidbody& rb) {
+    const Transform& t = rb.transform();
+    Quaternion q = t.rotation();
+    return btTransform(ToBt(q), ToBt(t.position() + q * rb.centerOfMass));
+}
+
+static Rigidbody* NearestBody(const Collider& c) {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+        for (auto& comp : t->gameObject().components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()))
+                if (rb->worldHandle) return rb;
+    return nullptr;
+}
+
+static uint64_t RelativeVersion(const Collider& c, const BodyRec* b) {
+    uint64_t v = c.transform().version();
+    return b ? v - b->rb->transform().version() : v;
+}
+
+void PhysicsWorld::BuildCollider(ColRec& r) {
+    Collider* c = r.col;
+    Rigidbody* rb = NearestBody(*c);
+    r.body = rb ? BodyOf(rb) : nullptr;
+    r.trigger = c->isTrigger;
+    r.center = c->center;
+    r.extents = c->LocalExtents();
+    Vector3 ls = c->transform().lossyScale();
+    r.scale = {std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)};
+    r.layer = c->gameObject().layer;
+    r.serial = nextSerial_++;
+    r.version = RelativeVersion(*c, r.body);
+    r.built = true;
+    if (r.body && !r.trigger) {
+        if (c->shape() == Collider::Shape::Mesh && static_cast<MeshCollider*>(c)->boxes.empty()) {
+            Debug::LogWarning("MeshCollider on " + c->gameObject().Path() +
+                              ": a ground plane cannot ride on a rigid body; give it boxes");
+            return;
+        }
+        r.body->shapeDirty = true;
+        return;
+    }
+    r.shape = MakeShape(r);
+    r.obj = std::make_unique<btCollisionObject>();
+    r.obj->setCollisionShape(r.shape.get());
+    r.obj->setWorldTransform(ColliderPose(r));
+    r.obj->setUserPointer(&r);
+    r.obj->setUserIndex(kKindCollider);
+    int flags = r.obj->getCollisionFlags();
+    if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (r.body) {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        r.obj->setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+        r.obj->setActivationState(ISLAND_SLEEPING);
+    }
+    r.obj->setCollisionFlags(flags);
+    world_->addCollisionObject(r.obj.get());
+}
+
+void PhysicsWorld::UnbuildCollider(ColRec& r) {
+    if (!r.built) return;
+    r.built = false;
+    if (r.obj) {
+        world_->removeCollisionObject(r.obj.get());
+        wokenStatics_.erase(std::remove(wokenStatics_.begin(), wokenStatics_.end(), r.obj.get()), wokenStatics_.end());
+        r.obj.reset();
+    }
+    if (r.body && r.childIndex >= 0) r.body->shapeDirty = true;
+    if (r.body && !r.trigger) r.body->shapeDirty = true;
+    r.childIndex = -1;
+}
+
+void PhysicsWorld::AttachColliders() {
+    attachDirty_ = false;
+    for (auto& r : colliders_) {
+        if (r->dead || !r->built) continue;
+        Rigidbody* rb = NearestBody(*r->col);
+        BodyRec* b = rb ? BodyOf(rb) : nullptr;
+        if (b == r->body) continue;
+        UnbuildCollider(*r);
+        unbuilt_.push_back(r.get());
+    }
+}
+
+void PhysicsWorld::ApplyBodySettings(BodyRec& b, bool force) {
+    Rigidbody& rb = *b.rb;
+    btRigidBody& body = *b.body;
+    float dt = Time::fixedDeltaTime() > 0 ? Time::fixedDeltaTime() : 0.02f;
+    if (force || rb.isKinematic != b.kinematic) {
+        b.kinematic = rb.isKinematic;
+        b.shapeDirty = true;  // re-added: its pairs are filtered again
+    }
+    if (force || rb.mass != b.mass || b.shapeDirty) {
+        b.mass = std::max(rb.mass, 1e-4f);
+    }
+    if (force || rb.useGravity != b.gravity) {
+        b.gravity = rb.useGravity;
+        if (b.gravity) {
+            body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            body.setGravity(ToBt(gravity_));
+        } else {
+            body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            body.setGravity(btVector3(0, 0, 0));
+        }
+        body.activate(true);
+    }
+    if (force || rb.constraints != b.constraints) {
+        b.constraints = rb.constraints;
+        auto on = [&](RigidbodyConstraints f) { return HasFlag(b.constraints, f) ? 0.0f : 1.0f; };
+        btVector3 lin(on(RigidbodyConstraints::FreezePositionX), on(RigidbodyConstraints::FreezePositionY),
+                      on(RigidbodyConstraints::FreezePositionZ));
+        btVector3 ang(on(RigidbodyConstraints::FreezeRotationX), on(RigidbodyConstraints::FreezeRotationY),
+                      on(RigidbodyConstraints::FreezeRotationZ));
+        body.setLinearFactor(lin);
+        body.setAngularFactor(ang);
+        body.setLinearVelocity(body.getLinearVelocity() * lin);
+        body.setAngularVelocity(body.getAngularVelocity() * ang);
+        body.activate(true);
+    }
+    if (force || rb.drag != b.drag || rb.angularDrag != b.angularDrag) {
+        b.drag = rb.drag;
+        b.angularDrag = rb.angularDrag;
+        body.setDamping(DampingFor(rb.drag, dt), DampingFor(rb.angularDrag, dt));
+    }
+    if (force || rb.sleepThreshold != b.sleep) {
+        b.sleep = rb.sleepThreshold;
+        body.setSleepingThresholds(std::max(0.0f, b.sleep), std::max(0.05f, b.sleep * 2));
+    }
+    if (force || !(rb.centerOfMass == b.com)) {
+        b.com = rb.centerOfMass;
+        b.shapeDirty = true;
+    }
+    int layer = rb.gameObject().layer;
+    if (layer != b.layer) {
+        b.layer = layer;
+        b.shapeDirty = true;
+    }
+}
+
+void PhysicsWorld::RebuildBodyShape(BodyRec& b) {
+    b.shapeDirty = false;
+    btRigidBody& body = *b.body;
+    btVector3 v = body.getLinearVelocity(), w = body.getAngularVelocity();
+    if (b.inWorld) world_->removeRigidBody(&body);
+    b.inWorld = false;
+    btTransform frame = BodyFrame(*b.rb);
+    btTransform inv = frame.inverse();
+    auto compound = std::make_unique<btCompoundShape>(true, int(b.solids.size()));
+    int i = 0;
+    for (ColRec* s : b.solids) {
+        s->shape = MakeShape(*s);
+        s->childIndex = i++;
+        compound->addChildShape(inv * ColliderPose(*s), s->shape.get());
+        s->version = RelativeVersion(*s->col, &b);
+    }
+    btCollisionShape* shape = b.solids.empty() ? static_cast<btCollisionShape*>(emptyShape_.get()) : compound.get();
+    body.setCollisionShape(shape);
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (b.kinematic) {
+        body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setMassProps(0, btVector3(0, 0, 0));
+        body.setActivationState(DISABLE_DEACTIVATION);
+        v = w = btVector3(0, 0, 0);
+    } else {
+        body.setCollisionFlags(flags);
+        btVector3 inertia(1, 1, 1);
+        if (!b.solids.empty()) compound->calculateLocalInertia(b.mass, inertia);
+        else inertia *= b.mass * 0.1f;
+        body.setMassProps(b.mass, inertia);
+        body.forceActivationState(ACTIVE_TAG);
+        body.setDeactivationTime(0);
+    }
+    body.updateInertiaTensor();
+    body.setWorldTransform(frame);
+    body.setInterpolationWorldTransform(frame);
+    b.compound = std::move(compound);
+    world_->addRigidBody(&body);
+    // addRigidBody resets gravity on dynamic bodies.
+    if (!b.gravity) body.setGravity(btVector3(0, 0, 0));
+    body.setLinearVelocity(v);
+    body.setAngularVelocity(w);
+    b.inWorld = true;
+    b.version = b.rb->transform().version();
+}
+
+void PhysicsWorld::SyncIn() {
+    // Statics woken last step (moved by hand) go back to sleep.
+    for (btCollisionObject* o : wokenStatics_) o->setActivationState(ISLAND_SLEEPING);
+    wokenStatics_.clear();
+
+    if (needCompact_) {
+        needCompact_ = false;
+        unbuilt_.erase(std::remove_if(unbuilt_.begin(), unbuilt_.end(), [](ColRec* r) { return r->dead; }), unbuilt_.end());
+        colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(), [](auto& r) { return r->dead; }),
+                         colliders_.end());
+        bodies_.erase(std::remove_if(bodies_.begin(), bodies_.end(), [](auto& b) { return b->dead; }), bodies_.end());
+    }
+    for (auto& b : bodies_) {
+        if (b->dead) continue;
+        ApplyBodySettings(*b, b->mass < 0);
+    }
+    if (attachDirty_) AttachColliders();
+
+    // Changed colliders are rebuilt (with a new identity: their overlaps start again).
+    for (auto& rp : colliders_) {
+        ColRec& r = *rp;
+        if (r.dead || !r.built) continue;
+        Collider& c = *r.col;
+        if (c.isTrigger != r.trigger || !(c.center == r.center) || !(c.LocalExtents() == r.extents) ||
+            c.gameObject().layer != r.layer) {
+            UnbuildCollider(r);
+            unbuilt_.push_back(&r);
+            continue;
+        }
+        uint64_t v = RelativeVersion(c, r.body);
+        if (v == r.version) continue;
+        r.version = v;
+        Vector3 ls = c.transform().lossyScale();
+        Vector3 sc{std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)};
+        if (!(sc == r.scale)) {
+            UnbuildCollider(r);
+            unbuilt_.push_back(&r);
+            continue;
+        }
+        if (r.obj) {
+            r.obj->setWorldTransform(ColliderPose(r));
+            world_->updateSingleAabb(r.obj.get());
+            if (!r.body) {
+                r.obj->setActivationState(ACTIVE_TAG);
+                wokenStatics_.push_back(r.obj.get());
+            }
+        } else if (r.body) {
+            r.body->shapeDirty = true;  // moved against its body
+        }
+    }
+    if (!unbuilt_.empty()) {
+        std::vector<ColRec*> todo;
+        todo.swap(unbuilt_);
+        for (ColRec* r : todo)
+            if (!r->dead && !r->built) BuildCollider(*r);
+    }
+    // Bodies whose solid shapes changed get a fresh compound, children in joining order.
+    bool anyDirty = false;
+    for (auto& b : bodies_)
+        if (!b->dead && b->shapeDirty) { anyDirty = true; b->solids.clear(); }
+    if (anyDirty) {
+        for (auto& r : colliders_)
+            if (!r->dead && r->built && r->body && !r->trigger && r->body->shapeDirty && !r->obj) {
+                if (r->col->shape() == Collider::Shape::Mesh && static_cast<MeshCollider*>(r->col)->boxes.empty())
+                    continue;
+                r->body->solids.push_back(r.get());
+            }
+        for (auto& b : bodies_)
+            if (!b->dead && b->shapeDirty) RebuildBodyShape(*b);
+    }
+
+    // Bodies: moved by hand, velocities written, forces added.
+    for (auto& bp : bodies_) {
+        BodyRec& b = *bp;
+        if (b.dead || !b.inWorld) continue;
+        Rigidbody& rb = *b.rb;
+        btRigidBody& body = *b.body;
+        uint64_t v = rb.transform().version();
+        if (v != b.version) {
+            b.version = v;
+            btTransform frame = BodyFrame(rb);
+            body.setWorldTransform(frame);
+            if (!b.kinematic) body.setInterpolationWorldTransform(frame);
+            world_->updateSingleAabb(&body);
+            body.activate(true);
+        }
+        if (b.hasMove || b.hasRotate) {
+            btTransform t = body.getWorldTransform();
+            Quaternion q = b.hasRotate ? b.moveRot : FromBt(t.getRotation());
+            Vector3 p = b.hasMove ? b.movePos : rb.transform().position();
+            btTransform target(ToBt(q), ToBt(p + q * rb.centerOfMass));
+            body.setWorldTransform(target);
+            if (!b.kinematic) body.setInterpolationWorldTransform(target);
+            world_->updateSingleAabb(&body);
+            body.activate(true);
+        }
+        if (!b.kinematic) {
+            if (!(rb.velocity == b.lastVelocity)) {
+                body.setLinearVelocity(ToBt(rb.velocity) * body.getLinearFactor());
+                body.activate(true);
+            }
+            if (!(rb.angularVelocity == b.lastAngular)) {
+                body.setAngularVelocity(ToBt(rb.angularVelocity) * body.getAngularFactor());
+                body.activate(true);
+            }
+            if (!b.force.isZero() || !b.torque.isZero() || !b.dv.isZero() || !b.dw.isZero()) {
+                body.applyCentralForce(b.force);
+                body.applyTorque(b.torque);
+                body.setLinearVelocity(body.getLinearVelocity() + b.dv * body.getLinearFactor());
+                body.setAngularVelocity(body.getAngularVelocity() + b.dw * body.getAngularFactor());
+                body.activate(true);
+            }
+            b.preVelocity = FromBt(body.getLinearVelocity());
+        }
+        b.force = b.torque = b.dv = b.dw = btVector3(0, 0, 0);
+    }
+}
+
+void PhysicsWorld::SyncOut() {
+    for (auto& bp : bodies_) {
+        BodyRec& b = *bp;
+        if (b.dead || !b.inWorld) continue;
+        Rigidbody& rb = *b.rb;
+        btRigidBody& body = *b.body;
+        if (b.kinematic) {
+            if (b.hasMove || b.hasRotate) {
+                const btTransform& t = body.getWorldTransform();
+                Quaternion q = FromBt(t.getRotation());
+                rb.transform().SetPositionAndRotation(FromBt(t.getOrigin()) - q * rb.centerOfMass, q);
+                b.version = rb.transform().version();
+            }
+            b.preVelocity = FromBt(body.getLinearVelocity());
+            rb.velocity = b.preVelocity;
+            rb.angularVelocity = FromBt(body.getAngularVelocity());
+        } else if (body.isActive() || b.hasMove || b.hasRotate) {
+            const btTransform& t = body.getWorldTransform();
+            Quaternion q = FromBt(t.getRotation()).normalized();
+            rb.transform().SetPositionAndRotation(FromBt(t.getOrigin()) - q * rb.centerOfMass, q);
+            b.version = rb.transform().version();
+            rb.velocity = FromBt(body.getLinearVelocity());
+            rb.angularVelocity = FromBt(body.getAngularVelocity());
+        } else {
+            rb.velocity = Vector3::zero();
+            rb.angularVelocity = Vector3::zero();
+        }
+        b.lastVelocity = rb.velocity;
+        b.lastAngular = rb.angularVelocity;
+        b.hasMove = b.hasRotate = false;
+    }
+}
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) const {
+    if (o->getUserIndex() == kKindCollider) return static_cast<ColRec*>(o->getUserPointer())->col;
+    if (o->getUserIndex() == kKindBody) {
+        auto* b = static_cast<BodyRec*>(o->getUserPointer());
+        if (childIndex >= 0 && childIndex < int(b->solids.size())) return b->solids[size_t(childIndex)]->col;
+        if (b->solids.size() == 1) return b->solids[0]->col;
+    }
+    return nullptr;
+}
+
+static ColRec* RecOf(const btCollisionObject* o, int childIndex) {
+    if (o->getUserIndex() == kKindCollider) return static_cast<ColRec*>(o->getUserPointer());
+    if (o->getUserIndex() == kKindBody) {
+        auto* b = static_cast<BodyRec*>(o->getUserPointer());
+        if (childIndex >= 0 && childIndex < int(b->solids.size())) return b->solids[size_t(childIndex)];
+        if (b->solids.size() == 1) return b->solids[0];
+    }
+    return nullptr;
+}
+
+bool PhysicsWorld::PairIgnored(const btCollisionObject* a, const btCollisionObject* b) const {
+    auto keys = [](const btCollisionObject* o, uint64_t* out, int max) {
+        int n = 0;
+        if (o->getUserIndex() == kKindCollider) out[n++] = static_cast<ColRec*>(o->getUserPointer())->id.Key();
+        else if (o->getUserIndex() == kKindBody)
+            for (ColRec* s : static_cast<BodyRec*>(o->getUserPointer())->solids)
+                if (n < max) out[n++] = s->id.Key();
+        return n;
+    };
+    uint64_t ka[16], kb[16];
+    int na = keys(a, ka, 16), nb = keys(b, kb, 16);
+    for (int i = 0; i < na; ++i)
+        for (int j = 0; j < nb; ++j)
+            if (ignoredPairs.count({std::min(ka[i], kb[j]), std::max(ka[i], kb[j])})) return true;
+    return false;
+}
+
+// ---- the step -------------------------------------------------------------------------------
+
+void PhysicsWorld::FixedStep(double dt) {
+    SyncIn();
+    world_->stepSimulation(btScalar(dt), 0, btScalar(dt));
+    SyncOut();
+    for (auto& f : afterStep) f();
+    Report();
+}
+
+void PhysicsWorld::Report() {
+    current_.clear();
+    const int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const int nc = m->getNumContacts();
+        if (nc == 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        for (int j = 0; j < nc; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getDistance() > kTouchDistance) continue;
+            ColRec* r0 = RecOf(o0, pt.m_index0);
+            ColRec* r1 = RecOf(o1, pt.m_index1);
+            if (!r0 || !r1 || r0->dead || r1->dead || !r0->built || !r1->built) continue;
+            bool flip = r0->serial > r1->serial;
+            ColRec* a = flip ? r1 : r0;
+            ColRec* b = flip ? r0 : r1;
+            uint64_t key = PairKey(a->serial, b->serial);
+            Touch* t = nullptr;
+            for (size_t k = current_.size(); k-- > 0;) {
+                if (current_[k].key == key) { t = &current_[k]; break; }
+                if (current_.size() - k > 8) break;
+            }
+            if (!t) {
+                Touch nt;
+                nt.key = key;
+                nt.trigger = a->trigger || b->trigger;
+                nt.ca = a->id;
+                nt.cb = b->id;
+                nt.sa = a->serial;
+                nt.sb = b->serial;
+                Vector3 va = a->body ? a->body->preVelocity : Vector3::zero();
+                Vector3 vb = b->body ? b->body->preVelocity : Vector3::zero();
+                nt.relVel = va - vb;
+                current_.push_back(std::move(nt));
+                t = &current_.back();
+            }
+            if (t->trigger) continue;
+            ContactPoint cp;
+            cp.point = FromBt(flip ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA());
+            Vector3 nrm = FromBt(pt.m_normalWorldOnB);   // from body1 towards body0
+            cp.normal = flip ? -nrm : nrm;
+            cp.separation = float(pt.getDistance());
+            cp.thisCollider = a->col;
+            cp.otherCollider = b->col;
+            t->contacts.push_back(cp);
+            t->impulse += cp.normal * float(pt.getAppliedImpulse());
+        }
+    }
+    std::sort(current_.begin(), current_.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+    // Merge duplicates (several manifolds of one collider pair).
+    if (current_.size() > 1) {
+        size_t w = 0;
+        for (size_t r = 1; r < current_.size(); ++r) {
+            if (current_[r].key == current_[w].key) {
+                auto& dst = current_[w].contacts;
+                dst.insert(dst.end(), current_[r].contacts.begin(), current_[r].contacts.end());
+                current_[w].impulse += current_[r].impulse;
+            } else if (++w != r) {
+                current_[w] = std::move(current_[r]);
+            }
+        }
+        current_.resize(w + 1);
+    }
+
+    enum Phase { Enter, Stay, Exit };
+    struct Event {
+        const Touch* t;
+        Phase phase;
+    };
+    std::vector<Event> events;
+    events.reserve(current_.size() + 4);
+    size_t i = 0, j = 0;
+    while (i < current_.size() || j < previous_.size()) {
+        if (j >= previous_.size() || (i < current_.size() && current_[i].key < previous_[j].key)) {
+            events.push_back({&current_[i++], Enter});
+        } else if (i >= current_.size() || previous_[j].key < current_[i].key) {
+            events.push_back({&previous_[j++], Exit});
+        } else {
+            events.push_back({&current_[i], Stay});
+            ++i;
+            ++j;
+        }
+    }
+
+    for (const Event& e : events) {
+        const Touch& t = *e.t;
+        auto* ca = static_cast<Collider*>(Object::Resolve(t.ca));
+        auto* cb = static_cast<Collider*>(Object::Resolve(t.cb));
+        if (!ca || !cb) continue;  // destroyed: no callbacks
+        for (int side = 0; side < 2; ++side) {
+            Collider* self = side == 0 ? ca : cb;
+            Collider* other = side == 0 ? cb : ca;
+            GameObject& go = self->gameObject();
+            if (!go.activeInHierarchy() || go.destroyed()) continue;
+            Rigidbody* selfBody = self->attachedRigidbody();
+            GameObject* bodyGo = selfBody && &selfBody->gameObject() != &go ? &selfBody->gameObject() : nullptr;
+            if (t.trigger) {
+                const char* hook = e.phase == Enter ? "OnTriggerEnter" : e.phase == Stay ? "OnTriggerStay" : "OnTriggerExit";
+                auto call = [&](Behaviour& b) {
+                    if (e.phase == Enter) b.OnTriggerEnter(*other);
+                    else if (e.phase == Stay) b.OnTriggerStay(*other);
+                    else b.OnTriggerExit(*other);
+                };
+                CallHooks(go, call, hook);
+                if (bodyGo && bodyGo->activeInHierarchy()) CallHooks(*bodyGo, call, hook);
+            } else {
+                Collision col;
+                col.collider = other;
+                col.rigidbody = other->attachedRigidbody();
+                col.gameObject = &other->gameObject();
+                col.transform = &other->transform();
+                col.relativeVelocity = side == 0 ? t.relVel : -t.relVel;
+                col.impulse = side == 0 ? t.impulse : -t.impulse;
+                col.contacts = t.contacts;
+                if (side == 1)
+                    for (auto& cp : col.contacts) {
+                        cp.normal = -cp.normal;
+                        std::swap(cp.thisCollider, cp.otherCollider);
+                    }
+                const char* hook = e.phase == Enter ? "OnCollisionEnter" : e.phase == Stay ? "OnCollisionStay" : "OnCollisionExit";
+                auto call = [&](Behaviour& b) {
+                    if (e.phase == Enter) b.OnCollisionEnter(col);
+                    else if (e.phase == Stay) b.OnCollisionStay(col);
+                    else b.OnCollisionExit(col);
+                };
+                CallHooks(go, call, hook);
+                if (bodyGo && bodyGo->activeInHierarchy()) CallHooks(*bodyGo, call, hook);
+            }
+        }
+    }
+    previous_.swap(current_);
+}
+
+// ---- queries --------------------------------------------------------------------------------
+
+namespace {
+struct RayCallback : btCollisionWorld::RayResultCallback {
+    PhysicsWorld* w = nullptr;
+    int mask = -1;
+    bool triggers = false;
+    const btCollisionObject* skip = nullptr;
+    btVector3 from, to;
+    std::vector<RaycastHit>* all = nullptr;
+    RaycastHit best;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == skip) return false;
+        if (o->getUserIndex() == kKindCollider) {
+            auto* r = static_cast<ColRec*>(o->getUserPointer());
+            if (r->trigger && !triggers) return false;
+            if (skip && skip->getUserIndex() == kKindBody && r->body && r->body->body.get() == skip) return false;
+            return true;
+        }
+        return o->getUserIndex() == kKindBody;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = w->ColliderOf(r.m_collisionObject, child);
+        if (!c) return m_closestHitFraction;
+        if (!(mask & (1 << (c->gameObject().layer & 31)))) return m_closestHitFraction;
+        RaycastHit h;
+        h.collider = c;
+        h.rigidbody = c->attachedRigidbody();
+        h.transform = &c->transform();
+        btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        h.normal = FromBt(n.normalized());
+        btVector3 p = from.lerp(to, r.m_hitFraction);
+        h.point = FromBt(p);
+        h.distance = float((p - from).length());
+        if (all) {
+            all->push_back(h);
+            return m_closestHitFraction;
+        }
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        best = h;
+        return r.m_hitFraction;
+    }
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    PhysicsWorld* w = nullptr;
+    int mask = -1;
+    bool triggers = false;
+    std::vector<Collider*> out;
+    const btCollisionObject* probe = nullptr;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == kKindCollider)
+            return triggers || !static_cast<ColRec*>(o->getUserPointer())->trigger;
+        return o->getUserIndex() == kKindBody;
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
+                             const btCollisionObjectWrapper* b, int, int indexB) override {
+        if (cp.getDistance() > 0) return 0;
+        bool aIsProbe = a->getCollisionObject() == probe;
+        const btCollisionObject* o = aIsProbe ? b->getCollisionObject() : a->getCollisionObject();
+        Collider* c = w->ColliderOf(o, aIsProbe ? indexB : indexA);
+        if (!c || !(mask & (1 << (c->gameObject().layer & 31)))) return 0;
+        if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+        return 0;
+    }
+};
+}  // namespace
+
+bool PhysicsWorld::RayTest(const Vector3& from, const Vector3& to, int layerMask, bool triggers,
+                           const btCollisionObject* skip, RaycastHit* hit, std::vector<RaycastHit>* all) {
+    RayCallback cb;
+    cb.w = this;
+    cb.mask = layerMask;
+    cb.triggers = triggers;
+    cb.skip = skip;
+    cb.from = ToBt(from);
+    cb.to = ToBt(to);
+    cb.all = all;
+    world_->rayTest(cb.from, cb.to, cb);
+    if (all) {
+        std::sort(all->begin(), all->end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+        return !all->empty();
+    }
+    if (!cb.best.collider) return false;
+    if (hit) *hit = cb.best;
+    return true;
+}
+
+std::vector<Collider*> PhysicsWorld::Overlap(const Vector3& center, float radius, int layerMask, bool triggers) {
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    OverlapCallback cb;
+    cb.w = this;
+    cb.mask = layerMask;
+    cb.triggers = triggers;
+    cb.probe = &probe;
+    world_->contactTest(&probe, cb);
+    return cb.out;
+}
+
+}  // namespace phys
+
+namespace {
+[[maybe_unused]] const bool g_physicsRegistered = [] {
+    Engine::RegisterSystemFactory([] { return std::make_unique<phys::PhysicsWorld>(); });
+    return true;
+}();
+}  // namespace
+
+}  // namespace convoy
