@@ -49,6 +49,8 @@ public:
     void StopNamed(Behaviour* owner, std::string_view name);
     void StopAllOf(Behaviour* owner);
     bool Running(RoutineHandle h) const;
+    // Stopped while it runs: it ends at its next suspension.
+    bool Stopping(RoutineHandle h) const;
     Behaviour* OwnerOf(RoutineHandle h) const;
     size_t Count() const;
 

@@ -39,12 +39,26 @@ struct Scheduler::Impl {
     size_t liveCount = 0;
     uint64_t seq = 0;
     Heap gameTimed, realTimed;
-    std::vector<RoutineHandle> nextFrame, fixed, endOfFrame, polled;
+    // Waiting for the next frame: the frame it was filed in, so that a routine that waits from
+    // inside a frame's updates resumes in the next frame, not later in the same one.
+    struct Stamped {
+        RoutineHandle h;
+        int64_t frame;
+    };
+    std::vector<Stamped> nextFrame;
+    std::vector<RoutineHandle> fixed, endOfFrame, polled;
 
     Rec* Get(RoutineHandle h) {
         if (h.index == 0 || h.index >= recs.size()) return nullptr;
         Rec& r = recs[h.index];
         return (r.live && r.generation == h.generation) ? &r : nullptr;
+    }
+
+    void LogFailure(const Rec& r, const std::string& what) {
+        std::string who = r.ownerPtr && Object::Resolve(r.owner) ? r.ownerPtr->gameObject().Path()
+                                                                 : std::string("(no owner)");
+        std::string name = r.name.empty() || r.name[0] == '\x01' ? std::string("(unnamed)") : r.name;
+        Debug::LogError("Routine " + name + " on " + who + " " + what);
     }
 
     RoutineHandle Alloc(Routine::Handle h, Behaviour* owner, std::string name) {
@@ -86,8 +100,18 @@ struct Scheduler::Impl {
         freeSlots.push_back(handle.index);
         --liveCount;
         if (h) h.destroy();
-        // A routine waiting on this one goes on right away.
-        if (completed && Get(waiter)) Resume(waiter);
+        // A routine waiting on this one goes on: right away when it ran to its end; when it was
+        // stopped or failed, at the next frame's routine pass (never from inside a stop, which
+        // may be ending the waiter's own object).
+        if (Rec* w = Get(waiter)) {
+            if (completed) {
+                Resume(waiter);
+            } else if (w->wait.kind == WaitKind::Routine) {
+                w->wait = {};
+                w->wait.kind = WaitKind::NextFrame;
+                nextFrame.push_back({waiter, Time::state().frameCount});
+            }
+        }
     }
 
     void Resume(RoutineHandle handle) {
@@ -105,15 +129,12 @@ struct Scheduler::Impl {
             r->running = false;
             auto& promise = r->h.promise();
             if (promise.error) {
-                std::string who = r->ownerPtr && Object::Resolve(r->owner)
-                                      ? r->ownerPtr->gameObject().Path()
-                                      : std::string("(no owner)");
                 try {
                     std::rethrow_exception(promise.error);
                 } catch (const std::exception& e) {
-                    Debug::LogError("Routine " + r->name + " on " + who + " failed: " + e.what());
+                    LogFailure(*r, std::string("failed: ") + e.what());
                 } catch (...) {
-                    Debug::LogError("Routine " + r->name + " on " + who + " failed");
+                    LogFailure(*r, "failed");
                 }
                 Free(handle);
                 return;
@@ -132,6 +153,9 @@ struct Scheduler::Impl {
 
     void File(RoutineHandle handle, Rec& r) {
         const Time::State& t = Time::state();
+        // A wait of no time at all is a wait for the next frame.
+        if ((r.wait.kind == WaitKind::Seconds || r.wait.kind == WaitKind::Realtime) && !(r.wait.seconds > 0))
+            r.wait.kind = WaitKind::NextFrame;
         switch (r.wait.kind) {
             case WaitKind::Seconds:
                 gameTimed.push({t.time + r.wait.seconds, seq++, handle});
@@ -147,7 +171,7 @@ struct Scheduler::Impl {
                 if (Rec* target = Get(r.wait.routine)) target->waiter = handle;
                 break;
             case WaitKind::None:
-            case WaitKind::NextFrame: nextFrame.push_back(handle); break;
+            case WaitKind::NextFrame: nextFrame.push_back({handle, t.frameCount}); break;
         }
     }
 
@@ -157,9 +181,24 @@ struct Scheduler::Impl {
         now.swap(list);
         for (RoutineHandle h : now) {
             Rec* r = Get(h);
-            if (r && (r->wait.kind == kind || (kind == WaitKind::NextFrame && r->wait.kind == WaitKind::None)))
-                Resume(h);
+            if (r && r->wait.kind == kind) Resume(h);
         }
+    }
+
+    void RunNextFrame(int64_t frame) {
+        if (nextFrame.empty()) return;
+        std::vector<Stamped> now;
+        now.swap(nextFrame);
+        std::vector<Stamped> keep;
+        for (const Stamped& s : now) {
+            Rec* r = Get(s.h);
+            if (!r || (r->wait.kind != WaitKind::NextFrame && r->wait.kind != WaitKind::None)) continue;
+            if (s.frame < frame)
+                Resume(s.h);
+            else
+                keep.push_back(s);
+        }
+        nextFrame.insert(nextFrame.begin(), keep.begin(), keep.end());
     }
 
     void RunHeap(Heap& heap, double now, WaitKind kind) {
@@ -185,8 +224,14 @@ struct Scheduler::Impl {
             if (r->wait.kind == WaitKind::Until) {
                 try {
                     ready = !r->wait.predicate || r->wait.predicate();
+                } catch (const std::exception& e) {
+                    LogFailure(*r, std::string("its condition failed: ") + e.what());
+                    Free(h);
+                    continue;
                 } catch (...) {
-                    ready = true;
+                    LogFailure(*r, "its condition failed");
+                    Free(h);
+                    continue;
                 }
             } else if (r->wait.kind == WaitKind::Async) {
                 ready = !r->wait.async || r->wait.async->isDone();
@@ -249,6 +294,10 @@ void Scheduler::StopAllOf(Behaviour* owner) {
 }
 
 bool Scheduler::Running(RoutineHandle h) const { return impl_->Get(h) != nullptr; }
+bool Scheduler::Stopping(RoutineHandle h) const {
+    Impl::Rec* r = impl_->Get(h);
+    return r && r->stopRequested;
+}
 Behaviour* Scheduler::OwnerOf(RoutineHandle h) const {
     Impl::Rec* r = impl_->Get(h);
     return r && Object::Resolve(r->owner) ? r->ownerPtr : nullptr;
@@ -259,7 +308,7 @@ void Scheduler::ResumeFixed() { impl_->RunList(impl_->fixed, WaitKind::FixedStep
 
 void Scheduler::ResumeFrame() {
     const Time::State& t = Time::state();
-    impl_->RunList(impl_->nextFrame, WaitKind::NextFrame);
+    impl_->RunNextFrame(t.frameCount);
     impl_->RunHeap(impl_->gameTimed, t.time, WaitKind::Seconds);
     impl_->RunHeap(impl_->realTimed, t.realtime, WaitKind::Realtime);
     impl_->RunPolled();
@@ -293,9 +342,17 @@ bool Routine::Awaiter::await_suspend(Handle h) {
     RoutineHandle parent = h.promise().self;
     // The sub-routine belongs to the parent's owner.
     Behaviour* owner = e.routines().OwnerOf(parent);
+    if (e.routines().Stopping(parent)) {
+        // The parent was stopped while it ran (its object went away): the sub-routine never
+        // starts, and the parent ends at this suspension.
+        sub.destroy();
+        sub = {};
+        return true;
+    }
     started = e.routines().StartHandle(sub, owner, {});
     sub = {};
-    if (!e.routines().Running(started)) return false;  // finished at once: go straight on
+    // Finished at once: go straight on, unless the sub-routine stopped the parent meanwhile.
+    if (!e.routines().Running(started) && !e.routines().Stopping(parent)) return false;
     h.promise().wait = {WaitKind::Routine, 0, {}, started, {}};
     return true;
 }
