@@ -1,0 +1,172 @@
+#include "platform/graphics/primitive_mesh.h"
+
+#include <array>
+#include <cmath>
+
+namespace convoy {
+
+namespace {
+
+struct Builder {
+    MeshData m;
+    uint32_t Vertex(const Vector3& p, const Vector3& n) {
+        m.vertices.push_back({p, n.normalized()});
+        return uint32_t(m.vertices.size() - 1);
+    }
+    // Keeps the outward winding whatever order the caller listed the corners in.
+    void Tri(uint32_t a, uint32_t b, uint32_t c) {
+        const auto& va = m.vertices[a];
+        const auto& vb = m.vertices[b];
+        const auto& vc = m.vertices[c];
+        Vector3 n = va.normal + vb.normal + vc.normal;
+        Vector3 face = Vector3::Cross(vb.position - va.position, vc.position - va.position);
+        if (face.sqrMagnitude() < 1e-14f) return;  // degenerate (a pole)
+        if (Vector3::Dot(face, n) < 0) std::swap(b, c);
+        m.indices.insert(m.indices.end(), {a, b, c});
+    }
+    void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        Tri(a, b, c);
+        Tri(a, c, d);
+    }
+    // A flat face from four corners with one normal.
+    void Face(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Vector3& n) {
+        Quad(Vertex(a, n), Vertex(b, n), Vertex(c, n), Vertex(d, n));
+    }
+    void Box(const Vector3& lo, const Vector3& hi) {
+        Vector3 p[8];
+        for (int i = 0; i < 8; ++i) p[i] = {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+        Face(p[0], p[2], p[6], p[4], {-1, 0, 0});
+        Face(p[1], p[3], p[7], p[5], {1, 0, 0});
+        Face(p[0], p[1], p[5], p[4], {0, -1, 0});
+        Face(p[2], p[3], p[7], p[6], {0, 1, 0});
+        Face(p[0], p[1], p[3], p[2], {0, 0, -1});
+        Face(p[4], p[5], p[7], p[6], {0, 0, 1});
+    }
+    // A vertical ring band (smooth sides) from y0 to y1 with radii r0, r1; normals lean for cones.
+    void Band(float y0, float r0, float y1, float r1, int segments) {
+        float slope = (r0 - r1) / std::max(1e-6f, y1 - y0);
+        uint32_t first = uint32_t(m.vertices.size());
+        for (int i = 0; i <= segments; ++i) {
+            float a = 2 * Mathf::PI * float(i) / float(segments);
+            float c = std::cos(a), s = std::sin(a);
+            Vector3 n{c, slope, s};
+            Vertex({c * r0, y0, s * r0}, n);
+            Vertex({c * r1, y1, s * r1}, n);
+        }
+        for (int i = 0; i < segments; ++i) {
+            uint32_t a = first + 2 * i;
+            Quad(a, a + 2, a + 3, a + 1);
+        }
+    }
+    void Disc(float y, float r, const Vector3& n, int segments) {
+        uint32_t centre = Vertex({0, y, 0}, n);
+        uint32_t first = uint32_t(m.vertices.size());
+        for (int i = 0; i <= segments; ++i) {
+            float a = 2 * Mathf::PI * float(i) / float(segments);
+            Vertex({std::cos(a) * r, y, std::sin(a) * r}, n);
+        }
+        for (int i = 0; i < segments; ++i) Tri(centre, first + i, first + i + 1);
+    }
+    // Part of a sphere of radius r around (0, cy, 0), latitude from lat0 to lat1 (radians, -pi/2..pi/2).
+    void SphereBand(float cy, float r, float lat0, float lat1, int rings, int segments) {
+        uint32_t first = uint32_t(m.vertices.size());
+        for (int j = 0; j <= rings; ++j) {
+            float lat = lat0 + (lat1 - lat0) * float(j) / float(rings);
+            for (int i = 0; i <= segments; ++i) {
+                float a = 2 * Mathf::PI * float(i) / float(segments);
+                Vector3 n{std::cos(lat) * std::cos(a), std::sin(lat), std::cos(lat) * std::sin(a)};
+                Vertex({n.x * r, cy + n.y * r, n.z * r}, n);
+            }
+        }
+        uint32_t row = uint32_t(segments + 1);
+        for (int j = 0; j < rings; ++j)
+            for (int i = 0; i < segments; ++i) {
+                uint32_t a = first + j * row + i;
+                Quad(a, a + 1, a + row + 1, a + row);
+            }
+    }
+    // An extruded flat outline (the arrow), between y0 and y1, outline in (x, z), counter-clockwise
+    // seen from above or not: winding is fixed per triangle.
+    void Prism(const std::vector<Vector2>& outline, const std::vector<std::array<int, 3>>& tris, float y0, float y1) {
+        for (float y : {y0, y1}) {
+            Vector3 n{0, y == y1 ? 1.0f : -1.0f, 0};
+            uint32_t first = uint32_t(m.vertices.size());
+            for (auto& p : outline) Vertex({p.x, y, p.y}, n);
+            for (auto& t : tris) Tri(first + t[0], first + t[1], first + t[2]);
+        }
+        // Sides: the outward normal of each edge follows from the outline's turning direction.
+        float area = 0;
+        for (size_t i = 0; i < outline.size(); ++i) {
+            Vector2 a = outline[i], b = outline[(i + 1) % outline.size()];
+            area += a.x * b.y - b.x * a.y;
+        }
+        float side = area > 0 ? 1.0f : -1.0f;
+        for (size_t i = 0; i < outline.size(); ++i) {
+            Vector2 a = outline[i], b = outline[(i + 1) % outline.size()];
+            Vector3 n = Vector3{b.y - a.y, 0, -(b.x - a.x)} * side;
+            Face({a.x, y0, a.y}, {b.x, y0, b.y}, {b.x, y1, b.y}, {a.x, y1, a.y}, n);
+        }
+    }
+    MeshData Done() {
+        if (!m.vertices.empty()) {
+            m.boundsMin = m.boundsMax = m.vertices[0].position;
+            for (auto& v : m.vertices)
+                for (int k = 0; k < 3; ++k) {
+                    m.boundsMin[k] = std::min(m.boundsMin[k], v.position[k]);
+                    m.boundsMax[k] = std::max(m.boundsMax[k], v.position[k]);
+                }
+        }
+        return std::move(m);
+    }
+};
+
+constexpr int kSegments = 20;
+
+MeshData Build(PrimitiveMesh kind) {
+    Builder b;
+    switch (kind) {
+        case PrimitiveMesh::Box: b.Box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}); break;
+        case PrimitiveMesh::Sphere: b.SphereBand(0, 0.5f, -Mathf::PI / 2, Mathf::PI / 2, 12, kSegments); break;
+        case PrimitiveMesh::Capsule:
+            b.Band(-0.5f, 0.5f, 0.5f, 0.5f, kSegments);
+            b.SphereBand(0.5f, 0.5f, 0, Mathf::PI / 2, 6, kSegments);
+            b.SphereBand(-0.5f, 0.5f, -Mathf::PI / 2, 0, 6, kSegments);
+            break;
+        case PrimitiveMesh::Cylinder:
+            b.Band(-1, 0.5f, 1, 0.5f, kSegments);
+            b.Disc(1, 0.5f, {0, 1, 0}, kSegments);
+            b.Disc(-1, 0.5f, {0, -1, 0}, kSegments);
+            break;
+        case PrimitiveMesh::Plane: b.Face({-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}, {0, 1, 0}); break;
+        case PrimitiveMesh::Cone:
+            b.Band(-0.5f, 0.5f, 0.5f, 0.0f, kSegments);
+            b.Disc(-0.5f, 0.5f, {0, -1, 0}, kSegments);
+            break;
+        case PrimitiveMesh::Arrow: {
+            // Seen from above: a shaft from the tail to the head's base, then a wide head to the tip.
+            std::vector<Vector2> outline{{-0.14f, -0.5f}, {0.14f, -0.5f}, {0.14f, 0.05f}, {0.34f, 0.05f},
+                                         {0.0f, 0.5f},    {-0.34f, 0.05f}, {-0.14f, 0.05f}};
+            std::vector<std::array<int, 3>> tris{{0, 1, 2}, {0, 2, 6}, {3, 4, 5}};
+            b.Prism(outline, tris, -0.06f, 0.06f);
+            break;
+        }
+        case PrimitiveMesh::Quad: b.Face({-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1}); break;
+    }
+    return b.Done();
+}
+
+}  // namespace
+
+const MeshData& PrimitiveMeshData(PrimitiveMesh kind) {
+    static std::array<MeshData, 8> built;
+    static std::array<bool, 8> done{};
+    int i = int(kind);
+    if (i < 0 || i >= 8) i = 0;
+    if (!done[i]) {
+        built[i] = Build(PrimitiveMesh(i));
+        done[i] = true;
+    }
+    return built[i];
+}
+
+}  // namespace convoy

@@ -1,0 +1,451 @@
+#include "platform/render/scene_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/core/debug.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/light.h"
+#include "platform/graphics/matrix.h"
+#include "platform/graphics/mesh_renderer.h"
+#include "platform/graphics/primitive_mesh.h"
+#include "platform/graphics/render_settings.h"
+#include "platform/render/gl.h"
+
+namespace convoy {
+
+namespace {
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = transpose(inverse(mat3(uModel))) * aNormal;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+out vec4 oColor;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uUnlit;
+uniform float uSmoothness;
+uniform vec3 uLightDir;     // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
+uniform int uFogMode;       // 0 off, 1 linear, 2 exponential, 3 exponential squared
+uniform vec3 uFogParams;    // density, start, end
+uniform vec3 uFogColor;
+void main() {
+    vec3 base = uColor.rgb;
+    vec3 c;
+    if (uUnlit == 1) {
+        c = base + uEmission;
+    } else {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 l = -uLightDir;
+        float diff = max(dot(n, l), 0.0);
+        vec3 v = normalize(uCamPos - vWorld);
+        vec3 h = normalize(l + v);
+        float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6;
+        vec3 amb = uAmbient * mix(0.6, 1.1, n.y * 0.5 + 0.5);
+        c = base * (amb + uLightColor * diff) + uLightColor * spec * step(0.0, diff) + uEmission;
+    }
+    if (uFogMode != 0) {
+        float d = length(vWorld - uCamPos);
+        float visible;
+        if (uFogMode == 1) visible = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4);
+        else if (uFogMode == 2) visible = exp(-uFogParams.x * d);
+        else visible = exp(-(uFogParams.x * d) * (uFogParams.x * d));
+        c = mix(uFogColor, c, clamp(visible, 0.0, 1.0));
+    }
+    oColor = vec4(c, uColor.a);
+}
+)";
+
+const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+out vec4 oColor;
+uniform mat4 uInvViewProj;
+uniform vec3 uSky;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec4 uFog;          // rgb, amount at the horizon
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    float t = dir.y;
+    vec3 horizon = mix(uHorizon, uFog.rgb, uFog.a);
+    vec3 c = t > 0.0 ? mix(horizon, uSky, pow(t, 0.55)) : mix(horizon, uGround, pow(-t, 0.35));
+    oColor = vec4(c, 1.0);
+}
+)";
+
+GLuint Compile(GLenum type, const char* src, std::string* error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        *error = std::string("shader: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string* error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) return 0;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        *error = std::string("shader link: ") + log;
+        return 0;
+    }
+    return p;
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei count = 0;
+    Vector3 centre;
+    float radius = 1;
+};
+
+struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+};
+
+struct Item {
+    Matrix4x4 model;
+    Material material;
+    int mesh = 0;
+    int layer = 0;
+    Vector3 centre;     // world bounding sphere
+    float radius = 0;
+};
+
+}  // namespace
+
+struct SceneRenderer::Impl {
+    GLuint meshProgram = 0, skyProgram = 0, skyVao = 0;
+    std::array<GpuMesh, 8> meshes;
+    std::map<std::string, Target> targets;
+    std::vector<Item> items;
+    std::vector<const Item*> transparent;
+    struct {
+        GLint model, viewProj, color, emission, unlit, smoothness, lightDir, lightColor, ambient, camPos, fogMode,
+            fogParams, fogColor;
+    } u{};
+    struct {
+        GLint invViewProj, sky, horizon, ground, fog;
+    } su{};
+
+    void Upload() {
+        for (int k = 0; k < 8; ++k) {
+            const MeshData& d = PrimitiveMeshData(PrimitiveMesh(k));
+            GpuMesh& g = meshes[k];
+            glGenVertexArrays(1, &g.vao);
+            glBindVertexArray(g.vao);
+            glGenBuffers(1, &g.vbo);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(MeshData::Vertex)), d.vertices.data(),
+                         GL_STATIC_DRAW);
+            glGenBuffers(1, &g.ebo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)), d.indices.data(),
+                         GL_STATIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex), nullptr);
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
+                                  reinterpret_cast<void*>(sizeof(Vector3)));
+            g.count = GLsizei(d.indices.size());
+            g.centre = (d.boundsMin + d.boundsMax) * 0.5f;
+            g.radius = (d.boundsMax - d.boundsMin).magnitude() * 0.5f;
+        }
+        glBindVertexArray(0);
+        glGenVertexArrays(1, &skyVao);
+    }
+
+    Target& TargetFor(const Camera& cam) {
+        Target& t = targets[cam.targetTexture];
+        int w = std::clamp(cam.targetWidth, 1, 4096), h = std::clamp(cam.targetHeight, 1, 4096);
+        if (t.fbo && t.width == w && t.height == h) return t;
+        if (!t.fbo) {
+            glGenFramebuffers(1, &t.fbo);
+            glGenTextures(1, &t.color);
+            glGenRenderbuffers(1, &t.depth);
+        }
+        t.width = w;
+        t.height = h;
+        glBindTexture(GL_TEXTURE_2D, t.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Debug::LogError("render texture " + cam.targetTexture + " could not be made");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return t;
+    }
+
+    void Collect() {
+        items.clear();
+        for (GameObject* go : Engine::Current().LiveObjects()) {
+            if (!go->activeInHierarchy()) continue;
+            bool any = false;
+            for (auto& c : go->components())
+                if (dynamic_cast<MeshRenderer*>(c.get())) { any = true; break; }
+            if (!any) continue;
+            const Transform& t = go->transform();
+            Matrix4x4 world = Matrix4x4::TRS(t.position(), t.rotation(), t.lossyScale());
+            for (MeshRenderer* r : go->GetComponents<MeshRenderer>()) {
+                if (!r->enabled()) continue;
+                Item it;
+                it.mesh = std::clamp(int(r->mesh), 0, 7);
+                it.model = world * Matrix4x4::TRS(r->offset, Quaternion::Euler(r->rotationOffset), r->size);
+                it.material = r->Effective();
+                it.layer = go->layer;
+                const GpuMesh& g = meshes[it.mesh];
+                it.centre = it.model.MultiplyPoint3x4(g.centre);
+                float sx = it.model.MultiplyVector({1, 0, 0}).magnitude(), sy = it.model.MultiplyVector({0, 1, 0}).magnitude(),
+                      sz = it.model.MultiplyVector({0, 0, 1}).magnitude();
+                it.radius = g.radius * std::max({sx, sy, sz});
+                if (it.material.color.a <= 0.0f && it.material.transparent) continue;
+                items.push_back(std::move(it));
+            }
+        }
+    }
+
+    void DrawCamera(Camera& cam, int fbWidth, int fbHeight, Stats& stats) {
+        int vx, vy, vw, vh;
+        if (!cam.targetTexture.empty()) {
+            Target& t = TargetFor(cam);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+            vx = 0, vy = 0, vw = t.width, vh = t.height;
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            float x0 = std::clamp(cam.rect.x, 0.0f, 1.0f), y0 = std::clamp(cam.rect.y, 0.0f, 1.0f);
+            float x1 = std::clamp(cam.rect.x + cam.rect.width, 0.0f, 1.0f), y1 = std::clamp(cam.rect.y + cam.rect.height, 0.0f, 1.0f);
+            vx = int(std::lround(x0 * fbWidth));
+            vy = int(std::lround(y0 * fbHeight));
+            vw = int(std::lround(x1 * fbWidth)) - vx;
+            vh = int(std::lround(y1 * fbHeight)) - vy;
+        }
+        if (vw <= 0 || vh <= 0) return;
+        ++stats.cameras;
+        glViewport(vx, vy, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vx, vy, vw, vh);
+        glDepthMask(GL_TRUE);
+        Matrix4x4 view = cam.worldToCameraMatrix();
+        Matrix4x4 proj = cam.projectionMatrix();
+        Matrix4x4 viewProj = proj * view;
+        RenderSettings& env = RenderSettings::Active();
+        switch (cam.clearFlags) {
+            case CameraClearFlags::SolidColor:
+                glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                break;
+            case CameraClearFlags::Skybox: {
+                glClear(GL_DEPTH_BUFFER_BIT);
+                glDisable(GL_DEPTH_TEST);
+                glDisable(GL_BLEND);
+                glDisable(GL_CULL_FACE);
+                glUseProgram(skyProgram);
+                Matrix4x4 inv = viewProj.Inverse();
+                glUniformMatrix4fv(su.invViewProj, 1, GL_FALSE, inv.m);
+                glUniform3f(su.sky, env.skyColor.r, env.skyColor.g, env.skyColor.b);
+                glUniform3f(su.horizon, env.horizonColor.r, env.horizonColor.g, env.horizonColor.b);
+                glUniform3f(su.ground, env.groundColor.r, env.groundColor.g, env.groundColor.b);
+                glUniform4f(su.fog, env.fogColor.r, env.fogColor.g, env.fogColor.b, env.fog ? 0.85f : 0.0f);
+                glBindVertexArray(skyVao);
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+                ++stats.drawCalls;
+                break;
+            }
+            case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+            case CameraClearFlags::Nothing: break;
+        }
+
+        // Frustum planes (Gribb-Hartmann) for sphere culling.
+        std::array<std::array<float, 4>, 6> planes;
+        for (int i = 0; i < 3; ++i)
+            for (int s = 0; s < 2; ++s) {
+                auto& p = planes[i * 2 + s];
+                float sign = s ? -1.0f : 1.0f;
+                for (int k = 0; k < 4; ++k) p[k] = viewProj.at(3, k) + sign * viewProj.at(i, k);
+                float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+                if (len > 0)
+                    for (float& v : p) v /= len;
+            }
+        auto visible = [&](const Item& it) {
+            for (auto& p : planes)
+                if (p[0] * it.centre.x + p[1] * it.centre.y + p[2] * it.centre.z + p[3] < -it.radius) return false;
+            return true;
+        };
+
+        glUseProgram(meshProgram);
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, viewProj.m);
+        Vector3 camPos = cam.transform().position();
+        glUniform3f(u.camPos, camPos.x, camPos.y, camPos.z);
+        Light* sun = Light::Main();
+        Vector3 ld = sun ? sun->direction().normalized() : Vector3(0.3f, -0.8f, 0.5f).normalized();
+        Color lc = sun ? sun->color : Color(0, 0, 0, 1);
+        float li = sun ? sun->intensity : 0.0f;
+        glUniform3f(u.lightDir, ld.x, ld.y, ld.z);
+        glUniform3f(u.lightColor, lc.r * li, lc.g * li, lc.b * li);
+        glUniform3f(u.ambient, env.ambientLight.r, env.ambientLight.g, env.ambientLight.b);
+        int fogMode = env.fog ? 1 + int(env.fogMode) : 0;
+        glUniform3f(u.fogParams, env.fogDensity, env.fogStartDistance, env.fogEndDistance);
+        glUniform3f(u.fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);  // meshes are wound outward in a left-handed world: clockwise on screen
+        glDisable(GL_BLEND);
+        transparent.clear();
+        int boundMesh = -1;
+        auto draw = [&](const Item& it) {
+            const Material& m = it.material;
+            glUniformMatrix4fv(u.model, 1, GL_FALSE, it.model.m);
+            glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.transparent ? m.color.a : 1.0f);
+            glUniform3f(u.emission, m.emission.r, m.emission.g, m.emission.b);
+            glUniform1i(u.unlit, m.unlit ? 1 : 0);
+            glUniform1f(u.smoothness, m.smoothness);
+            glUniform1i(u.fogMode, m.unlit ? 0 : fogMode);
+            if (boundMesh != it.mesh) {
+                glBindVertexArray(meshes[it.mesh].vao);
+                boundMesh = it.mesh;
+            }
+            glDrawElements(GL_TRIANGLES, meshes[it.mesh].count, GL_UNSIGNED_INT, nullptr);
+            ++stats.drawCalls;
+        };
+        for (const Item& it : items) {
+            if (!cam.cullingMask.Contains(it.layer) || !visible(it)) continue;
+            if (it.material.transparent) {
+                transparent.push_back(&it);
+                continue;
+            }
+            draw(it);
+        }
+        if (!transparent.empty()) {
+            std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
+                return (a->centre - camPos).sqrMagnitude() > (b->centre - camPos).sqrMagnitude();
+            });
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            for (const Item* it : transparent) draw(*it);
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+        }
+        glBindVertexArray(0);
+        glDisable(GL_SCISSOR_TEST);
+    }
+};
+
+SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
+SceneRenderer::~SceneRenderer() = default;
+
+bool SceneRenderer::Init(std::string* error) {
+    Impl& d = *impl_;
+    d.meshProgram = Link(kMeshVertex, kMeshFragment, error);
+    if (!d.meshProgram) return false;
+    d.skyProgram = Link(kSkyVertex, kSkyFragment, error);
+    if (!d.skyProgram) return false;
+    auto U = [&](const char* n) { return glGetUniformLocation(d.meshProgram, n); };
+    d.u = {U("uModel"),    U("uViewProj"),   U("uColor"),   U("uEmission"), U("uUnlit"),     U("uSmoothness"), U("uLightDir"),
+           U("uLightColor"), U("uAmbient"), U("uCamPos"), U("uFogMode"),  U("uFogParams"), U("uFogColor")};
+    auto S = [&](const char* n) { return glGetUniformLocation(d.skyProgram, n); };
+    d.su = {S("uInvViewProj"), S("uSky"), S("uHorizon"), S("uGround"), S("uFog")};
+    d.Upload();
+    return true;
+}
+
+void SceneRenderer::Render(int width, int height) {
+    stats_ = {};
+    Impl& d = *impl_;
+    d.Collect();
+    std::vector<Camera*> cams = Camera::allCameras();
+    if (cams.empty()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    // Cameras drawing into textures go first, so that a camera drawing later (or the UI) sees
+    // this frame's picture; among each group, depth order.
+    std::stable_partition(cams.begin(), cams.end(), [](Camera* c) { return !c->targetTexture.empty(); });
+    bool windowCleared = false;
+    for (Camera* c : cams) {
+        if (c->targetTexture.empty() && !windowCleared) {
+            // Pixels no viewport covers are black rather than last frame's.
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, width, height);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            windowCleared = true;
+        }
+        d.DrawCamera(*c, width, height, stats_);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+}
+
+uint32_t SceneRenderer::Texture(const std::string& name) const {
+    auto it = impl_->targets.find(name);
+    return it == impl_->targets.end() ? 0 : it->second.color;
+}
+
+}  // namespace convoy

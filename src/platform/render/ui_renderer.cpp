@@ -1,0 +1,432 @@
+#include "platform/render/ui_renderer.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/ui/ui.h"
+
+namespace convoy {
+
+namespace {
+
+constexpr float kRefW = Canvas::kReferenceWidth;
+constexpr float kRefH = Canvas::kReferenceHeight;
+
+ImU32 ToU32(const Color& c, float alpha = 1.0f) {
+    auto b = [](float v) { return int(std::lround(Mathf::Clamp01(v) * 255.0f)); };
+    return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a * alpha));
+}
+
+// Reference point (x right, y down from the top) -> window pixels, and an alpha for the subtree.
+struct Xf {
+    float s = 1, ox = 0, oy = 0;
+    float alpha = 1;
+    ImVec2 operator()(float x, float y) const { return {x * s + ox, y * s + oy}; }
+    // Scaling by e about (cx, cy) before this mapping.
+    Xf ScaledAbout(float cx, float cy, float e) const {
+        Xf r = *this;
+        r.s = s * e;
+        r.ox = ox + s * cx * (1 - e);
+        r.oy = oy + s * cy * (1 - e);
+        return r;
+    }
+    Xf Moved(float dx, float dy) const {
+        Xf r = *this;
+        r.ox += dx * s;
+        r.oy += dy * s;
+        return r;
+    }
+};
+
+enum class HitKind { Blocker, Button, Toggle, Slider };
+
+struct Hit {
+    ImVec2 a, b;
+    ObjectId object;
+    HitKind kind;
+    bool Contains(float x, float y) const { return x >= a.x && x <= b.x && y >= a.y && y <= b.y; }
+};
+
+std::string FontPath(const char* file) {
+    for (const char* dir : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/TTF/", "/usr/local/share/fonts/"}) {
+        std::string p = std::string(dir) + file;
+        if (std::filesystem::exists(p)) return p;
+    }
+    return {};
+}
+
+bool Has(const std::string& s, const char* word) {
+    std::string a = s, b = word;
+    std::transform(a.begin(), a.end(), a.begin(), ::tolower);
+    std::transform(b.begin(), b.end(), b.begin(), ::tolower);
+    return a.find(b) != std::string::npos;
+}
+
+}  // namespace
+
+struct UiRenderer::Impl {
+    ImFont* regular[2] = {nullptr, nullptr};
+    ImFont* bold[2] = {nullptr, nullptr};
+    int winW = 1024, winH = 576;
+    Xf root;
+    std::vector<Hit> hits, building;
+    PointerInput pointer;
+    ObjectId pressed;
+    HitKind pressedKind = HitKind::Blocker;
+    ObjectId hovered;
+    // The GUI's press: where the pointer went down.
+    float pressX = -1, pressY = -1;
+    const SceneRenderer* scene = nullptr;
+    ImDrawList* dl = nullptr;
+
+    ImFont* Pick(float px, bool b) const {
+        ImFont* const* set = b && bold[0] ? bold : regular;
+        if (!set[0]) return ImGui::GetFont();
+        return px > 30 && set[1] ? set[1] : set[0];
+    }
+
+    const Hit* TopAt(float x, float y) const {
+        for (auto it = hits.rbegin(); it != hits.rend(); ++it)
+            if (it->Contains(x, y)) return &*it;
+        return nullptr;
+    }
+
+    void SliderTo(Slider& s, const Hit& h, float x) {
+        float t = h.b.x > h.a.x ? Mathf::Clamp01((x - h.a.x) / (h.b.x - h.a.x)) : 0.0f;
+        float v = s.minValue + (s.maxValue - s.minValue) * t;
+        if (s.wholeNumbers) v = std::round(v);
+        if (v != s.value) s.SetValue(v);
+    }
+};
+
+UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
+UiRenderer::~UiRenderer() = default;
+
+void UiRenderer::LoadFonts() {
+    ImGuiIO& io = ImGui::GetIO();
+    std::string reg = FontPath("DejaVuSans.ttf"), bld = FontPath("DejaVuSans-Bold.ttf");
+    if (reg.empty()) {
+        io.Fonts->AddFontDefault();
+        return;
+    }
+    ImFontConfig cfg;
+    cfg.OversampleH = 2;
+    cfg.OversampleV = 1;
+    impl_->regular[0] = io.Fonts->AddFontFromFileTTF(reg.c_str(), 22.0f, &cfg);
+    impl_->regular[1] = io.Fonts->AddFontFromFileTTF(reg.c_str(), 56.0f, &cfg);
+    if (!bld.empty()) {
+        impl_->bold[0] = io.Fonts->AddFontFromFileTTF(bld.c_str(), 22.0f, &cfg);
+        impl_->bold[1] = io.Fonts->AddFontFromFileTTF(bld.c_str(), 56.0f, &cfg);
+    }
+}
+
+void UiRenderer::SetWindowSize(int width, int height) {
+    Impl& d = *impl_;
+    d.winW = std::max(1, width);
+    d.winH = std::max(1, height);
+    float s = std::min(d.winW / kRefW, d.winH / kRefH);
+    d.root = {s, (d.winW - kRefW * s) * 0.5f, (d.winH - kRefH * s) * 0.5f, 1};
+}
+
+float UiRenderer::scale() const { return impl_->root.s; }
+ImDrawList* UiRenderer::drawList() const { return impl_->dl ? impl_->dl : ImGui::GetBackgroundDrawList(); }
+
+void UiRenderer::HandlePointer(const PointerInput& p) {
+    Impl& d = *impl_;
+    d.pointer = p;
+    const Hit* top = d.TopAt(p.x, p.y);
+    d.hovered = top && top->kind != HitKind::Blocker ? top->object : ObjectId{};
+    if (p.pressed) {
+        d.pressX = p.x;
+        d.pressY = p.y;
+        d.pressed = {};
+        if (top && top->kind != HitKind::Blocker) {
+            d.pressed = top->object;
+            d.pressedKind = top->kind;
+        }
+    }
+    // A held slider follows the pointer, inside its rectangle or not.
+    if (d.pressed && d.pressedKind == HitKind::Slider && (p.down || p.released)) {
+        auto* go = static_cast<GameObject*>(Object::Resolve(d.pressed));
+        Slider* s = go ? go->GetComponent<Slider>() : nullptr;
+        if (s && s->interactable && s->isActiveAndEnabled())
+            for (const Hit& h : d.hits)
+                if (h.object == d.pressed) d.SliderTo(*s, h, p.x);
+    }
+    if (p.released) {
+        if (d.pressed && top && top->object == d.pressed) {
+            auto* go = static_cast<GameObject*>(Object::Resolve(d.pressed));
+            if (go) {
+                if (d.pressedKind == HitKind::Button) {
+                    if (auto* b = go->GetComponent<convoy::Button>()) b->Click();
+                } else if (d.pressedKind == HitKind::Toggle) {
+                    if (auto* t = go->GetComponent<Toggle>()) t->Click();
+                }
+            }
+        }
+        if (!p.down) d.pressed = {};
+    }
+}
+
+void UiRenderer::DrawText(ImDrawList* dl, float x, float y, float w, float h, std::string_view text, float sizePx,
+                          unsigned color, float alignX, float alignY, bool boldFace, bool wrap) {
+    if (text.empty() || sizePx < 1) return;
+    ImFont* f = impl_->Pick(sizePx, boldFace);
+    float sc = sizePx / f->FontSize;
+    std::vector<std::pair<const char*, const char*>> lines;
+    const char* s = text.data();
+    const char* end = s + text.size();
+    while (s < end) {
+        const char* nl = std::find(s, end, '\n');
+        const char* lineEnd = nl;
+        if (wrap && w > sizePx) {
+            const char* wp = f->CalcWordWrapPositionA(sc, s, nl, w);
+            if (wp <= s) wp = s + 1;
+            lineEnd = std::min(wp, nl);
+        }
+        const char* drawEnd = lineEnd;
+        while (drawEnd > s && drawEnd[-1] == ' ') --drawEnd;
+        lines.emplace_back(s, drawEnd);
+        s = lineEnd;
+        if (s < end && *s == '\n') ++s;
+        else
+            while (s < nl && *s == ' ') ++s;
+    }
+    float lineH = sizePx * 1.12f;
+    float total = lineH * float(lines.size());
+    float yy = y + (h - total) * alignY;
+    for (auto& [a, b] : lines) {
+        float lw = f->CalcTextSizeA(sizePx, FLT_MAX, 0.0f, a, b).x;
+        dl->AddText(f, sizePx, ImVec2(std::floor(x + (w - lw) * alignX), std::floor(yy + (lineH - sizePx) * 0.5f)), color, a, b);
+        yy += lineH;
+    }
+}
+
+namespace {
+
+void Align(TextAnchor a, float& ax, float& ay) {
+    int i = int(a);
+    ax = (i % 3) * 0.5f;
+    ay = (i / 3) * 0.5f;
+}
+
+}  // namespace
+
+// One object of a UI tree and its children. `parent` is the parent's rectangle (y up).
+static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRect& parent, Xf xf);
+
+void UiRenderer::Draw(const SceneRenderer& scene) {
+    Impl& d = *impl_;
+    d.scene = &scene;
+    d.dl = ImGui::GetBackgroundDrawList();
+    d.building.clear();
+    std::vector<Canvas*> roots;
+    for (Canvas* c : FindObjectsOfType<Canvas>()) {
+        if (!c->enabled()) continue;
+        bool nested = false;
+        for (Transform* t = c->transform().parent(); t; t = t->parent())
+            if (t->gameObject().GetComponent<Canvas>()) nested = true;
+        if (!nested) roots.push_back(c);
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    UIRect screen{0, 0, kRefW, kRefH};
+    for (Canvas* c : roots) Walk(*this, d, &c->gameObject(), screen, d.root);
+    d.hits.swap(d.building);
+}
+
+static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRect& parent, Xf xf) {
+    if (!go->activeSelf()) return;
+    UIRect r = parent;
+    if (!go->GetComponent<Canvas>())
+        if (auto* rt = go->GetComponent<RectTransform>()) r = rt->RectIn(parent);
+    // Top-down rectangle in reference pixels.
+    float x = r.x, y = kRefH - (r.y + r.height), w = r.width, h = r.height;
+    if (auto* tw = go->GetComponent<UITween>()) {
+        float e = Mathf::Clamp01(tw->Eased());
+        switch (tw->style) {
+            case TweenStyle::Scale: xf = xf.ScaledAbout(x + w * 0.5f, y + h * 0.5f, e); break;
+            case TweenStyle::Fade: xf.alpha *= e; break;
+            case TweenStyle::SlideFromTop: xf = xf.Moved(0, -(1 - e) * (y + h)); break;
+            case TweenStyle::SlideFromBottom: xf = xf.Moved(0, (1 - e) * (kRefH - y)); break;
+            case TweenStyle::SlideFromLeft: xf = xf.Moved(-(1 - e) * (x + w), 0); break;
+            case TweenStyle::SlideFromRight: xf = xf.Moved((1 - e) * (kRefW - x), 0); break;
+        }
+    }
+    ImVec2 a = xf(x, y), b = xf(x + w, y + h);
+    ImDrawList* dl = d.dl;
+    float px = xf.s;  // window pixels per reference pixel
+
+    convoy::Button* button = go->GetComponent<convoy::Button>();
+    if (button && !button->enabled()) button = nullptr;
+    Toggle* toggle = go->GetComponent<Toggle>();
+    if (toggle && !toggle->enabled()) toggle = nullptr;
+    Slider* slider = go->GetComponent<Slider>();
+    if (slider && !slider->enabled()) slider = nullptr;
+
+    // Colour tint of a button's graphic by its state.
+    Color tint = Color::white();
+    bool pressedHere = d.pressed == go->id() && d.pointer.down;
+    if (button || toggle) {
+        bool clickable = button ? button->IsClickable() : toggle->interactable;
+        if (!clickable) tint = {0.62f, 0.62f, 0.62f, 0.6f};
+        else if (pressedHere && d.hovered == go->id()) tint = {0.72f, 0.72f, 0.72f, 1};
+        else if (d.hovered == go->id()) tint = {1.08f, 1.08f, 1.08f, 1};
+    }
+
+    if (auto* img = go->GetComponent<Image>(); img && img->enabled()) {
+        Color c{img->color.r * tint.r, img->color.g * tint.g, img->color.b * tint.b, img->color.a * tint.a};
+        float alpha = xf.alpha;
+        float fill = img->FillAmount();
+        if (c.a * alpha > 0.002f && fill > 0) {
+            ImU32 col = ToU32(c, alpha);
+            const std::string& sp = img->sprite;
+            if (sp.rfind("rt:", 0) == 0) {
+                unsigned tex = d.scene ? d.scene->Texture(sp.substr(3)) : 0;
+                if (tex) {
+                    // Offscreen pictures are stored bottom row first.
+                    ImVec2 b2 = b, uv1(1, 0);
+                    if (img->fillMethod == FillMethod::Horizontal) { b2.x = a.x + (b.x - a.x) * fill; uv1.x = fill; }
+                    dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), a, b2, ImVec2(0, 1), uv1, col);
+                } else {
+                    dl->AddRectFilled(a, b, ToU32({0.05f, 0.08f, 0.1f, c.a}, alpha));
+                }
+            } else if (img->fillMethod == FillMethod::Radial360 && fill < 0.999f) {
+                ImVec2 ctr((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+                float rad = std::min(b.x - a.x, b.y - a.y) * 0.5f;
+                bool round = Has(sp, "circle") || Has(sp, "knob") || Has(sp, "dial") || Has(sp, "ring");
+                float start = -Mathf::PI / 2, sweep = 2 * Mathf::PI * fill;
+                int n = std::max(3, int(48 * fill));
+                dl->PathLineTo(ctr);
+                for (int i = 0; i <= n; ++i) {
+                    float t = start + sweep * float(i) / float(n);
+                    float cx = std::cos(t), sy = std::sin(t);
+                    if (!round) {
+                        // To the rectangle's edge along this direction.
+                        float hw = (b.x - a.x) * 0.5f, hh = (b.y - a.y) * 0.5f;
+                        float k = std::min(std::fabs(cx) > 1e-5f ? hw / std::fabs(cx) : FLT_MAX,
+                                           std::fabs(sy) > 1e-5f ? hh / std::fabs(sy) : FLT_MAX);
+                        dl->PathLineTo(ImVec2(ctr.x + cx * k, ctr.y + sy * k));
+                    } else {
+                        dl->PathLineTo(ImVec2(ctr.x + cx * rad, ctr.y + sy * rad));
+                    }
+                }
+                // A fan from the centre: right for sectors past a half too, without the edge fringe.
+                ImDrawListFlags keep = dl->Flags;
+                dl->Flags &= ~ImDrawListFlags_AntiAliasedFill;
+                dl->PathFillConvex(col);
+                dl->Flags = keep;
+            } else {
+                ImVec2 a2 = a, b2 = b;
+                if (img->fillMethod == FillMethod::Horizontal) b2.x = a.x + (b.x - a.x) * fill;
+                else if (img->fillMethod == FillMethod::Vertical) a2.y = b.y - (b.y - a.y) * fill;
+                if (Has(sp, "circle") || Has(sp, "knob") || Has(sp, "dot")) {
+                    ImVec2 ctr((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+                    dl->AddCircleFilled(ctr, std::min(b.x - a.x, b.y - a.y) * 0.5f, col, 40);
+                } else if (Has(sp, "ring")) {
+                    ImVec2 ctr((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+                    float rad = std::min(b.x - a.x, b.y - a.y) * 0.5f;
+                    dl->AddCircle(ctr, rad * 0.9f, col, 48, std::max(2.0f, rad * 0.16f));
+                } else {
+                    float rounding = (Has(sp, "round") || Has(sp, "button") || Has(sp, "panel")) ? std::min(10.0f * px, (b2.y - a2.y) * 0.5f) : 0.0f;
+                    dl->AddRectFilled(a2, b2, col, rounding);
+                }
+            }
+        }
+        if (img->raycastTarget && !button && !toggle && !slider)
+            d.building.push_back({a, b, go->id(), HitKind::Blocker});
+    }
+
+    if (slider) {
+        if (go->transform().childCount() == 0) {
+            float cy = (a.y + b.y) * 0.5f, th = std::max(4.0f, (b.y - a.y) * 0.3f);
+            float t = slider->NormalizedValue();
+            float hx = a.x + (b.x - a.x) * t;
+            float al = xf.alpha * (slider->interactable ? 1.0f : 0.5f);
+            dl->AddRectFilled(ImVec2(a.x, cy - th / 2), ImVec2(b.x, cy + th / 2), ToU32({0, 0, 0, 0.45f}, al), th / 2);
+            dl->AddRectFilled(ImVec2(a.x, cy - th / 2), ImVec2(hx, cy + th / 2), ToU32({0.25f, 0.65f, 1, 1}, al), th / 2);
+            dl->AddCircleFilled(ImVec2(hx, cy), (b.y - a.y) * 0.45f, ToU32(pressedHere ? Color(0.8f, 0.8f, 0.8f) : Color::white(), al), 24);
+        }
+        d.building.push_back({a, b, go->id(), HitKind::Slider});
+    }
+    if (toggle) {
+        if (go->transform().childCount() == 0 || !go->GetComponentInChildren<Image>()) {
+            float side = std::min(b.y - a.y, 30.0f * px);
+            ImVec2 ba(a.x, (a.y + b.y - side) * 0.5f), bb(a.x + side, (a.y + b.y + side) * 0.5f);
+            dl->AddRectFilled(ba, bb, ToU32(Color(0.95f * tint.r, 0.95f * tint.g, 0.95f * tint.b, tint.a), xf.alpha), 4 * px);
+            if (toggle->isOn) {
+                ImVec2 p1(ba.x + side * 0.2f, ba.y + side * 0.52f), p2(ba.x + side * 0.42f, ba.y + side * 0.75f),
+                    p3(ba.x + side * 0.8f, ba.y + side * 0.25f);
+                ImU32 tick = ToU32({0.1f, 0.55f, 0.2f, 1}, xf.alpha);
+                dl->AddLine(p1, p2, tick, side * 0.14f);
+                dl->AddLine(p2, p3, tick, side * 0.14f);
+            }
+        }
+        d.building.push_back({a, b, go->id(), HitKind::Toggle});
+    }
+    if (button) d.building.push_back({a, b, go->id(), HitKind::Button});
+
+    if (auto* text = go->GetComponent<Text>(); text && text->enabled() && !text->text.empty()) {
+        float ax, ay;
+        Align(text->alignment, ax, ay);
+        ui.DrawText(dl, a.x, a.y, b.x - a.x, b.y - a.y, text->text, float(text->fontSize) * px, ToU32(text->color, xf.alpha),
+                    ax, ay, text->bold);
+    }
+
+    for (Transform* child : go->transform().children()) Walk(ui, d, &child->gameObject(), r, xf);
+}
+
+void UiRenderer::DrawMessage(const std::string& title, const std::string& text) {
+    Impl& d = *impl_;
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    float s = d.root.s;
+    ImVec2 a = d.root(64, 96), b = d.root(kRefW - 64, kRefH - 96);
+    dl->AddRectFilled(ImVec2(0, 0), ImVec2(float(d.winW), float(d.winH)), IM_COL32(20, 22, 28, 255));
+    dl->AddRectFilled(a, b, IM_COL32(60, 24, 24, 255), 12 * s);
+    DrawText(dl, a.x + 24 * s, a.y + 20 * s, b.x - a.x - 48 * s, 40 * s, title, 30 * s, IM_COL32(255, 220, 200, 255), 0, 0, true);
+    DrawText(dl, a.x + 24 * s, a.y + 76 * s, b.x - a.x - 48 * s, b.y - a.y - 96 * s, text, 18 * s, IM_COL32(255, 255, 255, 255),
+             0, 0, false);
+}
+
+// ---- immediate-mode GUI ------------------------------------------------------------------
+
+void UiRenderer::Label(const Rect& r, std::string_view text, const Color& color, int fontSize, GUIAlign align) {
+    Impl& d = *impl_;
+    ImVec2 a = d.root(r.x, r.y), b = d.root(r.x + r.width, r.y + r.height);
+    float ax = (align == GUIAlign::UpperCenter || align == GUIAlign::MiddleCenter) ? 0.5f : 0.0f;
+    float ay = (align == GUIAlign::MiddleLeft || align == GUIAlign::MiddleCenter) ? 0.5f : 0.0f;
+    DrawText(ImGui::GetBackgroundDrawList(), a.x, a.y, b.x - a.x, b.y - a.y, text, float(fontSize) * d.root.s, ToU32(color), ax, ay,
+             false);
+}
+
+void UiRenderer::Box(const Rect& r, std::string_view text, const Color& background, const Color& color, int fontSize) {
+    Impl& d = *impl_;
+    ImVec2 a = d.root(r.x, r.y), b = d.root(r.x + r.width, r.y + r.height);
+    ImGui::GetBackgroundDrawList()->AddRectFilled(a, b, ToU32(background), 4 * d.root.s);
+    DrawText(ImGui::GetBackgroundDrawList(), a.x, a.y + 4 * d.root.s, b.x - a.x, b.y - a.y, text, float(fontSize) * d.root.s,
+             ToU32(color), 0.5f, 0.0f, false);
+}
+
+bool UiRenderer::Button(const Rect& r, std::string_view text, const Color& background, const Color& color, int fontSize) {
+    Impl& d = *impl_;
+    ImVec2 a = d.root(r.x, r.y), b = d.root(r.x + r.width, r.y + r.height);
+    auto inside = [&](float x, float y) { return x >= a.x && x <= b.x && y >= a.y && y <= b.y; };
+    bool over = inside(d.pointer.x, d.pointer.y);
+    bool held = d.pointer.down && inside(d.pressX, d.pressY);
+    Color bg = background;
+    float k = held && over ? 0.7f : (over ? 1.25f : 1.0f);
+    bg = {bg.r * k, bg.g * k, bg.b * k, bg.a};
+    ImGui::GetBackgroundDrawList()->AddRectFilled(a, b, ToU32(bg), 4 * d.root.s);
+    DrawText(ImGui::GetBackgroundDrawList(), a.x, a.y, b.x - a.x, b.y - a.y, text, float(fontSize) * d.root.s, ToU32(color), 0.5f,
+             0.5f, false);
+    return d.pointer.released && over && inside(d.pressX, d.pressY);
+}
+
+}  // namespace convoy

@@ -1,0 +1,330 @@
+#include "platform/render/window_app.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "platform/core/debug.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
+#include "platform/core/time.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/gui.h"
+#include "platform/render/gl.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/render/ui_renderer.h"
+
+namespace convoy {
+
+namespace {
+
+// The player's driving controls from keys and a game pad. They reach the vehicle only through
+// the MobileInput values, and only while the player uses them, so that on-screen controls and
+// the autopilot are not overwritten by idle keys.
+class DriveKeys {
+public:
+    void Apply(const Uint8* keys, SDL_GameController* pad) {
+        float accel = 0, brake = 0, steer = 0, hand = 0;
+        bool any = false;
+        auto key = [&](SDL_Scancode a, SDL_Scancode b) {
+            bool on = keys[a] || (b != SDL_SCANCODE_UNKNOWN && keys[b]);
+            any = any || on;
+            return on;
+        };
+        if (key(SDL_SCANCODE_W, SDL_SCANCODE_UP)) accel = 1;
+        if (key(SDL_SCANCODE_S, SDL_SCANCODE_DOWN)) brake = 1;
+        if (key(SDL_SCANCODE_A, SDL_SCANCODE_LEFT)) steer -= 1;
+        if (key(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT)) steer += 1;
+        if (key(SDL_SCANCODE_SPACE, SDL_SCANCODE_UNKNOWN)) hand = 1;
+        if (pad) {
+            auto axis = [&](SDL_GameControllerAxis a) {
+                float v = SDL_GameControllerGetAxis(pad, a) / 32767.0f;
+                return std::fabs(v) < 0.15f ? 0.0f : std::clamp(v, -1.0f, 1.0f);
+            };
+            float sx = axis(SDL_CONTROLLER_AXIS_LEFTX), rt = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT),
+                  lt = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+            bool a = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A);
+            if (sx != 0 || rt > 0 || lt > 0 || a) {
+                any = true;
+                if (sx != 0) steer = sx;
+                accel = std::max(accel, rt);
+                brake = std::max(brake, lt);
+                if (a) hand = 1;
+            }
+        }
+        if (!any && !wasActive_) return;
+        wasActive_ = any;
+        Component* input = PlayerInput();
+        if (!input) return;
+        // Letting go of every key leaves the values at 0, as lifting a finger off the pedals does.
+        Registry::SetField(*input, "accelerator", Data(accel), nullptr);
+        Registry::SetField(*input, "brake", Data(brake), nullptr);
+        Registry::SetField(*input, "steering", Data(steer), nullptr);
+        Registry::SetField(*input, "handbrake", Data(hand), nullptr);
+    }
+
+    // The MobileInput the player's vehicle reads: the one on "Canvas", else the one on the
+    // vehicle tagged "Player".
+    static Component* PlayerInput() {
+        if (GameObject* canvas = GameObject::Find("Canvas"))
+            if (Component* c = canvas->GetComponent("MobileInput")) return c;
+        for (GameObject* p : GameObject::FindGameObjectsWithTag("Player"))
+            if (Component* c = p->GetComponent("MobileInput")) return c;
+        return nullptr;
+    }
+
+private:
+    bool wasActive_ = false;
+};
+
+bool SavePng(const std::string& path, int w, int h) {
+    std::vector<unsigned char> px(size_t(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    // Rows come bottom first; PNG wants the top first. Opaque, whatever alpha the UI left.
+    std::vector<unsigned char> flipped(px.size());
+    for (int y = 0; y < h; ++y)
+        std::copy_n(&px[size_t(h - 1 - y) * w * 4], size_t(w) * 4, &flipped[size_t(y) * w * 4]);
+    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    return stbi_write_png(path.c_str(), w, h, 4, flipped.data(), w * 4) != 0;
+}
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = size_t(std::ceil(q * double(v.size()))) - 1;
+    return v[std::min(i, v.size() - 1)];
+}
+
+}  // namespace
+
+int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string& exePath) {
+    Debug::SetEcho(true);
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+        std::cerr << "convoy: cannot open a window: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    SDL_Window* window = SDL_CreateWindow("Convoy", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, wo.width, wo.height, flags);
+    if (!window) {
+        std::cerr << "convoy: cannot open a window: " << SDL_GetError() << "\n";
+        SDL_Quit();
+        return 1;
+    }
+    if (!wo.windowed && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_GLContext gl = SDL_GL_CreateContext(window);
+    if (!gl) {
+        std::cerr << "convoy: no OpenGL 3.3 context: " << SDL_GetError() << "\n";
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
+    SDL_GL_MakeCurrent(window, gl);
+    const bool timed = !wo.screenshot.empty() || wo.benchFrames > 0;
+    SDL_GL_SetSwapInterval(timed ? 0 : 1);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    UiRenderer ui;
+    ui.LoadFonts();
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    SceneRenderer scene;
+    std::string error;
+    int code = 0;
+    if (!scene.Init(&error)) {
+        std::cerr << "convoy: " << error << "\n";
+        code = 1;
+    }
+    GUI::SetBackend(&ui);
+
+    {
+        Engine engine;
+        std::string loadError;
+        bool started = code == 0 && StartRun(run, exePath, engine, &loadError);
+        if (!started && code == 0) std::cerr << "convoy: " << loadError << "\n";
+        std::vector<std::unique_ptr<SimExtension>> extensions;
+        if (started) {
+            if (!MakeExtensions(run, &extensions, &loadError)) started = false;
+            else
+                for (auto& x : extensions)
+                    if (started && !x->Start(&loadError)) started = false;
+            if (!started) std::cerr << "convoy: " << loadError << "\n";
+        }
+
+        int fbW = wo.width, fbH = wo.height;
+        auto beginImGui = [&] {
+            SDL_GL_GetDrawableSize(window, &fbW, &fbH);
+            Camera::SetScreenSize(fbW, fbH);
+            ui.SetWindowSize(fbW, fbH);
+            io.DisplaySize = ImVec2(float(fbW), float(fbH));
+            io.DisplayFramebufferScale = ImVec2(1, 1);
+            ImGui_ImplOpenGL3_NewFrame();
+            ImGui::NewFrame();
+        };
+        auto endImGui = [&] {
+            ImGui::Render();
+            glViewport(0, 0, fbW, fbH);
+            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        };
+        std::string shownError = started ? std::string() : loadError;
+        engine.drawHook = [&] {
+            beginImGui();
+            scene.Render(fbW, fbH);
+            ui.Draw(scene);
+            GUI::ResetStyle();
+            engine.CallOnGUI();
+            endImGui();
+        };
+
+        DriveKeys drive;
+        SDL_GameController* pad = nullptr;
+        PointerInput pointer;
+        std::vector<double> frameTimes;
+        const double step = 1.0 / run.fps;
+        const int64_t maxFrames = int64_t(run.seconds * run.fps + 0.5);
+        auto last = std::chrono::steady_clock::now();
+        bool shotTaken = false;
+        bool quit = false;
+        for (int64_t frame = 0; !quit; ++frame) {
+            auto frameStart = std::chrono::steady_clock::now();
+            pointer.pressed = pointer.released = false;
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                switch (e.type) {
+                    case SDL_QUIT: quit = true; break;
+                    case SDL_MOUSEMOTION: {
+                        int ww, wh;
+                        SDL_GetWindowSize(window, &ww, &wh);
+                        pointer.x = float(e.motion.x) * float(fbW) / float(std::max(1, ww));
+                        pointer.y = float(e.motion.y) * float(fbH) / float(std::max(1, wh));
+                        break;
+                    }
+                    case SDL_MOUSEBUTTONDOWN:
+                    case SDL_MOUSEBUTTONUP: {
+                        if (e.button.button != SDL_BUTTON_LEFT) break;
+                        int ww, wh;
+                        SDL_GetWindowSize(window, &ww, &wh);
+                        pointer.x = float(e.button.x) * float(fbW) / float(std::max(1, ww));
+                        pointer.y = float(e.button.y) * float(fbH) / float(std::max(1, wh));
+                        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                        if (down && !pointer.down) pointer.pressed = true;
+                        if (!down && pointer.down) pointer.released = true;
+                        pointer.down = down;
+                        break;
+                    }
+                    case SDL_CONTROLLERDEVICEADDED:
+                        if (!pad) pad = SDL_GameControllerOpen(e.cdevice.which);
+                        break;
+                    case SDL_CONTROLLERDEVICEREMOVED:
+                        if (pad && e.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))) {
+                            SDL_GameControllerClose(pad);
+                            pad = nullptr;
+                        }
+                        break;
+                    default: break;
+                }
+            }
+            if (quit) break;
+
+            if (!shownError.empty()) {
+                // Nothing runs; the window says why until it is closed.
+                beginImGui();
+                glViewport(0, 0, fbW, fbH);
+                glClearColor(0, 0, 0, 1);
+                glClear(GL_COLOR_BUFFER_BIT);
+                ui.DrawMessage("The game could not start", shownError);
+                endImGui();
+                code = 1;
+                if (!wo.screenshot.empty()) {
+                    SavePng(wo.screenshot, fbW, fbH);
+                    break;
+                }
+                if (wo.benchFrames > 0) break;
+                SDL_GL_SwapWindow(window);
+                SDL_Delay(30);
+                continue;
+            }
+
+            drive.Apply(SDL_GetKeyboardState(nullptr), pad);
+            ui.HandlePointer(pointer);
+
+            double dt = step;
+            if (!timed) {
+                auto now = std::chrono::steady_clock::now();
+                dt = std::chrono::duration<double>(now - last).count();
+                last = now;
+            }
+            for (auto& x : extensions) x->BeforeFrame();
+            engine.Frame(dt);
+            for (auto& x : extensions) x->AfterFrame();
+            if (!engine.fatalError.empty()) {
+                std::cerr << "convoy: " << engine.fatalError << "\n";
+                shownError = engine.fatalError;
+                continue;
+            }
+            for (auto& x : extensions)
+                if (shownError.empty() && !x->Error().empty()) shownError = x->Error();
+
+            if (!wo.screenshot.empty() && Time::state().time + 1e-9 >= wo.at) {
+                if (!SavePng(wo.screenshot, fbW, fbH)) {
+                    std::cerr << "convoy: cannot write " << wo.screenshot << "\n";
+                    code = 1;
+                }
+                shotTaken = true;
+                break;
+            }
+            SDL_GL_SwapWindow(window);
+            if (wo.benchFrames > 0) {
+                frameTimes.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
+                if (int(frameTimes.size()) >= wo.benchFrames) break;
+            }
+            if (engine.quitRequested) break;
+            if (timed && frame + 1 >= maxFrames) break;
+        }
+        if (!wo.screenshot.empty() && !shotTaken && code == 0) {
+            std::cerr << "convoy: game time " << wo.at << " s was never reached\n";
+            code = 3;
+        }
+        if (wo.benchFrames > 0 && !frameTimes.empty()) {
+            double median = Percentile(frameTimes, 0.5), p99 = Percentile(frameTimes, 0.99);
+            double mean = 0;
+            for (double t : frameTimes) mean += t;
+            mean /= double(frameTimes.size());
+            std::printf("frames %zu  size %dx%d  median %.2f ms  p99 %.2f ms  mean %.2f ms  (%.1f fps)\n", frameTimes.size(), fbW,
+                        fbH, median, p99, mean, 1000.0 / mean);
+        }
+        engine.drawHook = nullptr;
+        if (pad) SDL_GameControllerClose(pad);
+    }
+
+    GUI::SetBackend(nullptr);
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext();
+    SDL_GL_DeleteContext(gl);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return code;
+}
+
+}  // namespace convoy
