@@ -5,6 +5,7 @@
 #include "../flow/flow_scene.h"
 #include "platform/core/registry.h"
 #include "platform/services/ad_mediation.h"
+#include "platform/services/analytics.h"
 
 namespace convoy::testing {
 namespace {
@@ -184,6 +185,50 @@ TEST_F(AdsManagerTest, SceneBindingsTakePlacementsByNameOrNumber) {
         if (c.expected.empty()) {
             EXPECT_EQ(logs.size(), 1u) << "an unknown placement is reported";
         }
+    }
+}
+
+// Analytics comes up with the manager; without it the ads go on.
+class AdsStartupTest : public FlowScene {
+protected:
+    void TearDown() override {
+        DataFolder::SetPath(previous);
+        FlowScene::TearDown();
+    }
+    std::string previous = DataFolder::Path();
+};
+
+TEST_F(AdsStartupTest, AnalyticsCheckDecidesWhetherTheServiceComesUp) {
+    struct Case {
+        std::string folder;
+        std::string error;  // the error line expected, "" for none
+    };
+    const std::string dir = ::testing::TempDir() + "convoy-ads-startup";
+    const Case cases[] = {
+        {"", "Could not resolve all analytics dependencies: UnavailableMissing"},
+        {dir, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("data folder \"" + c.folder + "\"");
+        DataFolder::SetPath(c.folder);
+        Engine fresh;  // a run of its own: a new service and no manager yet
+        fresh.scenes().SetBuildTable(engine.scenes().buildTable());
+        logs.clear();
+        std::string error;
+        ASSERT_TRUE(fresh.scenes().LoadNow(0, &error)) << error;
+        for (int i = 0; i < 240; ++i) fresh.Frame(kFrame);  // settings of assets/ads.json: ready within 2 s
+        std::vector<std::string> errors;
+        for (auto& l : logs)
+            if (l.find("\"error\"") != std::string::npos) errors.push_back(l);
+        if (c.error.empty()) {
+            EXPECT_TRUE(errors.empty()) << errors.front();
+            EXPECT_TRUE(Analytics::instanceObtained());
+        } else {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+        }
+        EXPECT_TRUE(AdMediation::Current().IsInterstitialAvailable(int(AdPlacement::Default))) << "ads go on";
+        EXPECT_TRUE(AdMediation::Current().IsRewardedVideoAvailable(int(AdPlacement::onReward)));
     }
 }
 
