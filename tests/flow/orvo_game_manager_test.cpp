@@ -8,6 +8,7 @@
 #include "flow/progress_keys.h"
 #include "flow_scene.h"
 #include "platform/core/registry.h"
+#include "platform/ui/button.h"
 #include "platform/ui/ui_tween.h"
 
 namespace convoy::testing {
@@ -34,7 +35,7 @@ protected:
 };
 
 TEST_F(OrvoGameManagerTest, PauseFreezesAfterOneSecondAndAsksForItsAds) {
-    manager->OnPause();
+    ASSERT_TRUE(Obj("Canvas/PauseButton")->GetComponent<Button>()->Click());
     EXPECT_TRUE(PanelOpen());
     EXPECT_FALSE(ControlsShown());
     EXPECT_EQ(Of("ads"), (std::vector<std::string>{Ad("CallBannerAd", "OnPause"), Ad("CallInterstitialAd", "OnPause")}));
@@ -44,7 +45,7 @@ TEST_F(OrvoGameManagerTest, PauseFreezesAfterOneSecondAndAsksForItsAds) {
     Run(0.2);
     EXPECT_EQ(Time::timeScale(), 0.0f);
 
-    manager->OnResume();
+    ASSERT_TRUE(Obj("Canvas/PausePanel/Resume")->GetComponent<Button>()->Click());
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(PanelOpen());
     EXPECT_TRUE(ControlsShown());
