@@ -22,11 +22,6 @@ void OrvoGameManager::Awake() {
     LevelNumber = PlayerPrefs::GetInt(progress::kLevelNumber, 0);
 }
 
-float OrvoGameManager::Progress() const {
-    GameObject* bar = LoadingScreenProgressBar.get();
-    return bar ? LoadingBar::Fill(bar) : 0.0f;
-}
-
 void OrvoGameManager::TogglePausePanel() {
     Transform* panel = Panels.empty() ? nullptr : Panels.front().get();
     if (!panel) {

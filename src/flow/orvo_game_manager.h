@@ -58,9 +58,6 @@ public:
     Routine Progressbar();
     void ActiveScene();
 
-    // The bar's fill amount (0 when the bar has no Image).
-    float Progress() const;
-
 private:
     void ShowLoadingScreen();
     void SetPauseControls(bool visible);
