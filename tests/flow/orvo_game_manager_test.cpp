@@ -126,13 +126,21 @@ TEST_F(OrvoGameManagerTest, BarFillsInOneHundredAndOneStepsBeforeTheSceneComesIn
 }
 
 TEST_F(OrvoGameManagerTest, NextWhilePausedUnfreezesFirstAndTheBarRunsOnGameTime) {
-    manager->OnPause();
-    Run(1.5);
-    ASSERT_EQ(Time::timeScale(), 0.0f);
-    manager->OnNext();
-    EXPECT_EQ(Time::timeScale(), 1.0f);
-    Run(12.0);
-    EXPECT_EQ(Of("scene_loaded"), std::vector<std::string>{Loaded(1)});
+    // Frozen already, or with the freeze still pending: either way the bar must not stall.
+    for (double pausedFor : {1.5, 0.5}) {
+        SCOPED_TRACE("paused for " + std::to_string(pausedFor) + " s");
+        PlayerPrefs::DeleteAll();
+        Load(1);
+        auto* m = GameObject::Find("LevelManager")->GetComponent<OrvoGameManager>();
+        m->OnPause();
+        Run(pausedFor);
+        events.clear();
+        m->OnNext();
+        EXPECT_EQ(Time::timeScale(), 1.0f);
+        Run(12.0);
+        EXPECT_EQ(Time::timeScale(), 1.0f);
+        EXPECT_EQ(Of("scene_loaded"), std::vector<std::string>{Loaded(1)});
+    }
 }
 
 TEST_F(OrvoGameManagerTest, NextPastTheLastLevelReturnsToTheMainMenu) {
