@@ -23,7 +23,8 @@ float Fill(GameObject* bar);
 void SetFill(GameObject* bar, float fill);
 // Adds kStep (kept within 0 to 1) and returns the new fill amount.
 float Step(GameObject* bar);
-// The fill amount has reached 1.
+// The fill amount has reached 1; also true for a bar without an Image, so that a scene set-up
+// fault never holds a load back for ever.
 bool Full(GameObject* bar);
 }  // namespace LoadingBar
 
