@@ -21,8 +21,10 @@
 #include "platform/graphics/camera.h"
 #include "platform/graphics/gui.h"
 #include "platform/render/gl.h"
+#include "platform/render/overlays.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/ui_renderer.h"
+#include "platform/services/application.h"
 
 namespace convoy {
 
@@ -100,6 +102,23 @@ bool SavePng(const std::string& path, int w, int h) {
     return stbi_write_png(path.c_str(), w, h, 4, flipped.data(), w * 4) != 0;
 }
 
+// The game's screen requests (Screen::SetResolution) resize the window; --windowed keeps it a window.
+SDL_Window* gWindow = nullptr;
+bool gForceWindowed = false;
+void ApplyScreen(int width, int height, bool fullScreen) {
+    if (!gWindow) return;
+    bool full = fullScreen && !gForceWindowed;
+    if (!full) {
+        SDL_SetWindowFullscreen(gWindow, 0);
+        if (width >= 64 && height >= 64) SDL_SetWindowSize(gWindow, width, height);
+        return;
+    }
+    SDL_DisplayMode want{SDL_PIXELFORMAT_UNKNOWN, width, height, 0, nullptr}, got;
+    if (width >= 64 && height >= 64 && SDL_GetClosestDisplayMode(0, &want, &got)) SDL_SetWindowDisplayMode(gWindow, &got);
+    if (width >= 64 && height >= 64) SDL_SetWindowSize(gWindow, width, height);
+    if (SDL_SetWindowFullscreen(gWindow, SDL_WINDOW_FULLSCREEN) != 0) SDL_SetWindowFullscreen(gWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 double Percentile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -130,6 +149,10 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
     }
     if (!wo.windowed && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    gWindow = window;
+    gForceWindowed = wo.windowed;
+    Screen::SetApplyHook(&ApplyScreen);
+    Application::SetOpener(Application::Opener::System);
     SDL_GLContext gl = SDL_GL_CreateContext(window);
     if (!gl) {
         std::cerr << "convoy: no OpenGL 3.3 context: " << SDL_GetError() << "\n";
@@ -148,6 +171,7 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
     io.LogFilename = nullptr;
     UiRenderer ui;
     ui.LoadFonts();
+    Overlays overlays(ui);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     SceneRenderer scene;
     std::string error;
@@ -176,6 +200,7 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
         auto beginImGui = [&] {
             SDL_GL_GetDrawableSize(window, &fbW, &fbH);
             Camera::SetScreenSize(fbW, fbH);
+            Screen::SetCurrent(fbW, fbH, (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0);
             ui.SetWindowSize(fbW, fbH);
             io.DisplaySize = ImVec2(float(fbW), float(fbH));
             io.DisplayFramebufferScale = ImVec2(1, 1);
@@ -194,6 +219,7 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
             ui.Draw(scene);
             GUI::ResetStyle();
             engine.CallOnGUI();
+            overlays.Draw();
             endImGui();
         };
 
@@ -201,6 +227,8 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
         SDL_GameController* pad = nullptr;
         PointerInput pointer;
         std::vector<double> frameTimes;
+        constexpr int kWarmUpFrames = 10;
+        int benchSeen = 0;
         const double step = 1.0 / run.fps;
         const int64_t maxFrames = int64_t(run.seconds * run.fps + 0.5);
         auto last = std::chrono::steady_clock::now();
@@ -267,7 +295,9 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
             }
 
             drive.Apply(SDL_GetKeyboardState(nullptr), pad);
-            ui.HandlePointer(pointer);
+            // A full-screen ad takes the pointer; the UI below sees it go nowhere.
+            if (overlays.HandlePointer(pointer)) ui.HandlePointer(PointerInput{-1, -1, false, false, pointer.released});
+            else ui.HandlePointer(pointer);
 
             double dt = step;
             if (!timed) {
@@ -296,7 +326,9 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
             }
             SDL_GL_SwapWindow(window);
             if (wo.benchFrames > 0) {
-                frameTimes.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
+                // The first frames compile shaders and fill caches: warm-up, not counted.
+                if (++benchSeen > kWarmUpFrames)
+                    frameTimes.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
                 if (int(frameTimes.size()) >= wo.benchFrames) break;
             }
             if (engine.quitRequested) break;
@@ -311,7 +343,7 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
             double mean = 0;
             for (double t : frameTimes) mean += t;
             mean /= double(frameTimes.size());
-            std::printf("frames %zu  size %dx%d  median %.2f ms  p99 %.2f ms  mean %.2f ms  (%.1f fps)\n", frameTimes.size(), fbW,
+            std::printf("frames %zu (after %d warm-up)  size %dx%d  median %.2f ms  p99 %.2f ms  mean %.2f ms  (%.1f fps)\n", frameTimes.size(), kWarmUpFrames, fbW,
                         fbH, median, p99, mean, 1000.0 / mean);
         }
         engine.drawHook = nullptr;
@@ -319,6 +351,8 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
     }
 
     GUI::SetBackend(nullptr);
+    Screen::SetApplyHook(nullptr);
+    gWindow = nullptr;
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();
     SDL_GL_DeleteContext(gl);

@@ -1,0 +1,207 @@
+// The game in a window, photographed: convoy runs under a display (Xvfb is started when there
+// is none), saves PNGs into the build folder, and the pictures are checked for what a player
+// would see.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stb_image.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A display for the whole test program: the one we were given, else our own Xvfb.
+class Display : public ::testing::Environment {
+public:
+    void SetUp() override {
+        const char* d = std::getenv("DISPLAY");
+        if (d && *d) return;
+        int n = 120 + int(getpid() % 200);
+        while (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) ++n;
+        std::string disp = ":" + std::to_string(n);
+        std::vector<std::string> args{"Xvfb", disp, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&pid_, "Xvfb", &fa, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&fa);
+        for (int i = 0; i < 100 && pid_; ++i) {
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        setenv("DISPLAY", disp.c_str(), 1);
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid_ = 0;
+};
+[[maybe_unused]] auto* const gDisplay = ::testing::AddGlobalTestEnvironment(new Display);
+
+struct GameRun {
+    int code = -1;
+    std::string out;  // stdout and stderr
+};
+
+// Runs the game with an argument vector (no shell), software GL, output to a file.
+GameRun Game(std::vector<std::string> args, const std::string& name) {
+    fs::path dir = fs::path(CONVOY_BINARY_DIR) / "window_shots";
+    fs::create_directories(dir);
+    std::string log = (dir / (name + ".log")).string();
+    args.insert(args.begin(), CONVOY_GAME);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    pid_t pid = 0;
+    GameRun r;
+    if (posix_spawn(&pid, CONVOY_GAME, &fa, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    std::ifstream in(log);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    r.out = ss.str();
+    return r;
+}
+
+std::string Shot(const std::string& name) { return (fs::path(CONVOY_BINARY_DIR) / "window_shots" / (name + ".png")).string(); }
+std::string DataDir(const std::string& name) {
+    fs::path p = fs::path(CONVOY_BINARY_DIR) / "window_shots" / (name + "_data");
+    fs::remove_all(p);
+    return p.string();
+}
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    bool Load(const std::string& path) {
+        int n = 0;
+        unsigned char* d = stbi_load(path.c_str(), &w, &h, &n, 3);
+        if (!d) return false;
+        px.assign(d, d + size_t(w) * h * 3);
+        stbi_image_free(d);
+        return true;
+    }
+    const unsigned char* at(int x, int y) const { return &px[(size_t(y) * w + x) * 3]; }
+    // Share of pixels in a rectangle (reference-screen units, the shot is 1024 x 576) that pass.
+    template <class F>
+    double Share(int x0, int y0, int x1, int y1, F pass) const {
+        int n = 0, hit = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const unsigned char* p = at(x, y);
+                ++n;
+                if (pass(p[0], p[1], p[2])) ++hit;
+            }
+        return n ? double(hit) / n : 0;
+    }
+    int DistinctColours() const {
+        std::set<int> c;
+        for (size_t i = 0; i < px.size(); i += 3) c.insert((px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | (px[i + 2] >> 3));
+        return int(c.size());
+    }
+};
+
+bool White(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
+bool Orange(int r, int g, int b) { return r > 200 && g > 120 && g < 190 && b < 80; }
+
+const std::string kFixture = CONVOY_SOURCE_DIR "/tests/fixtures/window/assets";
+
+TEST(WindowShots, FixtureSceneShowsWorldHudAndMinimap) {
+    std::string png = Shot("showcase");
+    fs::remove(png);
+    GameRun r = Game({"--windowed", "--assets", kFixture, "--data-dir", DataDir("showcase"), "--screenshot", png, "--at", "0.5"},
+                 "showcase");
+    ASSERT_EQ(r.code, 0) << r.out;
+    Image img;
+    ASSERT_TRUE(img.Load(png)) << png;
+    ASSERT_EQ(img.w, 1024);
+    ASSERT_EQ(img.h, 576);
+    // A lit, fogged world has many shades; a blank or one-colour frame has a handful.
+    EXPECT_GT(img.DistinctColours(), 200);
+    // Sky above the horizon is bluish-light, the road below is dark grey.
+    const unsigned char* sky = img.at(512, 20);
+    EXPECT_GT(sky[2], sky[0]);
+    const unsigned char* road = img.at(512, 470);
+    EXPECT_LT(std::abs(road[0] - road[2]), 20);
+    EXPECT_LT(road[0], 110);
+    // The speed read-out: white letters on its dark panel, and no white just right of the panel.
+    double letters = img.Share(24, 24, 236, 76, White);
+    EXPECT_GT(letters, 0.04);
+    EXPECT_LT(letters, 0.5);
+    EXPECT_LT(img.Share(250, 24, 300, 76, White), 0.01);
+    // The fuel bar is filled to 60%: orange up to x = 20 + 132, none after.
+    EXPECT_GT(img.Share(22, 92, 150, 106, Orange), 0.95);
+    EXPECT_LT(img.Share(156, 92, 238, 106, Orange), 0.02);
+    // The minimap shows the top camera's picture, with the red dot only that camera draws.
+    EXPECT_GT(img.Share(904, 80, 944, 120, [](int r, int g, int b) { return r > 180 && g < 90 && b < 90; }), 0.05);
+    EXPECT_EQ(img.Share(0, 0, 840, 576, [](int r, int g, int b) { return r > 240 && g < 60 && b < 60; }), 0.0);
+}
+
+TEST(WindowShots, ALoadErrorIsShownInTheWindow) {
+    fs::path assets = fs::path(CONVOY_BINARY_DIR) / "window_shots" / "broken_assets";
+    fs::create_directories(assets / "scenes");
+    std::ofstream(assets / "scenes" / "build.json") << R"({"scenes": [{"index": 0, "file": "scene0.json", "names": ["Broken"]}]})";
+    std::ofstream(assets / "scenes" / "scene0.json") << R"({"name": "Broken", "objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})";
+    std::string png = Shot("load_error");
+    fs::remove(png);
+    GameRun r = Game({"--windowed", "--assets", assets.string(), "--data-dir", DataDir("load_error"), "--screenshot", png}, "load_error");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("NoSuchThing"), std::string::npos) << r.out;
+    Image img;
+    ASSERT_TRUE(img.Load(png));
+    // The message panel (dark red) with light text on it.
+    const unsigned char* panel = img.at(100, 300);
+    EXPECT_GT(panel[0], panel[1] + 20);
+    EXPECT_GT(img.Share(88, 110, 936, 200, White), 0.01);
+}
+
+TEST(WindowShots, BenchFramesReportsMedianAndP99) {
+    GameRun r = Game({"--windowed", "--assets", kFixture, "--data-dir", DataDir("bench"), "--bench-frames", "30"}, "bench");
+    ASSERT_EQ(r.code, 0) << r.out;
+    double median = -1, p99 = -1;
+    auto m = r.out.find("median "), p = r.out.find("p99 ");
+    ASSERT_NE(m, std::string::npos) << r.out;
+    ASSERT_NE(p, std::string::npos) << r.out;
+    median = std::atof(r.out.c_str() + m + 7);
+    p99 = std::atof(r.out.c_str() + p + 4);
+    EXPECT_GT(median, 0.0);
+    EXPECT_GE(p99, median);
+    EXPECT_NE(r.out.find("frames 30 ("), std::string::npos) << r.out;
+}
+
+}  // namespace
