@@ -30,6 +30,9 @@ constexpr int kQueryNodes = 8192;
 constexpr int kMaxPathPolys = 2048;
 constexpr int kMaxCorners = 256;
 constexpr int kFirstCrowdCapacity = 64;
+// The crowd slows an agent down ever more gently as it nears the end of its path; this close
+// to the end (with no stopping distance to speak of) it is simply there.
+constexpr float kArrival = 0.05f;
 
 NavMeshBuildSettings g_settings[kNavAgentKinds] = {
     // People: fine cells, a person's shoulders and a kerb-sized step.
@@ -462,8 +465,8 @@ void World::Before(NavMeshAgent& a, float dt) {
     } else if (a.nav.hasTarget && ca->targetState == DT_CROWDAGENT_TARGET_VALID && ca->ncorners > 0 &&
                (ca->cornerFlags[ca->ncorners - 1] & DT_STRAIGHTPATH_END)) {
         float left = a.remainingDistance - std::max(0.0f, a.stoppingDistance);
-        if (left <= 0.01f) top = 0;
-        else top = std::min(top, std::sqrt(2.0f * std::max(0.01f, a.acceleration) * left));
+        if (left <= 0.0f) top = 0;
+        else top = std::min(top, std::sqrt(2.0f * std::max(0.01f, a.acceleration) * (left + kArrival)));
     }
     const int kind = a.nav.kind;
     const float key[6] = {top, a.acceleration, Radius(a, kind), Height(a, kind), 0, 0};
@@ -522,6 +525,19 @@ void World::After(NavMeshAgent& a, float dt) {
     if (ca->ncorners == 0 || !(ca->cornerFlags[ca->ncorners - 1] & DT_STRAIGHTPATH_END))
         d += Vector3::Distance(from, ToV(ca->corridor.getTarget()));
     a.remainingDistance = d;
+    if (st == DT_CROWDAGENT_TARGET_VALID && ca->ncorners > 0 && (ca->cornerFlags[ca->ncorners - 1] & DT_STRAIGHTPATH_END) &&
+        a.stoppingDistance < kArrival && d > 0 && d <= kArrival) {
+        dtCrowdAgent* edit = kinds_[a.nav.kind].crowd->getEditableAgent(a.nav.crowd);
+        const float* end = &ca->cornerVerts[(ca->ncorners - 1) * 3];
+        std::copy(end, end + 3, edit->npos);
+        std::fill(edit->vel, edit->vel + 3, 0.0f);
+        a.velocity = a.nav.velocityWritten = Vector3::zero();
+        a.remainingDistance = 0;
+        if (a.updatePosition) {
+            a.transform().SetPosition(ToV(end) + Vector3(0, a.baseOffset, 0));
+            a.nav.written = a.transform().position();
+        }
+    }
 }
 
 void World::Step(float dt) {

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/transcript.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_mesh_agent.h"
+
+namespace convoy {
+namespace {
+
+constexpr double kStep = 1.0 / 60;
+
+float Flat(const Vector3& a, const Vector3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// The yard: 40 x 40 ground, a wall from x -5 to 5 across z 0, an island yard at z 27..33.
+class NavYardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(engine.scenes().LoadFileNow(CONVOY_SOURCE_DIR "/tests/fixtures/nav_yard.json", &error)) << error;
+        ASSERT_TRUE(NavMesh::HasMesh(NavAgentKind::People));
+        walker = GameObject::Find("Walker")->GetComponent<NavMeshAgent>();
+        ASSERT_NE(walker, nullptr);
+        engine.Frame(kStep);
+    }
+    // Runs frames until `done` holds (true) or `seconds` pass (false); `each` sees every frame.
+    bool RunUntil(double seconds, const std::function<bool()>& done, const std::function<void()>& each = {}) {
+        for (double t = 0; t < seconds; t += kStep) {
+            engine.Frame(kStep);
+            if (each) each();
+            if (done && done()) return true;
+        }
+        return false;
+    }
+    static bool Arrived(const NavMeshAgent* a) {
+        return !a->pathPending && a->remainingDistance <= a->stoppingDistance + 1e-3f && a->velocity.magnitude() < 0.05f;
+    }
+    NavMeshAgent* AddAgent(const char* name, Vector3 at) {
+        GameObject* go = GameObject::Create(name);
+        go->transform().SetPosition(at);
+        return go->AddComponent<NavMeshAgent>();
+    }
+    Engine engine;
+    NavMeshAgent* walker = nullptr;
+};
+
+TEST_F(NavYardTest, WalksRoundTheWallAndComesToRestWithinStoppingDistance) {
+    const Vector3 goal(0, 0, 8);
+    ASSERT_TRUE(walker->SetDestination(goal));
+    bool crossedWall = false;
+    size_t maxCorners = 0;
+    auto watch = [&] {
+        Vector3 p = walker->transform().position();
+        if (std::fabs(p.x) < 5.0f && std::fabs(p.z) < 0.5f) crossedWall = true;
+        maxCorners = std::max(maxCorners, walker->pathCorners().size());
+    };
+    ASSERT_TRUE(RunUntil(20, [&] { return Arrived(walker); }, watch));
+    const Vector3 rest = walker->transform().position();
+    EXPECT_FALSE(crossedWall);
+    EXPECT_GE(maxCorners, 3u) << "the straight line is blocked: the path must turn at the wall's end";
+    EXPECT_LE(Flat(rest, goal), walker->stoppingDistance + 0.05f);
+    EXPECT_GT(Flat(rest, goal), walker->stoppingDistance - 0.2f) << "brakes at the stopping distance, not past it";
+    EXPECT_EQ(walker->pathStatus, NavMeshPathStatus::PathComplete);
+    // It stays at rest.
+    RunUntil(1.0, nullptr);
+    EXPECT_LT(Flat(walker->transform().position(), rest), 1e-3f);
+}
+
+TEST_F(NavYardTest, StoppingHoldsTheAgentAndResumingWalksOnAlongTheSamePath) {
+    const Vector3 goal(0, 0, 8);
+    ASSERT_TRUE(walker->SetDestination(goal));
+    RunUntil(1.0, nullptr);
+    ASSERT_GT(walker->velocity.magnitude(), 1.0f);
+    walker->isStopped = true;
+    RunUntil(1.0, nullptr);  // brakes
+    const Vector3 held = walker->transform().position();
+    const std::vector<Vector3> heldPath = walker->pathCorners();
+    const float heldRemaining = walker->remainingDistance;
+    RunUntil(2.0, nullptr);
+    EXPECT_LT(Flat(walker->transform().position(), held), 1e-3f);
+    EXPECT_LT(walker->velocity.magnitude(), 1e-3f);
+    EXPECT_TRUE(walker->hasPath());
+    EXPECT_NEAR(walker->remainingDistance, heldRemaining, 1e-3f);
+    ASSERT_GE(heldPath.size(), 2u);
+
+    walker->isStopped = false;
+    engine.Frame(kStep);
+    const std::vector<Vector3> resumed = walker->pathCorners();
+    ASSERT_EQ(resumed.size(), heldPath.size());
+    for (size_t i = 1; i < resumed.size(); ++i) EXPECT_LT(Vector3::Distance(resumed[i], heldPath[i]), 1e-3f) << i;
+    ASSERT_TRUE(RunUntil(20, [&] { return Arrived(walker); }));
+    EXPECT_LE(Flat(walker->transform().position(), goal), walker->stoppingDistance + 0.05f);
+    EXPECT_EQ(walker->pathStatus, NavMeshPathStatus::PathComplete);
+}
+
+TEST_F(NavYardTest, TwoAgentsWalkingAtEachOtherPassWithoutOverlapping) {
+    const Vector3 a0(-14, 0, -10), b0(-14, 0, 10);
+    NavMeshAgent* a = AddAgent("A", a0);
+    NavMeshAgent* b = AddAgent("B", b0);
+    ASSERT_TRUE(a->isOnNavMesh() && b->isOnNavMesh());
+    ASSERT_TRUE(a->SetDestination(b0));
+    ASSERT_TRUE(b->SetDestination(a0));
+    const float contact = 2 * NavMesh::Settings(NavAgentKind::People).agentRadius;
+    float closest = 1e9f;
+    ASSERT_TRUE(RunUntil(30, [&] { return Arrived(a) && Arrived(b); },
+                         [&] { closest = std::min(closest, Flat(a->transform().position(), b->transform().position())); }));
+    EXPECT_GE(closest, contact - 0.05f) << closest;
+    EXPECT_LT(Flat(a->transform().position(), b0), 0.1f);
+    EXPECT_LT(Flat(b->transform().position(), a0), 0.1f);
+}
+
+// Destinations and what becomes of them, for the agent and for a path query from its start.
+TEST_F(NavYardTest, DestinationsOffTheReachableMeshGiveAPartialPathToTheNearestPoint) {
+    struct Case {
+        const char* what;
+        Vector3 target;
+        NavMeshPathStatus status;
+        Vector3 end;  // where the walk ends (horizontally)
+        float tolerance;
+    };
+    const float r = NavMesh::Settings(NavAgentKind::People).agentRadius;
+    const Case cases[] = {
+        {"open ground", {12, 0, 6}, NavMeshPathStatus::PathComplete, {12, 0, 6}, 0.05f},
+        {"on the island", {0, 0, 30}, NavMeshPathStatus::PathPartial, {0, 0, 20 - r}, 0.3f},
+        {"past the yard's edge", {-35, 0, 5}, NavMeshPathStatus::PathPartial, {-20 + r, 0, 5}, 0.3f},
+        {"inside the wall", {2, 1, 0}, NavMeshPathStatus::PathPartial, {2, 0, -0.5f - r}, 0.3f},
+    };
+    const Vector3 start = walker->transform().position();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Vector3> corners;
+        EXPECT_EQ(NavMesh::CalculatePath(start, c.target, NavAgentKind::People, &corners), c.status);
+        ASSERT_GE(corners.size(), 2u);
+        EXPECT_LT(Flat(corners.front(), start), 0.05f);
+        EXPECT_LT(Flat(corners.back(), c.end), c.tolerance);
+
+        walker->stoppingDistance = 0;
+        ASSERT_TRUE(walker->Warp(start));
+        ASSERT_TRUE(walker->SetDestination(c.target));
+        ASSERT_TRUE(RunUntil(25, [&] { return Arrived(walker); }));
+        EXPECT_EQ(walker->pathStatus, c.status);
+        EXPECT_LT(Flat(walker->transform().position(), c.end), c.tolerance);
+    }
+}
+
+TEST_F(NavYardTest, QueriesThatCannotStartOnTheMeshAreInvalid) {
+    std::vector<Vector3> corners{{1, 2, 3}};
+    EXPECT_EQ(NavMesh::CalculatePath({100, 0, 100}, {0, 0, 8}, NavAgentKind::People, &corners),
+              NavMeshPathStatus::PathInvalid);
+    EXPECT_TRUE(corners.empty());
+    Vector3 hit;
+    EXPECT_TRUE(NavMesh::SamplePosition({3, 0.5f, 3}, 1.0f, NavAgentKind::People, &hit));
+    EXPECT_NEAR(hit.y, 0.0f, 0.15f);
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 25}, 1.0f, NavAgentKind::People, &hit));
+}
+
+TEST(NavEmptySceneTest, SaysSoOnceAndAgentsStayPut) {
+    std::vector<std::string> logs;
+    int id = Transcript::AddListener([&](const TranscriptEvent& e) {
+        if (e.kind() == "log" && e.fields().find("walkable") != std::string::npos) logs.push_back(e.fields());
+    });
+    {
+        Engine engine;
+        std::string error;
+        ASSERT_TRUE(engine.scenes().LoadFileNow(CONVOY_SOURCE_DIR "/tests/fixtures/nav_empty.json", &error)) << error;
+        auto* agent = GameObject::Find("Walker")->GetComponent<NavMeshAgent>();
+        EXPECT_FALSE(NavMesh::HasMesh(NavAgentKind::People));
+        EXPECT_FALSE(agent->SetDestination({5, 0, 5}));
+        for (int i = 0; i < 30; ++i) engine.Frame(kStep);
+        EXPECT_EQ(agent->transform().position(), Vector3::zero());
+        EXPECT_EQ(agent->pathStatus, NavMeshPathStatus::PathInvalid);
+    }
+    Transcript::RemoveListener(id);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("nav_empty"), std::string::npos) << logs[0];
+}
+
+}  // namespace
+}  // namespace convoy
