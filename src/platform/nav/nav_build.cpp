@@ -16,6 +16,9 @@ namespace convoy::nav {
 
 namespace {
 
+// Cells of the largest grid built at the settings' own resolution.
+constexpr float kMaxCells = 1.0e6f;
+
 // Keeps Recast's error messages (the build runs with logging off otherwise).
 class BuildContext : public rcContext {
 public:
@@ -158,11 +161,20 @@ BuildResult BuildMesh(const Geometry& g, const NavMeshBuildSettings& s, NavAgent
 
     rcConfig cfg{};
     cfg.cs = std::max(0.01f, s.cellSize);
+    // Big scenes get coarser cells, so that a build stays within a few hundred milliseconds.
+    const float area = (bmax[0] - bmin[0]) * (bmax[2] - bmin[2]);
+    const bool coarsened = area / (cfg.cs * cfg.cs) > kMaxCells;
+    if (coarsened) cfg.cs = std::sqrt(area / kMaxCells);
     cfg.ch = std::max(0.01f, s.cellHeight);
     cfg.walkableSlopeAngle = s.maxSlope;
     cfg.walkableHeight = std::max(3, int(std::ceil(s.agentHeight / cfg.ch)));
     cfg.walkableClimb = std::max(0, int(std::floor(s.agentClimb / cfg.ch)));
-    cfg.walkableRadius = std::max(0, int(std::ceil(s.agentRadius / cfg.cs)));
+    // The clearance kept from walls: the radius in whole cells, rounded up at the chosen
+    // resolution, to the nearest cell on coarsened grids (at most half a cell short).
+    const float radiusCells = s.agentRadius / cfg.cs;
+    cfg.walkableRadius = s.agentRadius <= 0 ? 0
+                         : coarsened       ? std::max(1, int(std::lround(radiusCells)))
+                                           : int(std::ceil(radiusCells - 1e-3f));
     cfg.maxEdgeLen = int(12.0f / cfg.cs);
     cfg.maxSimplificationError = 1.3f;
     cfg.minRegionArea = 8 * 8;
@@ -220,8 +232,9 @@ BuildResult BuildMesh(const Geometry& g, const NavMeshBuildSettings& s, NavAgent
         result.error = "nothing is walkable";
         return result;
     }
-    if (!rcBuildDistanceField(&ctx, *chf) ||
-        !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+    // Monotone partitioning: a fraction of the watershed's cost on big grids, and the funnel
+    // makes straight paths over its long polygons all the same.
+    if (!rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
         result.error = "building regions failed: " + ctx.errors;
         return result;
     }

@@ -38,7 +38,7 @@ NavMeshBuildSettings g_settings[kNavAgentKinds] = {
     // People: fine cells, a person's shoulders and a kerb-sized step.
     {0.4f, 1.8f, 0.4f, 45.0f, 0.2f, 0.1f},
     // Cars: coarse cells, half a car's width kept from walls, low steps only.
-    {1.4f, 2.0f, 0.3f, 30.0f, 0.4f, 0.1f},
+    {1.4f, 2.0f, 0.3f, 30.0f, 0.5f, 0.1f},
 };
 
 void ToF(const Vector3& v, float* f) { f[0] = v.x; f[1] = v.y; f[2] = v.z; }
