@@ -71,6 +71,10 @@ struct BodyRec {
     Vector3 movePos;
     Quaternion moveRot;
     Vector3 preVelocity;            // at the start of the step, for collision reports
+    // Set by actions that push the body after it moved (the raycast vehicle's springs): the
+    // velocity it moved with in the step, reported instead of the pushed one.
+    bool hasMovedVelocity = false;
+    btVector3 movedVelocity{0, 0, 0};
     int layer = 0;
 };
 

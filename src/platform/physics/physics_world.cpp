@@ -563,7 +563,7 @@ void PhysicsWorld::SyncOut() {
             Quaternion q = FromBt(t.getRotation()).normalized();
             rb.transform().SetPositionAndRotation(FromBt(t.getOrigin()) - q * rb.centerOfMass, q);
             b.version = rb.transform().version();
-            rb.velocity = FromBt(body.getLinearVelocity());
+            rb.velocity = FromBt(b.hasMovedVelocity ? b.movedVelocity : body.getLinearVelocity());
             rb.angularVelocity = FromBt(body.getAngularVelocity());
         } else {
             rb.velocity = Vector3::zero();
@@ -572,6 +572,7 @@ void PhysicsWorld::SyncOut() {
         b.lastVelocity = rb.velocity;
         b.lastAngular = rb.angularVelocity;
         b.hasMove = b.hasRotate = false;
+        b.hasMovedVelocity = false;
     }
 }
 

@@ -89,9 +89,13 @@ public:
     float maximumBoost = 0;
     float boostTorque = 0;
     float boostMinSpeed = 2;
+    float roadSpeed = 0;             // state: the vehicle's speed in km/h, set by the vehicle
 
     // Torque at the crank for an engine speed and accelerator (state is not changed).
     virtual float TorqueAt(float engineRPM, float accelerator) const;
+    // Engine speed and sound pitch from the wheels' speed through the overall ratio, then the
+    // torque it gives (boost included); called by the vehicle every fixed step.
+    float Step(float wheelRPM, float ratio, float accelerator, float dt);
 };
 
 // A fuel engine with a governor: `speed` is the road speed (km/h) above which it gives no drive.
@@ -109,6 +113,9 @@ public:
     float efficiency = 0.9f;
     // Overall ratio from engine to wheel (sign: negative in reverse), 0 in neutral.
     virtual float CurrentRatio() const = 0;
+    // The ratio of the selected gear even while a shift is under way (what ties the engine's
+    // speed to the wheels').
+    virtual float EngagedRatio() const { return CurrentRatio(); }
     // Called by the vehicle every fixed step before the drive is applied.
     virtual void Step(float engineRPM, float wheelRPM, float accelerator, float dt) = 0;
     virtual void SelectReverse() = 0;
@@ -128,6 +135,7 @@ public:
     float shiftTimer = 0;            // state
 
     float CurrentRatio() const override;
+    float EngagedRatio() const override;
     void Step(float engineRPM, float wheelRPM, float accelerator, float dt) override;
     void SelectReverse() override;
     void SelectForward() override;
