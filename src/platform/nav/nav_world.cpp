@@ -21,6 +21,7 @@
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/nav_mesh_obstacle.h"
 #include "platform/nav/nav_mesh_surface.h"
+#include "platform/physics/physics.h"
 
 namespace convoy::nav {
 
@@ -132,12 +133,79 @@ Geometry World::Gather() const {
         b.walkableTop = walkable;
         return b;
     };
+    std::vector<const MeshCollider*> planes;
     for (GameObject* go : Engine::Current().LiveObjects()) {
         if (!go->activeInHierarchy() || go->destroyed()) continue;
+        const Transform& t = go->transform();
         for (auto* s : go->GetComponents<NavMeshSurface>())
-            if (s->enabled()) g.boxes.push_back(boxOf(go->transform(), s->center, s->size, true));
+            if (s->enabled()) g.boxes.push_back(boxOf(t, s->center, s->size, true));
         for (auto* o : go->GetComponents<NavMeshObstacle>())
-            if (o->enabled()) g.boxes.push_back(boxOf(go->transform(), o->center, o->size, false));
+            if (o->enabled()) g.boxes.push_back(boxOf(t, o->center, o->size, false));
+        for (auto* c : go->GetComponents<Collider>()) {
+            if (!c->enabled() || c->isTrigger) continue;
+            // Static geometry only: no body, or one moved by hand. An agent's own collider
+            // moves with it and is no part of the ground.
+            Rigidbody* body = c->attachedRigidbody();
+            if (body && !body->isKinematic) continue;
+            if (go->GetComponentInParent<NavMeshAgent>()) continue;
+            switch (c->shape()) {
+                case Collider::Shape::Box:
+                    g.boxes.push_back(boxOf(t, c->center, static_cast<BoxCollider*>(c)->size, true));
+                    break;
+                case Collider::Shape::Sphere:
+                case Collider::Shape::Capsule:
+                    // Round things are in the way; their box is cut out.
+                    g.boxes.push_back(boxOf(t, c->center, c->LocalExtents() * 2.0f, false));
+                    break;
+                case Collider::Shape::Mesh: {
+                    auto* m = static_cast<MeshCollider*>(c);
+                    if (m->boxes.empty()) {
+                        planes.push_back(m);
+                        break;
+                    }
+                    for (const GroundBox& gb : m->boxes) {
+                        Box b = boxOf(t, c->center + gb.center, gb.size, true);
+                        b.rotation = (t.rotation() * Quaternion::Euler(gb.rotation)).normalized();
+                        g.boxes.push_back(b);
+                    }
+                    break;
+                }
+            }
+        }
+    }
+    // An endless ground plane is laid under everything else, with a margin (or 200 m square
+    // round its own position when there is nothing else).
+    if (!planes.empty()) {
+        Vector3 lo(1e30f, 0, 1e30f), hi(-1e30f, 0, -1e30f);
+        for (const Box& b : g.boxes) {
+            float r = std::sqrt(b.half.x * b.half.x + b.half.z * b.half.z);
+            lo.x = std::min(lo.x, b.center.x - r); lo.z = std::min(lo.z, b.center.z - r);
+            hi.x = std::max(hi.x, b.center.x + r); hi.z = std::max(hi.z, b.center.z + r);
+        }
+        for (const MeshCollider* m : planes) {
+            const Transform& t = m->transform();
+            const Vector3 origin = t.TransformPoint(m->center), up = t.up().normalized();
+            Vector3 plo = lo, phi = hi;
+            if (g.boxes.empty()) {
+                plo = origin - Vector3(100, 0, 100);
+                phi = origin + Vector3(100, 0, 100);
+            } else {
+                plo -= Vector3(20, 0, 20);
+                phi += Vector3(20, 0, 20);
+            }
+            if (up.y < 0.1f) continue;  // a wall-like plane is nothing to walk on
+            // The plane's height over each corner of the square.
+            auto onPlane = [&](float x, float z) {
+                float y = origin.y - (up.x * (x - origin.x) + up.z * (z - origin.z)) / up.y;
+                return Vector3(x, y, z);
+            };
+            const int base = int(g.vertices.size());
+            g.vertices.push_back(onPlane(plo.x, plo.z));
+            g.vertices.push_back(onPlane(plo.x, phi.z));
+            g.vertices.push_back(onPlane(phi.x, phi.z));
+            g.vertices.push_back(onPlane(phi.x, plo.z));
+            g.triangles.insert(g.triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
     }
     return g;
 }

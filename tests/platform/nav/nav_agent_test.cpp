@@ -184,5 +184,29 @@ TEST(NavEmptySceneTest, SaysSoOnceAndAgentsStayPut) {
     EXPECT_NE(logs[0].find("nav_empty"), std::string::npos) << logs[0];
 }
 
+// The mesh comes from the physics colliders: static ones (and kinematic bodies) are in the way,
+// triggers and moving bodies are not; ground boxes of a mesh collider are walkable.
+TEST(NavCollidersTest, StaticCollidersShapeTheMesh) {
+    Engine engine;
+    std::string error;
+    ASSERT_TRUE(engine.scenes().LoadFileNow(CONVOY_SOURCE_DIR "/tests/fixtures/nav_colliders.json", &error)) << error;
+    struct Case {
+        const char* wall;
+        float x;
+        bool inTheWay;
+    } cases[] = {{"static", 0, true}, {"trigger", 20, false}, {"dynamic body", -20, false}, {"kinematic body", 40, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wall);
+        std::vector<Vector3> corners;
+        ASSERT_EQ(NavMesh::CalculatePath({c.x, 0, -5}, {c.x, 0, 5}, NavAgentKind::People, &corners),
+                  NavMeshPathStatus::PathComplete);
+        EXPECT_EQ(corners.size() > 2, c.inTheWay) << corners.size() << " corners";
+    }
+    // The terrace's top (a ground box 0.3 high, a step a person takes) is on the mesh.
+    Vector3 hit;
+    ASSERT_TRUE(NavMesh::SamplePosition({0, 0.3f, 20}, 0.5f, NavAgentKind::People, &hit));
+    EXPECT_NEAR(hit.y, 0.3f, 0.15f);
+}
+
 }  // namespace
 }  // namespace convoy
