@@ -20,6 +20,12 @@
 #include "platform/core/time.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/gui.h"
+#include "platform/input/input.h"
+#if __has_include("platform/audio/audio_mixer.h")
+#include "platform/audio/audio_mixer.h"
+#include "platform/render/sdl_audio_mixer.h"
+#define CONVOY_HAS_AUDIO 1
+#endif
 #include "platform/render/gl.h"
 #include "platform/render/overlays.h"
 #include "platform/render/scene_renderer.h"
@@ -88,6 +94,31 @@ public:
 private:
     bool wasActive_ = false;
 };
+
+KeyCode KeyFor(SDL_Scancode sc) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return KeyCode(int(KeyCode::A) + (sc - SDL_SCANCODE_A));
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return KeyCode(int(KeyCode::Alpha1) + (sc - SDL_SCANCODE_1));
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return KeyCode(int(KeyCode::F1) + (sc - SDL_SCANCODE_F1));
+    switch (sc) {
+        case SDL_SCANCODE_0: return KeyCode::Alpha0;
+        case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
+        case SDL_SCANCODE_AC_BACK: return KeyCode::Escape;
+        case SDL_SCANCODE_RETURN: return KeyCode::Return;
+        case SDL_SCANCODE_KP_ENTER: return KeyCode::Return;
+        case SDL_SCANCODE_SPACE: return KeyCode::Space;
+        case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
+        case SDL_SCANCODE_TAB: return KeyCode::Tab;
+        case SDL_SCANCODE_LSHIFT: return KeyCode::LeftShift;
+        case SDL_SCANCODE_RSHIFT: return KeyCode::RightShift;
+        case SDL_SCANCODE_LCTRL: return KeyCode::LeftControl;
+        case SDL_SCANCODE_RCTRL: return KeyCode::RightControl;
+        case SDL_SCANCODE_UP: return KeyCode::UpArrow;
+        case SDL_SCANCODE_DOWN: return KeyCode::DownArrow;
+        case SDL_SCANCODE_LEFT: return KeyCode::LeftArrow;
+        case SDL_SCANCODE_RIGHT: return KeyCode::RightArrow;
+        default: return KeyCode::None;
+    }
+}
 
 bool SavePng(const std::string& path, int w, int h) {
     std::vector<unsigned char> px(size_t(w) * h * 4);
@@ -183,6 +214,11 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
     GUI::SetBackend(&ui);
 
     {
+#ifdef CONVOY_HAS_AUDIO
+        std::string audioError;
+        if (auto mixer = OpenSdlAudioMixer(&audioError)) SetAudioMixer(std::move(mixer));
+        else Debug::LogWarning("no sound: " + audioError);
+#endif
         Engine engine;
         std::string loadError;
         bool started = code == 0 && StartRun(run, exePath, engine, &loadError);
@@ -241,6 +277,19 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
             while (SDL_PollEvent(&e)) {
                 switch (e.type) {
                     case SDL_QUIT: quit = true; break;
+                    case SDL_KEYDOWN:
+                    case SDL_KEYUP: {
+                        if (e.key.repeat) break;
+                        KeyCode k = KeyFor(e.key.keysym.scancode);
+                        if (k != KeyCode::None) Input::SetKey(k, e.type == SDL_KEYDOWN);
+                        break;
+                    }
+                    case SDL_CONTROLLERBUTTONDOWN:
+                    case SDL_CONTROLLERBUTTONUP:
+                        // The pad's B (or Back) is the device back key.
+                        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
+                            Input::SetKey(KeyCode::Escape, e.type == SDL_CONTROLLERBUTTONDOWN);
+                        break;
                     case SDL_MOUSEMOTION: {
                         int ww, wh;
                         SDL_GetWindowSize(window, &ww, &wh);
@@ -259,6 +308,7 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
                         if (down && !pointer.down) pointer.pressed = true;
                         if (!down && pointer.down) pointer.released = true;
                         pointer.down = down;
+                        Input::SetMouseButton(0, down);
                         break;
                     }
                     case SDL_CONTROLLERDEVICEADDED:
@@ -294,6 +344,18 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
                 continue;
             }
 
+            {
+                // The pointer in reference pixels, y up, for game code that reads it.
+                float sc = ui.scale() > 0 ? ui.scale() : 1.0f;
+                float rx = (pointer.x - (fbW - 1024.0f * sc) * 0.5f) / sc, ry = (pointer.y - (fbH - 576.0f * sc) * 0.5f) / sc;
+                Input::SetMousePosition(rx, 576.0f - ry);
+            }
+            if (pad) {
+                float sx = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
+                float sy = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f;
+                Input::SetAxis("Horizontal", std::fabs(sx) < 0.15f ? 0.0f : sx);
+                Input::SetAxis("Vertical", std::fabs(sy) < 0.15f ? 0.0f : -sy);
+            }
             drive.Apply(SDL_GetKeyboardState(nullptr), pad);
             // A full-screen ad takes the pointer; the UI below sees it go nowhere.
             if (overlays.HandlePointer(pointer)) ui.HandlePointer(PointerInput{-1, -1, false, false, pointer.released});
@@ -348,6 +410,9 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
         }
         engine.drawHook = nullptr;
         if (pad) SDL_GameControllerClose(pad);
+#ifdef CONVOY_HAS_AUDIO
+        SetAudioMixer(nullptr);
+#endif
     }
 
     GUI::SetBackend(nullptr);
