@@ -64,7 +64,7 @@ struct NavDebugPath {
 namespace NavDebug {
 // Every triangle of every built mesh (kept until the next build).
 const std::vector<NavDebugTriangle>& Triangles();
-// The paths of the enabled agents that have one, in scene order.
+// The paths of the enabled agents that have one, in the order they were enabled.
 std::vector<NavDebugPath> AgentPaths();
 }  // namespace NavDebug
 

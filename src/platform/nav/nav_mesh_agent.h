@@ -73,6 +73,7 @@ public:
         Vector3 written;             // position written to the transform last
         Vector3 velocityWritten;     // velocity read-out written last
         bool warnedOffMesh = false;
+        bool attached = false;       // has been enabled once
         float paramsKey[6] = {};     // the parameters last given to the crowd
     } nav;
 };

@@ -340,7 +340,14 @@ bool World::Place(NavMeshAgent& a, const Vector3& at) {
     Unplace(a);
     const int kind = int(a.agentType);
     KindMesh& km = kinds_[kind];
-    if (!km.crowd) return false;
+    if (!km.crowd) {
+        if (kinds_[1 - kind].crowd && !a.nav.warnedOffMesh) {
+            a.nav.warnedOffMesh = true;
+            Debug::LogWarning("NavMeshAgent on \"" + a.gameObject().Path() + "\": the scene has no navigation mesh for " +
+                              (kind == int(NavAgentKind::Cars) ? "cars" : "people"));
+        }
+        return false;
+    }
     const NavMeshBuildSettings& s = g_settings[kind];
     float ext[3] = {s.agentRadius * 2 + 1.0f, s.agentHeight + s.agentClimb, s.agentRadius * 2 + 1.0f};
     dtPolyRef ref = 0;
@@ -408,6 +415,13 @@ void World::Unplace(NavMeshAgent& a) {
 
 void World::Attach(NavMeshAgent& a) {
     if (std::find(agents_.begin(), agents_.end(), &a) == agents_.end()) agents_.push_back(&a);
+    if (!a.nav.attached) {
+        // Values that came with the component (a scene file, a copy of a walking agent) are
+        // where it stands, not orders: a new agent has no path and stands still.
+        a.nav.attached = true;
+        a.nav.requested = a.destination;
+        a.nav.velocityWritten = a.velocity;
+    }
     a.nav.warnedOffMesh = false;
     Place(a, a.transform().position() - Vector3(0, a.baseOffset, 0));
     if (a.nav.hasTarget) SetDestination(a, a.nav.requested, true);
@@ -435,7 +449,9 @@ bool World::SetDestination(NavMeshAgent& a, const Vector3& target, bool force) {
     a.nav.requested = target;
     a.destination = target;
     if (a.nav.crowd < 0 && !Place(a, a.transform().position() - Vector3(0, a.baseOffset, 0))) {
-        a.nav.hasTarget = false;
+        // Without a mesh yet (asked for while the scene was still loading) the request waits
+        // for the build; off the mesh it is dropped.
+        a.nav.hasTarget = !kinds_[int(a.agentType)].crowd;
         a.pathStatus = NavMeshPathStatus::PathInvalid;
         return false;
     }

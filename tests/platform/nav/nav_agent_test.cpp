@@ -118,6 +118,20 @@ TEST_F(NavYardTest, TwoAgentsWalkingAtEachOtherPassWithoutOverlapping) {
     EXPECT_LT(Flat(b->transform().position(), a0), 0.1f);
 }
 
+TEST_F(NavYardTest, ACopyOfAWalkingAgentStandsStillUntilSent) {
+    ASSERT_TRUE(walker->SetDestination({0, 0, 8}));
+    RunUntil(1.0, nullptr);
+    ASSERT_GT(walker->velocity.magnitude(), 1.0f);
+    GameObject* copy = Instantiate(&walker->gameObject(), Vector3(12, 0, -12), Quaternion::identity());
+    auto* agent = copy->GetComponent<NavMeshAgent>();
+    RunUntil(1.0, nullptr);
+    EXPECT_LT(Flat(copy->transform().position(), {12, 0, -12}), 1e-3f);
+    EXPECT_FALSE(agent->hasPath());
+    ASSERT_TRUE(agent->SetDestination({12, 0, -6}));
+    ASSERT_TRUE(RunUntil(10, [&] { return Arrived(agent); }));
+    EXPECT_LE(Flat(copy->transform().position(), {12, 0, -6}), agent->stoppingDistance + 0.05f);
+}
+
 // Destinations and what becomes of them, for the agent and for a path query from its start.
 TEST_F(NavYardTest, DestinationsOffTheReachableMeshGiveAPartialPathToTheNearestPoint) {
     struct Case {
