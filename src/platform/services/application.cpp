@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "platform/core/debug.h"
 #include "platform/core/engine.h"
@@ -28,6 +29,16 @@ AppState& S() {
     static AppState s;
     return s;
 }
+
+// Toasts belong to a run: a new engine starts with none on screen.
+class ApplicationSystem : public EngineSystem {
+public:
+    ApplicationSystem() { S().toasts.clear(); }
+};
+[[maybe_unused]] const bool registered = [] {
+    Engine::RegisterSystemFactory([] { return std::make_unique<ApplicationSystem>(); });
+    return true;
+}();
 
 // Starts `program address` detached: a child forks the opener and exits at once, so the opener
 // is adopted by init and never left as a zombie. The argument vector is built before forking;
