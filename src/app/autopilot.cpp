@@ -1,0 +1,335 @@
+#include "app/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/script_hooks.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
+#include "platform/physics/physics.h"
+#include "platform/vehicle/vehicle.h"
+
+namespace convoy {
+
+namespace {
+
+// Runs the autopilot in every engine's fixed step (after physics, which has Order -100).
+class AutopilotSystem : public EngineSystem {
+public:
+    void FixedStep(double dt) override {
+        Autopilot& a = Autopilot::Get();
+        if (a.enabled()) a.Step(float(dt));
+    }
+    int Order() const override { return 100; }
+};
+
+Vector3 Flat(Vector3 v) {
+    v.y = 0;
+    return v;
+}
+
+GameObject* FindVehicle() {
+    for (GameObject* go : GameObject::FindGameObjectsWithTag("Player"))
+        if (go->GetComponent<VehicleRoot>() && go->GetComponent<VehicleRoot>()->isActiveAndEnabled()) return go;
+    return nullptr;
+}
+
+// The trigger volume that stands for a target: its own trigger collider or one below it.
+Collider* VolumeOf(GameObject* target) {
+    for (Collider* c : target->GetComponentsInChildren<Collider>())
+        if (c->isTrigger && c->isActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+// Half length and half width of a vehicle from its box colliders (local space).
+void VehicleSize(GameObject* vehicle, float* halfLength, float* halfWidth) {
+    *halfLength = 0;
+    *halfWidth = 0;
+    for (BoxCollider* b : vehicle->GetComponentsInChildren<BoxCollider>()) {
+        if (b->isTrigger) continue;
+        Vector3 c = vehicle->transform().InverseTransformPoint(b->transform().TransformPoint(b->center));
+        Vector3 s = Vector3::Scale(b->size, b->transform().lossyScale());
+        *halfLength = std::max(*halfLength, std::fabs(c.z) + s.z * 0.5f);
+        *halfWidth = std::max(*halfWidth, std::fabs(c.x) + s.x * 0.5f);
+    }
+    if (*halfLength <= 0) *halfLength = 2.5f;
+    if (*halfWidth <= 0) *halfWidth = 1.0f;
+}
+
+}  // namespace
+
+Autopilot& Autopilot::Get() {
+    static Autopilot instance;
+    return instance;
+}
+
+bool Autopilot::Start(std::string*) {
+    SetEnabled(true);
+    return true;
+}
+
+void Autopilot::SetEnabled(bool on) {
+    if (on == enabled_) return;
+    enabled_ = on;
+    if (!on) {
+        // Hands the controls back untouched.
+        if (GameObject* v = vehicle_.get())
+            if (auto* root = v->GetComponent<VehicleRoot>())
+                if (MobileInput* in = root->GetInput()) in->Reset();
+        state_ = State::Off;
+    } else {
+        state_ = State::NoVehicle;
+        stuckTime_ = reverseTime_ = 0;
+    }
+}
+
+void Autopilot::SetTarget(GameObject* target) { explicitTarget_ = target; }
+
+void Autopilot::SetPath(std::vector<Vector3> points) {
+    path_ = std::move(points);
+    pathIndex_ = 0;
+}
+
+void Autopilot::Reset() {
+    vehicle_.Reset();
+    explicitTarget_.Reset();
+    lastTarget_.Reset();
+    path_.clear();
+    pathIndex_ = 0;
+    stuckTime_ = reverseTime_ = reverseSteer_ = sideHold_ = 0;
+    sidePreference_ = 0;
+    state_ = enabled_ ? State::NoVehicle : State::Off;
+}
+
+GameObject* Autopilot::currentTarget() const {
+    GameObject* vehicle = vehicle_.get();
+    if (vehicle && Registry::Find(navComponent)) {
+        std::vector<GameObject*> todo{vehicle};
+        while (!todo.empty()) {
+            GameObject* go = todo.back();
+            todo.pop_back();
+            if (!go->activeInHierarchy()) continue;
+            if (Component* nav = go->GetComponent(navComponent)) {
+                Data d;
+                if (Registry::GetField(*nav, navField, &d) && d.IsString() && !d.AsString().empty())
+                    if (GameObject* target = GameObject::Find(d.AsString())) return target;
+                break;
+            }
+            for (Transform* c : go->transform().children()) todo.push_back(&c->gameObject());
+        }
+    }
+    GameObject* t = explicitTarget_.get();
+    return t && t->activeInHierarchy() ? t : nullptr;
+}
+
+void Autopilot::Step(float dt) {
+    GameObject* vehicle = vehicle_.get();
+    if (!vehicle || !vehicle->activeInHierarchy() || !vehicle->CompareTag("Player")) {
+        vehicle = FindVehicle();
+        vehicle_ = vehicle;
+    }
+    if (!vehicle) {
+        state_ = State::NoVehicle;
+        return;
+    }
+    auto* root = vehicle->GetComponent<VehicleRoot>();
+    MobileInput* in = root->GetInput();
+    Rigidbody* rb = root->body();
+    if (!in || !rb) {
+        state_ = State::NoVehicle;
+        return;
+    }
+    GameObject* target = currentTarget();
+    if (!target) {
+        state_ = State::NoTarget;
+        in->accelerator = 0;
+        in->steering = 0;
+        in->brake = 0;
+        in->handbrake = root->speed < 1.5f ? 1.0f : 0.0f;
+        if (root->forwardSpeed > 1.5f) in->brake = 1;
+        return;
+    }
+    if (lastTarget_.get() != target) {
+        lastTarget_ = target;
+        sidePreference_ = 0;
+        stuckTime_ = 0;
+    }
+
+    const Transform& vt = vehicle->transform();
+    float halfLength, halfWidth;
+    VehicleSize(vehicle, &halfLength, &halfWidth);
+    Vector3 pos = vt.position();
+    Vector3 fwd = Flat(vt.forward()).normalized();
+    Vector3 right = Vector3::Cross(Vector3::up(), fwd);
+    const float v = root->forwardSpeed;
+
+    // Where to go: the volume's centre (or the target itself), through the path first.
+    Collider* volume = VolumeOf(target);
+    Bounds box = volume ? volume->bounds() : Bounds{target->transform().position(), {1, 1, 1}};
+    Vector3 goal = box.center;
+    Vector3 aim = goal;
+    bool finalLeg = true;
+    while (pathIndex_ < path_.size() && Vector3::Distance(Flat(path_[pathIndex_]), Flat(pos)) < 5.0f) ++pathIndex_;
+    if (pathIndex_ < path_.size()) {
+        aim = path_[pathIndex_];
+        finalLeg = false;
+    }
+    Vector3 toGoal = Flat(goal - pos);
+    float goalDist = toGoal.magnitude();
+    bool inside = volume ? (std::fabs(pos.x - box.center.x) <= box.extents.x - 0.3f &&
+                            std::fabs(pos.z - box.center.z) <= box.extents.z - 0.3f)
+                         : goalDist < 2.0f;
+
+    // Parked: hold it there.
+    if (finalLeg && inside && std::fabs(v) <= 1.0f) {
+        in->accelerator = 0;
+        in->brake = 0;
+        in->steering = 0;
+        in->handbrake = 1;
+        state_ = State::Parked;
+        return;
+    }
+    in->handbrake = 0;
+
+    // Backing up after being blocked.
+    if (reverseTime_ > 0) {
+        reverseTime_ -= dt;
+        in->accelerator = 0;
+        in->brake = 1;  // stopped, the brake pedal reverses
+        in->steering = reverseSteer_;
+        state_ = State::Reversing;
+        if (reverseTime_ <= 0) stuckTime_ = 0;
+        return;
+    }
+
+    // Look ahead: candidate headings round the direction to the aim point, each tried with
+    // rays from both front corners and the middle; the clear one nearest the aim wins.
+    Vector3 toAim = Flat(aim - pos);
+    float aimDist = toAim.magnitude();
+    float aimYaw = std::atan2(toAim.x, toAim.z) * Mathf::Rad2Deg;
+    float lookDist = std::clamp(std::fabs(v) * 2.5f + 10.0f, 12.0f, 40.0f);
+    float needClear = std::min(lookDist, std::max(0.0f, aimDist - (finalLeg ? 0.0f : 2.0f)));
+    Vector3 front = pos + fwd * (halfLength + 0.3f) + Vector3::up() * 1.0f;
+    auto freeAlong = [&](const Vector3& dir) {
+        float best = lookDist;
+        for (float side : {-1.0f, 0.0f, 1.0f}) {
+            Vector3 o = front + right * (side * (halfWidth + 0.4f));
+            for (const RaycastHit& h : Physics::RaycastAll(o, dir, lookDist)) {
+                if (h.rigidbody == rb) continue;
+                best = std::min(best, h.distance);
+                break;
+            }
+        }
+        return best;
+    };
+    float chosenYaw = aimYaw;
+    float chosenFree = lookDist;
+    bool avoiding = false;
+    {
+        float bestCost = 1e9f;
+        float bestFreeYaw = aimYaw, bestFree = -1;
+        for (int k = 0; k <= 18; ++k) {
+            int step = (k + 1) / 2;
+            int sign = k == 0 ? 0 : (k % 2 ? 1 : -1);
+            float off = float(sign * step) * 10.0f;
+            float yaw = aimYaw + off;
+            Vector3 dir{std::sin(yaw * Mathf::Deg2Rad), 0, std::cos(yaw * Mathf::Deg2Rad)};
+            float free = freeAlong(dir);
+            if (free > bestFree) {
+                bestFree = free;
+                bestFreeYaw = yaw;
+            }
+            if (free + 0.01f < needClear) continue;
+            float cost = std::fabs(off);
+            if (sidePreference_ != 0 && sign != 0 && sign != sidePreference_) cost += 25.0f;
+            // Sharper than the vehicle can turn soon costs too.
+            cost += std::max(0.0f, std::fabs(Mathf::DeltaAngle(std::atan2(fwd.x, fwd.z) * Mathf::Rad2Deg, yaw)) - 60.0f) * 0.3f;
+            if (cost < bestCost) {
+                bestCost = cost;
+                chosenYaw = yaw;
+                chosenFree = free;
+                avoiding = sign != 0;
+                if (sign != 0) {
+                    sidePreference_ = sign;
+                    sideHold_ = 2.0f;
+                }
+            }
+        }
+        if (bestCost >= 1e9f) {
+            chosenYaw = bestFreeYaw;
+            chosenFree = bestFree;
+            avoiding = true;
+        }
+    }
+    if (!avoiding) {
+        sideHold_ -= dt;
+        if (sideHold_ <= 0) sidePreference_ = 0;
+    }
+
+    float heading = std::atan2(fwd.x, fwd.z) * Mathf::Rad2Deg;
+    float err = Mathf::DeltaAngle(heading, chosenYaw);
+    in->steering = Mathf::Clamp(err / 25.0f, -1.0f, 1.0f);
+
+    // Speed: cruise, slower into turns, near obstacles and on the way into the volume.
+    float want = cruiseSpeed;
+    want *= Mathf::Clamp(1.0f - std::fabs(err) / 120.0f, 0.35f, 1.0f);
+    want = std::min(want, std::sqrt(2.0f * 2.0f * std::max(0.0f, chosenFree - 5.0f)) + 1.5f);
+    if (finalLeg) want = std::min(want, std::sqrt(2.0f * approachDecel * std::max(0.0f, goalDist - 1.0f)));
+    if (finalLeg && inside) want = 0;
+
+    if (want < 0.5f) {
+        // Stopping: brake only while clearly rolling forward (a stopped vehicle's brake would
+        // select reverse); the handbrake takes the last bit.
+        in->accelerator = 0;
+        in->brake = v > 1.2f ? 1.0f : 0.0f;
+        in->handbrake = v <= 1.2f ? 1.0f : 0.0f;
+    } else if (root->reversing && v < 0.5f) {
+        in->accelerator = 1;  // brakes the backing vehicle, then selects forward
+        in->brake = 0;
+    } else if (v < want - 0.3f) {
+        in->accelerator = Mathf::Clamp((want - v) * 0.4f, 0.2f, 1.0f);
+        in->brake = 0;
+    } else if (v > want + 0.8f) {
+        in->accelerator = 0;
+        in->brake = v > 1.2f ? Mathf::Clamp((v - want) * 0.25f, 0.1f, 1.0f) : 0.0f;
+    } else {
+        in->accelerator = 0.15f;
+        in->brake = 0;
+    }
+    state_ = avoiding ? State::Avoiding : State::Driving;
+
+    // Blocked: pushing without getting anywhere, or a wall right at the bumper.
+    bool pushing = in->accelerator > 0.25f && std::fabs(v) < 0.4f;
+    bool walled = chosenFree < 1.5f && std::fabs(v) < 1.0f && !(finalLeg && goalDist < 3.0f);
+    if (pushing || walled) stuckTime_ += dt;
+    else stuckTime_ = std::max(0.0f, stuckTime_ - dt);
+    if (stuckTime_ > 1.5f) {
+        stuckTime_ = 0;
+        reverseTime_ = 2.5f;
+        // Backing up, steer the other way so that the nose swings towards the free side.
+        reverseSteer_ = err >= 0 ? -1.0f : 1.0f;
+    }
+}
+
+namespace {
+[[maybe_unused]] const bool g_autopilotRegistered = [] {
+    Engine::RegisterSystemFactory([] { return std::make_unique<AutopilotSystem>(); });
+    RegisterSimOption({"autopilot", false,
+                       "drive the player's vehicle to the navigation arrow's target and stop inside it",
+                       [](const std::string&, std::string*) -> std::unique_ptr<SimExtension> {
+                           // The runner owns what it is given; the autopilot itself lives on.
+                           struct Handle : SimExtension {
+                               bool Start(std::string* e) override { return Autopilot::Get().Start(e); }
+                           };
+                           return std::make_unique<Handle>();
+                       }});
+    ScriptHooks::SetAutopilot([](bool on, std::string*) {
+        Autopilot::Get().SetEnabled(on);
+        return true;
+    });
+    return true;
+}();
+}  // namespace
+
+}  // namespace convoy

@@ -1,0 +1,76 @@
+#pragma once
+// The autopilot: drives the player's vehicle the way a player would — only through the
+// vehicle's MobileInput (accelerator, brake, steering, handbrake) — to the navigation arrow's
+// target, and brings it to rest inside the target's trigger volume.
+//
+// It finds the vehicle (an active object tagged "Player" with a VehicleRoot) and the target:
+// the object in `CheckPointToTarget` of the "CheckPointNav" component below the vehicle (read
+// through the registry), else the target set with SetTarget. It heads for the target (through
+// the points of SetPath first, when given), looks ahead with ray casts and steers round what is
+// in the way, slows on the way in, and stops with the handbrake inside the volume (speed at or
+// under 1 m/s). Blocked, it backs up (the brake pedal reverses a stopped vehicle) and tries again.
+//
+// It decides once per fixed step, after the physics step; the values it sets drive the next.
+// `--autopilot` switches it on in convoy-sim; the script step {"autopilot": true|false} and the
+// window runner use Autopilot::Get().
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/sim_extension.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+
+namespace convoy {
+
+class GameObject;
+
+class Autopilot : public SimExtension {
+public:
+    static Autopilot& Get();
+
+    // SimExtension: Start switches it on (it was asked for), BeforeFrame does nothing more: the
+    // driving runs in the engine's fixed step, so any runner gets it once it is on.
+    bool Start(std::string* error) override;
+    void BeforeFrame() override {}
+
+    void SetEnabled(bool on);
+    bool enabled() const { return enabled_; }
+
+    // A target to use when the navigation arrow has none (nullptr clears it).
+    void SetTarget(GameObject* target);
+    // Points to drive through, in order, before the target (a planned line); empty clears it.
+    void SetPath(std::vector<Vector3> points);
+    // Forgets the vehicle, the target, the path and the manoeuvre in progress.
+    void Reset();
+
+    // The arrow component and its field that name the target.
+    std::string navComponent = "CheckPointNav";
+    std::string navField = "CheckPointToTarget";
+    float cruiseSpeed = 12;      // m/s on open ground
+    float approachDecel = 1.4f;  // m/s² it plans to slow down with
+
+    // What it is doing, for tests and the window's debug line.
+    enum class State { Off, NoVehicle, NoTarget, Driving, Avoiding, Reversing, Parked };
+    State state() const { return state_; }
+    GameObject* currentTarget() const;
+
+    // One decision; the engine calls it every fixed step while the autopilot is on.
+    void Step(float dt);
+
+private:
+    bool enabled_ = false;
+    State state_ = State::Off;
+    Ref<GameObject> vehicle_;
+    Ref<GameObject> explicitTarget_;
+    Ref<GameObject> lastTarget_;
+    std::vector<Vector3> path_;
+    size_t pathIndex_ = 0;
+    float stuckTime_ = 0;
+    float reverseTime_ = 0;
+    float reverseSteer_ = 0;
+    int sidePreference_ = 0;     // -1 left, 1 right, 0 none: the side it is going round by
+    float sideHold_ = 0;
+};
+
+}  // namespace convoy
