@@ -1,0 +1,62 @@
+#include "platform/graphics/limb_swing.h"
+
+#include <cmath>
+
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
+
+#if __has_include("platform/anim/animator.h")
+#include "platform/anim/animator.h"
+#define CONVOY_LIMB_ANIMATOR 1
+#endif
+
+namespace convoy {
+
+CONVOY_COMPONENT(LimbSwing) {
+    t.field("parameter", &LimbSwing::parameter, "the Animator's bool that means walking");
+    t.field("amplitude", &LimbSwing::amplitude, "degrees of swing each way");
+    t.field("frequency", &LimbSwing::frequency, "strides per second");
+    t.field("phase", &LimbSwing::phase, "degrees; opposite limbs are 180 apart");
+    t.field("axis", &LimbSwing::axis, "local axis the limb swings about");
+    t.field("bob", &LimbSwing::bob, "metres up and down per stride (a body, not a limb)");
+}
+
+void LimbSwing::Awake() {
+    rest_ = transform().localRotation();
+    restPos_ = transform().localPosition();
+}
+
+bool LimbSwing::Walking() {
+    Transform& root = transform().root();
+#ifdef CONVOY_LIMB_ANIMATOR
+    for (Transform* t = transform().parent(); t; t = t->parent())
+        if (auto* a = t->gameObject().GetComponent<Animator>()) {
+            if (a->HasParameter(parameter)) return a->GetBool(parameter);
+            break;
+        }
+#endif
+    // No walk flag: walking is moving.
+    Vector3 p = root.position();
+    bool moving = false;
+    float dt = Time::deltaTime();
+    if (hasLast_ && dt > 0) moving = Vector3::ProjectOnPlane(p - lastRoot_, Vector3::up()).magnitude() / dt > 0.2f;
+    lastRoot_ = p;
+    hasLast_ = true;
+    return moving;
+}
+
+void LimbSwing::Update() {
+    float dt = Time::deltaTime();
+    bool walking = Walking();
+    // Ease in and out over about a fifth of a second.
+    weight_ = Mathf::MoveTowards(weight_, walking ? 1.0f : 0.0f, dt * 5.0f);
+    if (weight_ > 0) cycle_ = std::fmod(cycle_ + dt * frequency, 1.0f);
+    float s = std::sin((cycle_ * 360.0f + phase) * Mathf::Deg2Rad);
+    transform().SetLocalRotation(rest_ * Quaternion::AngleAxis(amplitude * s * weight_, axis));
+    if (bob != 0) {
+        float up = std::fabs(std::sin((cycle_ * 360.0f + phase) * Mathf::Deg2Rad));
+        transform().SetLocalPosition(restPos_ + Vector3::up() * (bob * up * weight_));
+    }
+}
+
+}  // namespace convoy

@@ -1,0 +1,39 @@
+#pragma once
+// A walking motion for a character's limb: the object swings about its own pivot (its local
+// origin: a hip or a shoulder) while the character walks, and eases back to its rest pose when
+// it stops. "Walking" is the bool parameter `parameter` of the Animator on the character (the
+// nearest one up the hierarchy); a character without such a parameter walks while it moves.
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/registry.h"
+
+namespace convoy {
+
+class LimbSwing : public Behaviour {
+public:
+    std::string parameter = "Walk";
+    float amplitude = 30;          // degrees each way
+    float frequency = 1.6f;        // strides per second
+    float phase = 0;               // degrees: legs and arms opposite each other
+    Vector3 axis{1, 0, 0};         // local swing axis
+    float bob = 0;                 // metres up and down per stride (for a body)
+
+    void Awake() override;
+    void Update() override;
+
+    // The current swing (0 at rest .. 1 fully walking), for tests.
+    float weight() const { return weight_; }
+    bool Walking();
+
+private:
+    Quaternion rest_;
+    Vector3 restPos_;
+    Vector3 lastRoot_;
+    bool hasLast_ = false;
+    float cycle_ = 0;
+    float weight_ = 0;
+};
+
+}  // namespace convoy
