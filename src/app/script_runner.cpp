@@ -136,7 +136,7 @@ GameObject* Selector::Resolve() const {
     if (!e) return nullptr;
     if (!type.empty()) {
         for (GameObject* go : e->LiveObjects()) {
-            if (go->destroyed() || !go->activeInHierarchy()) continue;
+            if (go->destroyed() || go->isAsset() || !go->activeInHierarchy()) continue;
             for (auto& c : go->components()) {
                 const TypeInfo* t = c->typeInfo();
                 if (!t || !t->IsA(Registry::Find(type))) continue;
@@ -152,7 +152,7 @@ GameObject* Selector::Resolve() const {
     }
     GameObject* inactive = nullptr;
     for (GameObject* go : e->LiveObjects()) {
-        if (go->destroyed() || go->Path() != path) continue;
+        if (go->destroyed() || go->isAsset() || go->Path() != path) continue;
         if (go->activeInHierarchy()) return go;
         if (!inactive) inactive = go;
     }

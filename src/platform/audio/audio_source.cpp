@@ -83,6 +83,7 @@ void AudioSource::Play() {
     playing_ = true;
     startedAt_ = RealNow();
     sent_ = Now();
+    sentPosition_ = transform().position();
 }
 
 void AudioSource::Stop() {
@@ -140,8 +141,11 @@ void AudioSource::Update() {
         voice_ = 0;
     }
     std::erase_if(oneShots_, [now](const OneShot& s) { return now >= s.until; });
-    if (voice_ && !(Now() == sent_)) {
+    // Positional sounds follow their object.
+    bool moved = spatialBlend > 0 && !(transform().position() == sentPosition_);
+    if (voice_ && (!(Now() == sent_) || moved)) {
         sent_ = Now();
+        sentPosition_ = transform().position();
         AudioVoice v{data_, sent_.volume, pitch, spatialBlend, loop, false, transform().position(), gameObject().id()};
         CurrentAudioMixer().Update(voice_, v);
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 
 namespace convoy {
 
@@ -61,6 +62,7 @@ private:
     bool playing_ = false, paused_ = false, awoke_ = false, warnedNoClip_ = false;
     double startedAt_ = 0, pausedAt_ = 0;
     Sent sent_{};
+    Vector3 sentPosition_;
     struct OneShot {
         int voice;
         double until;

@@ -115,6 +115,24 @@ TEST_F(AudioTest, DeactivatingTheObjectStopsItsSounds) {
     EXPECT_EQ(Starts(), (std::vector<std::string>{"start Audio/RoomAmbience", "stop Audio/RoomAmbience"}));
 }
 
+TEST_F(AudioTest, PlayingSoundsFollowVolumeChangesAndPositionalOnesTheirObject) {
+    source->clip = "Audio/RoomAmbience";
+    source->loop = true;
+    source->Play();
+    Run(0.1);
+    source->volume = 0.25f;
+    Run(0.02);
+    go->transform().SetPosition({5, 0, 0});  // flat sound: moving it changes nothing
+    Run(0.02);
+    source->spatialBlend = 1;
+    Run(0.02);
+    go->transform().SetPosition({6, 0, 0});
+    Run(0.02);
+    std::vector<std::string> seen;
+    for (auto& e : mixer->entries()) seen.push_back(e.what + " " + std::to_string(e.volume).substr(0, 4) + " " + std::to_string(int(e.spatialBlend)));
+    EXPECT_EQ(seen, (std::vector<std::string>{"start 1.00 0", "update 0.25 0", "update 0.25 1", "update 0.25 1"}));
+}
+
 TEST(WavReader, BadFilesAreNamedWithTheFault) {
     fs::path file = fs::temp_directory_path() / ("convoy_wav_" + std::to_string(getpid()) + ".wav");
     auto header = [](uint16_t format, uint16_t bits, uint32_t dataBytes) {
