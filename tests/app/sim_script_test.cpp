@@ -118,7 +118,8 @@ TEST_F(SimScriptTest, ExitCodesForBadAndUnfinishedScripts) {
              {R"([{"wait": 0.1}, {"teleport": true}])", {}, 1, "step 2: unknown step \"teleport\""},
              {R"([{"wait": 0.1}, {"click": "Canvas/Gone"}])", {}, 1, "step 2 (click): nothing matches the selector Canvas/Gone"},
              {R"([{"wait_for": {"kind": "quit"}}])", {"--seconds", "1"}, 3, "did not reach its end: stopped at step 1 (wait_for)"},
-             {R"([{"wait": 0.1}, {"autopilot": true}])", {}, 1, "step 2 (autopilot)"},
+             {R"([{"wait": 0.1}, {"call": {"on": "Canvas/Play", "op": "Fly"}}])", {}, 1, "step 2 (call): object \"Canvas/Play\" has no component with operation Fly"},
+             {R"([{"autopilot": true}, {"wait": 0.1}, {"autopilot": false}])", {}, 0, ""},
              {R"([{"wait": 0.5}])", {}, 0, ""},
          }) {
         std::vector<std::string> args = {"--script", Script(c.script).string()};
