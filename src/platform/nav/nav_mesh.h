@@ -40,6 +40,12 @@ public:
     // turning points, first the start on the mesh, last the end of the path.
     static NavMeshPathStatus CalculatePath(const Vector3& from, const Vector3& to, NavAgentKind kind,
                                            std::vector<Vector3>* corners);
+    // A line for a vehicle to follow from `from` to `to`: the path, with points at most
+    // `spacing` apart, each moved off the walls to keep `clearance` more room than the mesh
+    // already keeps (or to the middle of a narrower street), so that a long vehicle takes
+    // corners wide. The status is the path's.
+    static NavMeshPathStatus CalculateDrivingLine(const Vector3& from, const Vector3& to, NavAgentKind kind,
+                                                  float clearance, float spacing, std::vector<Vector3>* points);
     // The nearest point on the mesh within `maxDistance` of `point`; false when there is none.
     static bool SamplePosition(const Vector3& point, float maxDistance, NavAgentKind kind, Vector3* hit);
     // True when the running scene has a mesh for `kind`.

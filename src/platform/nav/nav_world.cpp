@@ -87,6 +87,8 @@ public:
 
     NavMeshPathStatus CalculatePath(const Vector3& from, const Vector3& to, int kind, std::vector<Vector3>* corners);
     bool Sample(const Vector3& p, float maxDistance, int kind, Vector3* hit);
+    NavMeshPathStatus DrivingLine(const Vector3& from, const Vector3& to, int kind, float clearance, float spacing,
+                                  std::vector<Vector3>* points);
     bool HasMesh(int kind) const { return bool(kinds_[kind].mesh); }
     const std::vector<NavDebugTriangle>& triangles() const { return triangles_; }
     const std::vector<NavMeshAgent*>& agents() const { return agents_; }
@@ -96,6 +98,7 @@ private:
     bool Place(NavMeshAgent& a, const Vector3& at);
     void Unplace(NavMeshAgent& a);
     bool Snap(int kind, const Vector3& p, const float* ext, dtPolyRef* ref, Vector3* out) const;
+    bool SegmentClear(int kind, const Vector3& a, const Vector3& b);
     bool SnapWidening(int kind, const Vector3& p, dtPolyRef* ref, Vector3* out) const;
     bool MakeCrowd(int kind, int capacity);
     void FillParams(const NavMeshAgent& a, int kind, float maxSpeed, dtCrowdAgentParams* p) const;
@@ -693,6 +696,86 @@ bool World::Sample(const Vector3& p, float maxDistance, int kind, Vector3* hit) 
     return true;
 }
 
+bool World::SegmentClear(int kind, const Vector3& a, const Vector3& b) {
+    KindMesh& km = kinds_[kind];
+    const NavMeshBuildSettings& s = g_settings[kind];
+    float ext[3] = {s.cellSize * 2, s.agentHeight, s.cellSize * 2};
+    dtPolyRef ref = 0;
+    Vector3 on;
+    if (!Snap(kind, a, ext, &ref, &on)) return false;
+    float fa[3], fb[3], t = 0, normal[3];
+    ToF(a, fa);
+    ToF(b, fb);
+    int n = 0;
+    dtPolyRef polys[64];
+    if (dtStatusFailed(km.query->raycast(ref, fa, fb, &km.filter, &t, normal, polys, &n, 64))) return false;
+    return t > 1.0f;  // FLT_MAX: nothing in the way
+}
+
+NavMeshPathStatus World::DrivingLine(const Vector3& from, const Vector3& to, int kind, float clearance, float spacing,
+                                     std::vector<Vector3>* points) {
+    std::vector<Vector3> corners;
+    NavMeshPathStatus status = CalculatePath(from, to, kind, &corners);
+    if (points) points->clear();
+    if (status == NavMeshPathStatus::PathInvalid || corners.empty()) return status;
+    // Points along the path at most `spacing` apart.
+    spacing = std::max(0.5f, spacing);
+    std::vector<Vector3> line{corners.front()};
+    for (size_t i = 1; i < corners.size(); ++i) {
+        const Vector3 a = corners[i - 1], b = corners[i];
+        const int steps = std::max(1, int(std::ceil(Vector3::Distance(a, b) / spacing)));
+        for (int k = 1; k <= steps; ++k) line.push_back(Vector3::Lerp(a, b, float(k) / float(steps)));
+    }
+    // Each point in between moves away from the nearest wall until it has `clearance` (or sits
+    // halfway between two walls), as long as the line on either side of it stays on the mesh.
+    KindMesh& km = kinds_[kind];
+    const NavMeshBuildSettings& s = g_settings[kind];
+    float ext[3] = {s.cellSize * 4, s.agentHeight, s.cellSize * 4};
+    if (clearance > 0)
+        for (int pass = 0; pass < 8; ++pass) {
+            for (size_t i = 1; i + 1 < line.size(); ++i) {
+                dtPolyRef ref = 0;
+                Vector3 p;
+                if (!Snap(kind, line[i], ext, &ref, &p)) continue;
+                float fp[3], dist = 0, hitPos[3], hitNormal[3];
+                ToF(p, fp);
+                if (dtStatusFailed(km.query->findDistanceToWall(ref, fp, clearance, &km.filter, &dist, hitPos, hitNormal)))
+                    continue;
+                if (dist >= clearance - 0.01f) continue;
+                Vector3 away(hitNormal[0], 0, hitNormal[2]);
+                if (dist < 0.05f || away.sqrMagnitude() < 1e-6f) {
+                    // On the mesh's edge (a corner of the shortest path) the wall gives no
+                    // direction: take the one of eight round it with the most room.
+                    float best = -1;
+                    for (int k = 0; k < 8; ++k) {
+                        const float ang = float(k) * Mathf::PI / 4;
+                        Vector3 dir(std::cos(ang), 0, std::sin(ang));
+                        dtPolyRef tref = 0;
+                        Vector3 probe;
+                        if (!Snap(kind, p + dir * 0.5f, ext, &tref, &probe)) continue;
+                        float fq[3], d2 = 0, hp[3], hn[3];
+                        ToF(probe, fq);
+                        if (dtStatusFailed(km.query->findDistanceToWall(tref, fq, clearance, &km.filter, &d2, hp, hn)))
+                            continue;
+                        if (d2 > best) {
+                            best = d2;
+                            away = dir;
+                        }
+                    }
+                    if (best <= dist) continue;
+                }
+                Vector3 moved = p + away.normalized() * ((clearance - dist) * 0.5f);
+                dtPolyRef mref = 0;
+                Vector3 onMesh;
+                if (!Snap(kind, moved, ext, &mref, &onMesh)) continue;
+                if (!SegmentClear(kind, line[i - 1], onMesh) || !SegmentClear(kind, onMesh, line[i + 1])) continue;
+                line[i] = onMesh;
+            }
+        }
+    if (points) *points = std::move(line);
+    return status;
+}
+
 // ---- the module's entry points --------------------------------------------------------------
 
 void Attach(NavMeshAgent& a) {
@@ -754,6 +837,16 @@ NavMeshPathStatus NavMesh::CalculatePath(const Vector3& from, const Vector3& to,
 bool NavMesh::SamplePosition(const Vector3& point, float maxDistance, NavAgentKind kind, Vector3* hit) {
     nav::World* w = nav::CurrentWorld();
     return w && w->Sample(point, maxDistance, int(kind), hit);
+}
+
+NavMeshPathStatus NavMesh::CalculateDrivingLine(const Vector3& from, const Vector3& to, NavAgentKind kind,
+                                                float clearance, float spacing, std::vector<Vector3>* points) {
+    nav::World* w = nav::CurrentWorld();
+    if (!w) {
+        if (points) points->clear();
+        return NavMeshPathStatus::PathInvalid;
+    }
+    return w->DrivingLine(from, to, int(kind), clearance, spacing, points);
 }
 
 bool NavMesh::HasMesh(NavAgentKind kind) {
