@@ -91,6 +91,7 @@ void CallHooks(GameObject& go, const std::function<void(Behaviour&)>& fn, const 
 
 PhysicsWorld::PhysicsWorld() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    config_->setPlaneConvexMultipointIterations(3, 3);  // a box resting on the ground plane gets all its corners
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -628,10 +629,12 @@ void PhysicsWorld::Report() {
     const int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-        const int nc = m->getNumContacts();
-        if (nc == 0) continue;
+        if (m->getNumContacts() == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
+        // Bullet measured the points before the bodies moved: measure again where they are now.
+        m->refreshContactPoints(o0->getWorldTransform(), o1->getWorldTransform());
+        const int nc = m->getNumContacts();
         for (int j = 0; j < nc; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > kTouchDistance) continue;

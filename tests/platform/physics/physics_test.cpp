@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,285 @@ TEST_F(PhysicsTest, BodyRestingInTriggerGetsStayEveryStepEvenAsleep) {
         }
     EXPECT_EQ(stays, rec->step - firstStay + 1);
     EXPECT_GT(stays, 250);
+}
+
+// A body that crosses a trigger: fast all the way through, or slowing (by drag) to a stop inside.
+TEST_F(PhysicsTest, StayReportsTheSpeedOfThatStep) {
+    struct Case { const char* name; float drag; bool stopsInside; };
+    for (Case c : {Case{"rolling through", 0.0f, false}, Case{"slowing inside", 1.2f, true}}) {
+        SCOPED_TRACE(c.name);
+        GameObject* zone = Box("Zone", {0, 0, 10}, {6, 4, 10}, true);
+        auto* rec = zone->AddComponent<Recorder>();
+        GameObject* ball = GameObject::Create("Ball");
+        ball->transform().SetPosition({0, 0, 0});
+        ball->AddComponent<SphereCollider>()->radius = 0.5f;
+        Rigidbody* rb = Body(ball, 100);
+        rb->useGravity = false;
+        rb->drag = c.drag;
+        rb->velocity = {0, 0, c.stopsInside ? 9.0f : 6.0f};
+        std::vector<float> speedAfterStep;   // the body's speed at the end of each step
+        for (int i = 0; i < 200; ++i) {
+            Steps(1);
+            speedAfterStep.push_back(rb->velocity.magnitude());
+        }
+        ASSERT_EQ(rec->Count("TriggerEnter"), 1);
+        EXPECT_EQ(rec->Count("TriggerExit"), c.stopsInside ? 0 : 1);
+        int firstSlow = -1;
+        for (auto& e : rec->log) {
+            if (e.what != "TriggerStay") continue;
+            // The recorder counts steps from 1; the stay of step n sees that step's speed.
+            EXPECT_FLOAT_EQ(e.speed, speedAfterStep[size_t(e.step - 1)]) << "step " << e.step;
+            if (firstSlow < 0 && e.speed <= 1.0f) firstSlow = e.step;
+        }
+        if (c.stopsInside) {
+            ASSERT_GT(firstSlow, 0);
+            EXPECT_GT(speedAfterStep[size_t(firstSlow - 2)], 1.0f);  // still above 1 m/s the step before
+        } else {
+            EXPECT_EQ(firstSlow, -1);
+        }
+        Destroy(zone);
+        Destroy(ball);
+        Steps(1);
+    }
+}
+
+TEST_F(PhysicsTest, FrozenAxesHoldTheirPart) {
+    struct Case { RigidbodyConstraints frozen; bool xMoves, yMoves, turns; };
+    for (Case c : {Case{RigidbodyConstraints::FreezeAll, false, false, false},
+                   Case{RigidbodyConstraints::FreezePositionY, true, false, true},
+                   Case{RigidbodyConstraints::FreezeRotation, true, true, false}}) {
+        SCOPED_TRACE(int(c.frozen));
+        GameObject* go = Box("Crate", {0, 20, 0}, {1, 1, 1}, false);
+        Rigidbody* rb = Body(go, 10);
+        rb->constraints = c.frozen;
+        Steps(1);
+        Vector3 p0 = go->transform().position();
+        Quaternion q0 = go->transform().rotation();
+        for (int i = 0; i < 30; ++i) {
+            rb->AddForce({500, 0, 0});
+            rb->AddTorque({0, 50, 0});
+            Steps(1);
+        }
+        Vector3 p = go->transform().position();
+        EXPECT_EQ(std::fabs(p.x - p0.x) > 0.5f, c.xMoves) << p.x;
+        EXPECT_EQ(std::fabs(p.y - p0.y) > 0.5f, c.yMoves) << p.y;
+        EXPECT_EQ(Quaternion::Angle(q0, go->transform().rotation()) > 5.0f, c.turns);
+        Destroy(go);
+        Steps(1);
+    }
+}
+
+TEST_F(PhysicsTest, KinematicBodiesIgnoreForcesButMoveAndPush) {
+    Ground();
+    GameObject* pusher = Box("Pusher", {0, 1, 0}, {1, 2, 1}, false);
+    Rigidbody* k = Body(pusher, 50);
+    k->isKinematic = true;
+    GameObject* crate = Box("Crate", {1.6f, 0.5f, 0}, {1, 1, 1}, false);
+    Body(crate, 20);
+    Steps(5);
+    for (int i = 0; i < 20; ++i) {
+        k->AddForce({0, 1e6f, 0});
+        k->AddForce({0, 100, 0}, ForceMode::VelocityChange);
+        Steps(1);
+    }
+    EXPECT_NEAR(pusher->transform().position().y, 1.0f, 1e-4f);  // neither forces nor gravity
+    // Moved by MovePosition it reaches the pose in a step, and shoves the crate aside.
+    for (int i = 1; i <= 30; ++i) {
+        k->MovePosition({0.05f * float(i), 1, 0});
+        Steps(1);
+    }
+    EXPECT_NEAR(pusher->transform().position().x, 1.5f, 1e-4f);
+    EXPECT_GT(crate->transform().position().x, 2.4f);
+}
+
+TEST_F(PhysicsTest, SwitchingToTriggerAndBackChangesWhatCollidesFromTheNextStep) {
+    Ground();
+    GameObject* shelf = Box("Shelf", {0, 5, 0}, {4, 0.5f, 4}, false);
+    auto* rec = shelf->AddComponent<Recorder>();
+    GameObject* crate = Box("Crate", {0, 5.76f, 0}, {1, 1, 1}, false);
+    Body(crate, 10);
+    Steps(60);
+    EXPECT_NEAR(crate->transform().position().y, 5.75f, 0.05f);  // resting on the shelf
+    EXPECT_EQ(rec->Count("CollisionEnter"), 1);
+    rec->log.clear();
+    shelf->GetComponent<BoxCollider>()->isTrigger = true;
+    Steps(1);
+    // That step: the collision ends and the crate is inside the trigger.
+    EXPECT_EQ(rec->Count("CollisionExit"), 1);
+    EXPECT_EQ(rec->Count("TriggerEnter"), 1);
+    Steps(100);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);  // fell through to the ground
+    EXPECT_EQ(rec->Count("TriggerExit"), 1);
+    shelf->GetComponent<BoxCollider>()->isTrigger = false;
+    GameObject* second = Box("Second", {0, 7, 0}, {1, 1, 1}, false);
+    Body(second, 10);
+    rec->log.clear();
+    Steps(100);
+    EXPECT_NEAR(second->transform().position().y, 5.75f, 0.05f);  // solid again
+    EXPECT_EQ(rec->Count("CollisionEnter"), 1);
+    EXPECT_EQ(rec->Count("TriggerEnter"), 0);
+}
+
+TEST_F(PhysicsTest, CollisionEnterReportsTheImpactSpeedToBothSides) {
+    struct Case { float height; };
+    for (Case c : {Case{1.0f}, Case{5.0f}, Case{12.0f}}) {
+        SCOPED_TRACE(c.height);
+        GameObject* ground = Ground();
+        auto* groundRec = ground->AddComponent<Recorder>();
+        GameObject* crate = Box("Crate", {0, 0.5f + c.height, 0}, {1, 1, 1}, false);
+        auto* crateRec = crate->AddComponent<Recorder>();
+        Body(crate, 10);
+        Steps(200);
+        ASSERT_EQ(groundRec->Count("CollisionEnter"), 1);
+        ASSERT_EQ(crateRec->Count("CollisionEnter"), 1);
+        float expected = std::sqrt(2 * 9.81f * c.height);
+        for (auto* r : {groundRec, crateRec}) {
+            for (auto& e : r->log) {
+                if (e.what == "CollisionEnter") {
+                    EXPECT_NEAR(e.relative, expected, expected * 0.06f + 0.1f);
+                }
+            }
+        }
+        EXPECT_EQ(crateRec->log.front().other, "Ground");
+        EXPECT_EQ(groundRec->log.front().other, "Crate");
+        Destroy(ground);
+        Destroy(crate);
+        Steps(1);
+    }
+}
+
+// Leaving the world while overlapping: the other side is told, the way it left decides who else.
+TEST_F(PhysicsTest, LeavingWhileInsideATrigger) {
+    enum How { Deactivate, DisableCollider, DestroyIt };
+    struct Case { How how; int zoneExits; };
+    for (Case c : {Case{Deactivate, 1}, Case{DisableCollider, 1}, Case{DestroyIt, 0}}) {
+        SCOPED_TRACE(int(c.how));
+        Ground();
+        GameObject* zone = Box("Zone", {0, 1, 0}, {6, 2, 6}, true);
+        auto* zoneRec = zone->AddComponent<Recorder>();
+        GameObject* truck = Box("Truck", {0, 0.75f, 0}, {2, 1.5f, 3}, false);
+        Body(truck);
+        Steps(20);
+        ASSERT_EQ(zoneRec->Count("TriggerEnter"), 1);
+        if (c.how == Deactivate) truck->SetActive(false);
+        if (c.how == DisableCollider) truck->GetComponent<BoxCollider>()->SetEnabled(false);
+        if (c.how == DestroyIt) Destroy(truck);
+        Steps(5);
+        EXPECT_EQ(zoneRec->Count("TriggerExit"), c.zoneExits);
+        int staysAfter = 0;
+        for (auto& e : zoneRec->log) staysAfter += e.what == "TriggerStay" && e.step > 21;
+        EXPECT_EQ(staysAfter, 0);
+        if (c.how != DestroyIt) {
+            // Back in, it is a new overlap.
+            if (c.how == Deactivate) truck->SetActive(true);
+            else truck->GetComponent<BoxCollider>()->SetEnabled(true);
+            Steps(2);
+            EXPECT_EQ(zoneRec->Count("TriggerEnter"), 2);
+        }
+        for (GameObject* go : engine.RootObjects()) Destroy(go);
+        Steps(1);
+    }
+}
+
+TEST_F(PhysicsTest, ChildCollidersReportToTheirBodyToo) {
+    Ground();
+    GameObject* zone = Box("Zone", {0, 1, 0}, {6, 2, 10}, true);
+    auto* zoneRec = zone->AddComponent<Recorder>();
+    GameObject* truck = GameObject::Create("Truck");
+    truck->transform().SetPosition({0, 0.1f, 0});
+    auto* truckRec = truck->AddComponent<Recorder>();
+    Rigidbody* rb = Body(truck);
+    GameObject* body = GameObject::Create("Body Collider", &truck->transform());
+    body->transform().SetLocalPosition({0, 0.75f, 0});
+    body->AddComponent<BoxCollider>()->size = {2, 1.5f, 4};
+    auto* bodyRec = body->AddComponent<Recorder>();
+    Steps(30);
+    EXPECT_EQ(body->GetComponent<Collider>()->attachedRigidbody(), rb);
+    EXPECT_EQ(zoneRec->Count("TriggerEnter"), 1);
+    EXPECT_EQ(zoneRec->log.front().other, "Body Collider");
+    EXPECT_EQ(bodyRec->Count("TriggerEnter"), 1);
+    EXPECT_EQ(truckRec->Count("TriggerEnter"), 1);
+    EXPECT_EQ(truckRec->Count("CollisionEnter"), 1);  // landing on the ground
+    EXPECT_NEAR(truck->transform().position().y, 0.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, RaycastFindsTheNearestSolidOnTheMaskedLayers) {
+    Ground();
+    Box("Trigger", {0, 1, 5}, {4, 2, 1}, true);
+    GameObject* nearWall = Box("Near", {0, 1, 10}, {4, 2, 1}, false);
+    nearWall->layer = 4;
+    Box("Far", {0, 1, 20}, {4, 2, 1}, false);
+    struct Case { int mask; bool triggers; const char* hit; float distance; };
+    for (Case c : {Case{LayerMask::Everything, false, "Near", 9.5f}, Case{LayerMask::Everything, true, "Trigger", 4.5f},
+                   Case{~(1 << 4), false, "Far", 19.5f}, Case{1 << 7, false, nullptr, 0}}) {
+        RaycastHit hit;
+        bool got = Physics::Raycast({0, 1, 0}, {0, 0, 1}, 100, &hit, c.mask, c.triggers);
+        ASSERT_EQ(got, c.hit != nullptr) << c.mask;
+        if (!got) continue;
+        EXPECT_EQ(hit.collider->name(), c.hit);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+    }
+    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 5.0f));  // not as far as the first wall
+    RaycastHit down;
+    ASSERT_TRUE(Physics::Raycast({3, 4, 3}, {0, -1, 0}, 10, &down));
+    EXPECT_EQ(down.collider->name(), "Ground");
+    EXPECT_NEAR(down.distance, 4.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, IgnoredPairsPassThroughEachOther) {
+    GameObject* ground = Ground();
+    GameObject* a = Box("A", {0, 3, 0}, {1, 1, 1}, false);
+    GameObject* b = Box("B", {5, 3, 0}, {1, 1, 1}, false);
+    Body(a);
+    Body(b);
+    Physics::IgnoreCollision(*a->GetComponent<Collider>(), *ground->GetComponent<Collider>());
+    EXPECT_TRUE(Physics::GetIgnoreCollision(*ground->GetComponent<Collider>(), *a->GetComponent<Collider>()));
+    Steps(60);
+    EXPECT_LT(a->transform().position().y, -2.0f);
+    EXPECT_NEAR(b->transform().position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsTest, MovingAColliderByItsTransformMovesItAtTheNextStep) {
+    Ground();
+    GameObject* zone = Box("Zone", {20, 1, 0}, {4, 2, 4}, true);
+    auto* rec = zone->AddComponent<Recorder>();
+    GameObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1}, false);
+    Body(crate);
+    Steps(200);  // asleep on the ground by now
+    ASSERT_EQ(rec->Count("TriggerEnter"), 0);
+    zone->transform().SetPosition({0, 1, 0});
+    Steps(1);
+    EXPECT_EQ(rec->Count("TriggerEnter"), 1);
+    // A body moved by its transform is placed there too.
+    crate->transform().SetPosition({10, 0.5f, 0});
+    Steps(1);
+    EXPECT_EQ(rec->Count("TriggerExit"), 1);
+    EXPECT_NEAR(crate->transform().position().x, 10, 0.01f);
+}
+
+TEST_F(PhysicsTest, SameInputsGiveTheSameResults) {
+    auto run = [] {
+        Engine e;
+        GameObject::Create("Ground")->AddComponent<MeshCollider>();
+        std::vector<Rigidbody*> bodies;
+        for (int i = 0; i < 12; ++i) {
+            GameObject* go = GameObject::Create("Crate");
+            go->transform().SetPosition({float(i % 3) * 0.6f, 1.0f + float(i) * 1.1f, float(i % 2) * 0.4f});
+            go->transform().SetRotation(Quaternion::Euler(float(i) * 7, float(i) * 13, 0));
+            go->AddComponent<BoxCollider>();
+            bodies.push_back(go->AddComponent<Rigidbody>());
+        }
+        for (int i = 0; i < 150; ++i) e.Frame(0.02);
+        std::vector<float> out;
+        for (Rigidbody* rb : bodies) {
+            Vector3 p = rb->position();
+            out.insert(out.end(), {p.x, p.y, p.z, rb->rotation().y});
+        }
+        return out;
+    };
+    EXPECT_EQ(run(), run());
 }
 
 }  // namespace
