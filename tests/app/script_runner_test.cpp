@@ -191,6 +191,23 @@ TEST_F(ScriptRunnerTest, DriveHoldsTheControlsAndAutopilotNeedsTheAutopilot) {
     EXPECT_EQ(off->Error(), "script test.json: step 2 (autopilot): autopilot not available");
 }
 
+TEST_F(ScriptRunnerTest, DriveWithoutAHookSetsTheScenesMobileInput) {
+    Component* input = GameObject::Find("Canvas")->AddComponent("MobileInput");
+    ASSERT_NE(input, nullptr);
+    auto s = Make(R"([{"drive": {"accelerator": 0.75, "steer": 0.5}}, {"wait": 0.1}])");
+    s->BeforeFrame();
+    // The player's controls let go between frames; the script holds them again before the next.
+    std::string error;
+    ASSERT_TRUE(Registry::SetField(*input, "accelerator", Data(0.0), &error)) << error;
+    engine.Frame(0.02);
+    s->BeforeFrame();
+    for (auto [field, want] : std::vector<std::pair<const char*, double>>{{"accelerator", 0.75}, {"brake", 0}, {"steering", 0.5}}) {
+        Data have;
+        ASSERT_TRUE(Registry::GetField(*input, field, &have)) << field;
+        EXPECT_EQ(have.AsNumber(), want) << field;
+    }
+}
+
 TEST_F(ScriptRunnerTest, RuntimeFaultsNameTheStep) {
     struct Case {
         const char* script;

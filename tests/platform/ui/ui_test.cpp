@@ -149,6 +149,16 @@ TEST_F(UiTest, TweenReversedMidwayAndDirectSetActive) {
     tween->Toggle();
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_TRUE(tween->isOpen());
+
+    // Toggled twice before it could move: back to closed and off, at once.
+    tween->Close();
+    Run(0.6);
+    tween->Toggle();
+    tween->Toggle();
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(tween->isOpen());
+    Run(0.1);
+    EXPECT_FALSE(panel->activeSelf());
 }
 
 TEST_F(UiTest, RectTransformLayoutInReferencePixels) {
