@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/nav/nav_mesh.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/vehicle.h"
 
@@ -89,6 +90,19 @@ void Autopilot::SetTarget(GameObject* target) { explicitTarget_ = target; }
 void Autopilot::SetPath(std::vector<Vector3> points) {
     path_ = std::move(points);
     pathIndex_ = 0;
+    pathGiven_ = !path_.empty();
+    plannedFor_.Reset();
+}
+
+void Autopilot::Plan(const Vector3& from, const Vector3& to, float halfLength) {
+    path_.clear();
+    pathIndex_ = 0;
+    std::vector<Vector3> line;
+    // The longer the vehicle, the wider it swings round corners (its back wheels cut inside).
+    const float room = std::max(1.0f, halfLength * 0.5f);
+    if (NavMesh::CalculateDrivingLine(from, to, NavAgentKind::Cars, room, 4.0f, &line) != NavMeshPathStatus::PathInvalid &&
+        line.size() > 1)
+        path_.assign(line.begin() + 1, line.end());
 }
 
 void Autopilot::Reset() {
@@ -97,6 +111,8 @@ void Autopilot::Reset() {
     lastTarget_.Reset();
     path_.clear();
     pathIndex_ = 0;
+    pathGiven_ = replan_ = false;
+    plannedFor_.Reset();
     stuckTime_ = reverseTime_ = reverseSteer_ = sideHold_ = 0;
     sidePreference_ = 0;
     state_ = enabled_ ? State::NoVehicle : State::Off;
@@ -168,6 +184,11 @@ void Autopilot::Step(float dt) {
     Collider* volume = VolumeOf(target);
     Bounds box = volume ? volume->bounds() : Bounds{target->transform().position(), {1, 1, 1}};
     Vector3 goal = box.center;
+    if (!pathGiven_ && (plannedFor_.get() != target || replan_)) {
+        Plan(pos, goal, halfLength);
+        plannedFor_ = target;
+        replan_ = false;
+    }
     Vector3 aim = goal;
     bool finalLeg = true;
     while (pathIndex_ < path_.size() && Vector3::Distance(Flat(path_[pathIndex_]), Flat(pos)) < 5.0f) ++pathIndex_;
@@ -199,7 +220,10 @@ void Autopilot::Step(float dt) {
         in->brake = 1;  // stopped, the brake pedal reverses
         in->steering = reverseSteer_;
         state_ = State::Reversing;
-        if (reverseTime_ <= 0) stuckTime_ = 0;
+        if (reverseTime_ <= 0) {
+            stuckTime_ = 0;
+            replan_ = true;  // from where it now stands
+        }
         return;
     }
 

@@ -3,6 +3,10 @@
 // vehicle's MobileInput (accelerator, brake, steering, handbrake) — to the navigation arrow's
 // target, and brings it to rest inside the target's trigger volume.
 //
+// Its line to the target is the one a level gives with SetPath, else one planned on the
+// navigation mesh for cars (NavMesh::CalculateDrivingLine): through the streets and gates and
+// round the buildings, wide at the corners for a long vehicle.
+//
 // It finds the vehicle (an active object tagged "Player" with a VehicleRoot) and the target:
 // the object in `CheckPointToTarget` of the "CheckPointNav" component below the vehicle (read
 // through the registry), else the target set with SetTarget. It heads for the target (through
@@ -66,6 +70,12 @@ private:
     Ref<GameObject> lastTarget_;
     std::vector<Vector3> path_;
     size_t pathIndex_ = 0;
+    // Without a line from SetPath, one is planned on the cars' navigation mesh for each target
+    // (and again after backing up).
+    bool pathGiven_ = false;
+    bool replan_ = false;
+    Ref<GameObject> plannedFor_;
+    void Plan(const Vector3& from, const Vector3& to, float halfLength);
     float stuckTime_ = 0;
     float reverseTime_ = 0;
     float reverseSteer_ = 0;
