@@ -11,11 +11,11 @@ void AdvanceWayPoints::Awake() {
 
 Routine AdvanceWayPoints::changeCheckPoint() {
     // Cleared from outside: the point keeps the successor it holds.
-    if (!RandomPoints || Directions.empty()) co_return;
-    x = Random::Range(0, int(Directions.size()));
-    nextPoint = Directions[size_t(x)];
-    co_await Wait(double(Time));
-    StartCoroutine("changeCheckPoint");
+    while (RandomPoints && !Directions.empty()) {
+        x = Random::Range(0, int(Directions.size()));
+        nextPoint = Directions[size_t(x)];
+        co_await Wait(double(Time));
+    }
 }
 
 CONVOY_COMPONENT(AdvanceWayPoints) {

@@ -208,11 +208,7 @@ Routine OrvoPickAndDrop::SendPassangers() {
 }
 
 Routine OrvoPickAndDrop::PassengersIn() {
-    if (Passengers != 0) {
-        co_await Wait(kBoardingCheck);
-        StartCoroutine("PassengersIn");
-        co_return;
-    }
+    while (Passengers != 0) co_await Wait(kBoardingCheck);
     GameObject* player = PlayerCharacter.get();
     if (auto* stats = player ? player->GetComponent<PlayerStats>() : nullptr)
         stats->TotalPassangers -= int(AI_Passenger.size());
