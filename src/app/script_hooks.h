@@ -16,7 +16,8 @@ const AutopilotSwitch& Autopilot();
 
 // Holds the pedals and the steering: accelerator and brake 0..1, steer -1 (left) .. 1 (right).
 // Called every frame while a drive is held.
-using DriveInput = std::function<bool(float accelerator, float brake, float steer, std::string* error)>;
+using DriveInput =
+    std::function<bool(float accelerator, float brake, float steer, std::string* error)>;
 void SetDrive(DriveInput hook);
 const DriveInput& Drive();
 

@@ -23,11 +23,15 @@ namespace {
 
 Data ToData(const json& j) {
     switch (j.type()) {
-        case json::value_t::boolean: return Data(j.get<bool>());
+        case json::value_t::boolean:
+            return Data(j.get<bool>());
         case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return Data(j.get<int64_t>());
-        case json::value_t::number_float: return Data(j.get<double>());
-        case json::value_t::string: return Data(j.get<std::string>());
+        case json::value_t::number_unsigned:
+            return Data(j.get<int64_t>());
+        case json::value_t::number_float:
+            return Data(j.get<double>());
+        case json::value_t::string:
+            return Data(j.get<std::string>());
         case json::value_t::array: {
             Data d = Data::List();
             for (auto& x : j) d.Push(ToData(x));
@@ -38,7 +42,8 @@ Data ToData(const json& j) {
             for (auto& [k, v] : j.items()) d.Set(k, ToData(v));
             return d;
         }
-        default: return Data();
+        default:
+            return Data();
     }
 }
 
@@ -56,17 +61,21 @@ Data FilterValue(const std::string& v) {
 
 bool Same(const Data& have, const Data& want) {
     if (have.IsNumber() && want.IsNumber()) return have.AsNumber() == want.AsNumber();
-    if (have.IsNumber() && want.IsString()) return Transcript::Number(have.AsNumber()) == want.AsString();
+    if (have.IsNumber() && want.IsString())
+        return Transcript::Number(have.AsNumber()) == want.AsString();
     if (have.IsBool() && want.IsBool()) return have.AsBool() == want.AsBool();
     if (have.IsString() && want.IsString()) return have.AsString() == want.AsString();
-    if (have.IsString() && want.IsNumber()) return have.AsString() == Transcript::Number(want.AsNumber());
+    if (have.IsString() && want.IsNumber())
+        return have.AsString() == Transcript::Number(want.AsNumber());
     return have == want;
 }
 
 bool SameJson(const json& have, const json& want) {
     if (have.is_number() && want.is_number()) return have.get<double>() == want.get<double>();
-    if (have.is_number() && want.is_string()) return Transcript::Number(have.get<double>()) == want.get<std::string>();
-    if (have.is_string() && want.is_number()) return have.get<std::string>() == Transcript::Number(want.get<double>());
+    if (have.is_number() && want.is_string())
+        return Transcript::Number(have.get<double>()) == want.get<std::string>();
+    if (have.is_string() && want.is_number())
+        return have.get<std::string>() == Transcript::Number(want.get<double>());
     return have == want;
 }
 
@@ -167,10 +176,10 @@ enum class StepKind { Wait, WaitFor, Click, Call, Key, Autopilot, Drive };
 
 struct Step {
     StepKind kind;
-    std::string label;   // "step 3 (click)"
+    std::string label;  // "step 3 (click)"
     double seconds = 0;
-    json match;          // wait_for
-    Selector on;         // click, call
+    json match;   // wait_for
+    Selector on;  // click, call
     std::string component, op;
     Data arg;
     bool hasArg = false;
@@ -184,7 +193,9 @@ struct Step {
 bool ParseStep(const json& j, size_t index, Step* out, std::string* error) {
     std::string where = "step " + std::to_string(index + 1);
     if (!j.is_object() || j.size() != 1) {
-        *error = where + ": a step is an object with one key (wait, wait_for, click, call, key, autopilot, drive)";
+        *error = where +
+                 ": a step is an object with one key (wait, wait_for, click, call, key, autopilot, "
+                 "drive)";
         return false;
     }
     const std::string name = j.begin().key();
@@ -214,9 +225,11 @@ bool ParseStep(const json& j, size_t index, Step* out, std::string* error) {
         s.kind = StepKind::Call;
         if (!v.is_object()) return fail("expected {\"on\", \"component\", \"op\", \"arg\"}");
         for (auto& [k, x] : v.items())
-            if (k != "on" && k != "component" && k != "op" && k != "arg") return fail("unknown key \"" + k + "\"");
+            if (k != "on" && k != "component" && k != "op" && k != "arg")
+                return fail("unknown key \"" + k + "\"");
         if (!v.contains("on") || !v["on"].is_string()) return fail("\"on\" must be a selector");
-        if (!v.contains("op") || !v["op"].is_string()) return fail("\"op\" must be an operation's name");
+        if (!v.contains("op") || !v["op"].is_string())
+            return fail("\"op\" must be an operation's name");
         std::string e;
         if (!Selector::Parse(v["on"].get<std::string>(), &s.on, &e)) return fail(e);
         s.op = v["op"].get<std::string>();
@@ -234,7 +247,8 @@ bool ParseStep(const json& j, size_t index, Step* out, std::string* error) {
             s.hasArg = true;
             s.arg = ToData(v["arg"]);
             if (s.argIsObject) {
-                if (!v["arg"].is_string()) return fail("the object argument is given as a selector");
+                if (!v["arg"].is_string())
+                    return fail("the object argument is given as a selector");
                 if (!Selector::Parse(v["arg"].get<std::string>(), &s.argObject, &e)) return fail(e);
             }
         }
@@ -251,11 +265,13 @@ bool ParseStep(const json& j, size_t index, Step* out, std::string* error) {
         s.kind = StepKind::Drive;
         if (!v.is_object()) return fail("expected {\"accelerator\", \"brake\", \"steer\"}");
         for (auto& [k, x] : v.items()) {
-            if (k != "accelerator" && k != "brake" && k != "steer") return fail("unknown key \"" + k + "\"");
+            if (k != "accelerator" && k != "brake" && k != "steer")
+                return fail("unknown key \"" + k + "\"");
             if (!x.is_number()) return fail("\"" + k + "\" must be a number");
             float f = x.get<float>();
             if (k == "steer" ? (f < -1 || f > 1) : (f < 0 || f > 1))
-                return fail("\"" + k + "\" is out of range (" + (k == "steer" ? "-1..1" : "0..1") + ")");
+                return fail("\"" + k + "\" is out of range (" + (k == "steer" ? "-1..1" : "0..1") +
+                            ")");
             (k == "accelerator" ? s.accelerator : k == "brake" ? s.brake : s.steer) = f;
         }
     } else {
@@ -268,8 +284,9 @@ bool ParseStep(const json& j, size_t index, Step* out, std::string* error) {
 }
 
 class ScriptRunner : public SimExtension {
-public:
-    ScriptRunner(std::string name, std::vector<Step> steps) : name_(std::move(name)), steps_(std::move(steps)) {}
+  public:
+    ScriptRunner(std::string name, std::vector<Step> steps)
+        : name_(std::move(name)), steps_(std::move(steps)) {}
     ~ScriptRunner() override { StopListening(); }
 
     bool HasEnd() const override { return true; }
@@ -278,7 +295,9 @@ public:
     std::string Unfinished() const override {
         if (next_ >= steps_.size()) return {};
         return "script " + name_ + " did not reach its end: stopped at " + steps_[next_].label +
-               (steps_[next_].kind == StepKind::WaitFor ? " waiting for " + steps_[next_].match.dump() : "");
+               (steps_[next_].kind == StepKind::WaitFor
+                    ? " waiting for " + steps_[next_].match.dump()
+                    : "");
     }
 
     void BeforeFrame() override {
@@ -296,8 +315,10 @@ public:
         if (driving_ && error_.empty()) ApplyDrive();
     }
 
-private:
-    void Fail(const Step& s, const std::string& m) { error_ = "script " + name_ + ": " + s.label + ": " + m; }
+  private:
+    void Fail(const Step& s, const std::string& m) {
+        error_ = "script " + name_ + ": " + s.label + ": " + m;
+    }
 
     GameObject* Find(const Step& s, const Selector& sel) {
         GameObject* go = sel.Resolve();
@@ -307,7 +328,9 @@ private:
 
     void Begin(Step& s) {
         switch (s.kind) {
-            case StepKind::Wait: start_ = Time::state().realtime; break;
+            case StepKind::Wait:
+                start_ = Time::state().realtime;
+                break;
             case StepKind::WaitFor: {
                 matched_ = false;
                 const json want = s.match;
@@ -329,7 +352,8 @@ private:
                 auto* b = go->GetComponent<Button>();
                 if (!b) return Fail(s, "\"" + go->Path() + "\" has no Button");
                 if (!b->Click())
-                    Debug::LogWarning("script: " + s.label + ": \"" + go->Path() + "\" is not active and interactable; not clicked");
+                    Debug::LogWarning("script: " + s.label + ": \"" + go->Path() +
+                                      "\" is not active and interactable; not clicked");
                 break;
             }
             case StepKind::Call: {
@@ -347,7 +371,9 @@ private:
                 if (!Registry::CallOn(*go, s.component, s.op, arg, &e)) Fail(s, e);
                 break;
             }
-            case StepKind::Key: Input::TapKey(s.key); break;
+            case StepKind::Key:
+                Input::TapKey(s.key);
+                break;
             case StepKind::Autopilot: {
                 const auto& hook = ScriptHooks::Autopilot();
                 if (!hook) return Fail(s, "autopilot not available");
@@ -367,9 +393,12 @@ private:
 
     bool Done(const Step& s) {
         switch (s.kind) {
-            case StepKind::Wait: return Time::state().realtime - start_ >= s.seconds - 1e-9;
-            case StepKind::WaitFor: return matched_;
-            default: return true;
+            case StepKind::Wait:
+                return Time::state().realtime - start_ >= s.seconds - 1e-9;
+            case StepKind::WaitFor:
+                return matched_;
+            default:
+                return true;
         }
     }
 
@@ -381,7 +410,8 @@ private:
         }
         // The scene's MobileInput: the one on "Canvas" if it has one, else the first active one.
         Component* input = nullptr;
-        if (GameObject* canvas = GameObject::Find("Canvas")) input = canvas->GetComponent("MobileInput");
+        if (GameObject* canvas = GameObject::Find("Canvas"))
+            input = canvas->GetComponent("MobileInput");
         if (!input && Registry::Find("MobileInput")) {
             Selector any;
             any.type = "MobileInput";
@@ -389,7 +419,8 @@ private:
         }
         if (!input) return Fail(*driveStep_, "no active MobileInput in the scene to drive");
         for (auto [field, value] : {std::pair<const char*, float>{"accelerator", accelerator_},
-                                    {"brake", brake_}, {"steering", steer_}})
+                                    {"brake", brake_},
+                                    {"steering", steer_}})
             if (!Registry::SetField(*input, field, Data(value), &e)) return Fail(*driveStep_, e);
     }
 
@@ -413,7 +444,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SimExtension> MakeScriptRunner(const std::string& text, const std::string& name, std::string* error) {
+std::unique_ptr<SimExtension> MakeScriptRunner(const std::string& text, const std::string& name,
+                                               std::string* error) {
     json j;
     try {
         j = json::parse(text);

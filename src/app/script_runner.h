@@ -34,8 +34,8 @@ class GameObject;
 // A parsed selector.
 struct Selector {
     std::string text;
-    std::string path;       // a path selector
-    std::string type;       // "@Type" selector
+    std::string path;  // a path selector
+    std::string type;  // "@Type" selector
     std::vector<std::pair<std::string, Data>> filters;
     // False with *error for a malformed selector or an unknown type or field.
     static bool Parse(const std::string& text, Selector* out, std::string* error);
@@ -45,7 +45,7 @@ struct Selector {
 
 // Builds a runner from a script's text; nullptr with *error (naming the step) when it is bad.
 // `name` is the file's name for messages.
-std::unique_ptr<SimExtension> MakeScriptRunner(const std::string& scriptText, const std::string& name,
-                                               std::string* error);
+std::unique_ptr<SimExtension> MakeScriptRunner(const std::string& scriptText,
+                                               const std::string& name, std::string* error);
 
 }  // namespace convoy

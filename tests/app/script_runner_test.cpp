@@ -18,7 +18,7 @@ namespace convoy {
 
 // Records what scripts do to it.
 class ScriptProbe : public Behaviour {
-public:
+  public:
     int ID = 0;
     std::string label;
     int count = 0;
@@ -27,7 +27,9 @@ public:
     void Count() { ++count; }
     void Add(int n) { calls.push_back("Add " + std::to_string(n)); }
     void Say(std::string s) { calls.push_back("Say " + s); }
-    void Point(GameObject* go) { calls.push_back("Point " + (go ? go->Path() : std::string("null"))); }
+    void Point(GameObject* go) {
+        calls.push_back("Point " + (go ? go->Path() : std::string("null")));
+    }
     void Update() override {
         if (Input::BackPressed()) backSeenInFrame = int(Time::frameCount());
     }
@@ -44,10 +46,12 @@ CONVOY_COMPONENT(ScriptProbe) {
 namespace {
 
 class ScriptRunnerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(engine.scenes().LoadFileNow(CONVOY_SOURCE_DIR "/tests/fixtures/script_scene.json", &error)) << error;
+        ASSERT_TRUE(engine.scenes().LoadFileNow(
+            CONVOY_SOURCE_DIR "/tests/fixtures/script_scene.json", &error))
+            << error;
         engine.Frame(0.02);
         one = GameObject::Find("ProbeOne")->GetComponent<ScriptProbe>();
         two = GameObject::Find("ProbeTwo")->GetComponent<ScriptProbe>();
@@ -76,7 +80,8 @@ protected:
 };
 
 TEST_F(ScriptRunnerTest, ClickRunsTheButtonsOperationOnlyWhenItTakesClicks) {
-    auto s = Make(R"([{"click": "Canvas/Go"}, {"click": "Canvas/Locked"}, {"click": "Canvas/Asleep"}, {"click": "Canvas/Go"}])");
+    auto s = Make(
+        R"([{"click": "Canvas/Go"}, {"click": "Canvas/Locked"}, {"click": "Canvas/Asleep"}, {"click": "Canvas/Go"}])");
     Run(*s);
     EXPECT_TRUE(s->Ended());
     EXPECT_EQ(s->Error(), "");
@@ -111,7 +116,8 @@ TEST_F(ScriptRunnerTest, SelectorsFindObjectsByPathOrByTypeAndFields) {
             EXPECT_EQ(go, nullptr) << c.selector;
         }
     }
-    for (const char* bad : {"", "@NoSuchType", "@ScriptProbe[IDX=1]", "@ScriptProbe[ID=1", "@ScriptProbe[ID]"}) {
+    for (const char* bad :
+         {"", "@NoSuchType", "@ScriptProbe[IDX=1]", "@ScriptProbe[ID=1", "@ScriptProbe[ID]"}) {
         Selector sel;
         std::string error;
         EXPECT_FALSE(Selector::Parse(bad, &sel, &error)) << bad;
@@ -169,7 +175,8 @@ TEST_F(ScriptRunnerTest, KeyBackIsSeenAsPressedForOneFrame) {
 TEST_F(ScriptRunnerTest, DriveHoldsTheControlsAndAutopilotNeedsTheAutopilot) {
     std::vector<std::string> drive;
     ScriptHooks::SetDrive([&](float a, float b, float st, std::string*) {
-        drive.push_back(std::to_string(int(a * 10)) + "/" + std::to_string(int(b * 10)) + "/" + std::to_string(int(st * 10)));
+        drive.push_back(std::to_string(int(a * 10)) + "/" + std::to_string(int(b * 10)) + "/" +
+                        std::to_string(int(st * 10)));
         return true;
     });
     std::vector<bool> pilot;
@@ -177,7 +184,8 @@ TEST_F(ScriptRunnerTest, DriveHoldsTheControlsAndAutopilotNeedsTheAutopilot) {
         pilot.push_back(on);
         return true;
     });
-    auto s = Make(R"([{"drive": {"accelerator": 0.5, "steer": -1}}, {"wait": 0.04}, {"drive": {"brake": 1}},
+    auto s = Make(
+        R"([{"drive": {"accelerator": 0.5, "steer": -1}}, {"wait": 0.04}, {"drive": {"brake": 1}},
                       {"autopilot": true}, {"autopilot": false}])");
     Run(*s);
     EXPECT_EQ(s->Error(), "");
@@ -201,7 +209,8 @@ TEST_F(ScriptRunnerTest, DriveWithoutAHookSetsTheScenesMobileInput) {
     ASSERT_TRUE(Registry::SetField(*input, "accelerator", Data(0.0), &error)) << error;
     engine.Frame(0.02);
     s->BeforeFrame();
-    for (auto [field, want] : std::vector<std::pair<const char*, double>>{{"accelerator", 0.75}, {"brake", 0}, {"steering", 0.5}}) {
+    for (auto [field, want] : std::vector<std::pair<const char*, double>>{
+             {"accelerator", 0.75}, {"brake", 0}, {"steering", 0.5}}) {
         Data have;
         ASSERT_TRUE(Registry::GetField(*input, field, &have)) << field;
         EXPECT_EQ(have.AsNumber(), want) << field;
@@ -213,14 +222,18 @@ TEST_F(ScriptRunnerTest, RuntimeFaultsNameTheStep) {
         const char* script;
         const char* error;
     };
-    for (const Case& c : std::vector<Case>{
-             {R"([{"wait": 0}, {"click": "Canvas/Gone"}])", "step 2 (click): nothing matches the selector Canvas/Gone"},
-             {R"([{"click": "ProbeOne"}])", "step 1 (click): \"ProbeOne\" has no Button"},
-             {R"([{"call": {"on": "ProbeOne", "op": "Fly"}}])", "step 1 (call): object \"ProbeOne\" has no component with operation Fly"},
-             {R"([{"call": {"on": "ProbeOne", "component": "ScriptProbe", "op": "Point", "arg": "@ScriptProbe[ID=3]"}}])",
-              "step 1 (call): nothing matches the selector @ScriptProbe[ID=3]"},
-             {R"([{"drive": {"accelerator": 1}}])", "step 1 (drive): no active MobileInput in the scene"},
-         }) {
+    for (
+        const Case& c : std::vector<Case>{
+            {R"([{"wait": 0}, {"click": "Canvas/Gone"}])",
+             "step 2 (click): nothing matches the selector Canvas/Gone"},
+            {R"([{"click": "ProbeOne"}])", "step 1 (click): \"ProbeOne\" has no Button"},
+            {R"([{"call": {"on": "ProbeOne", "op": "Fly"}}])",
+             "step 1 (call): object \"ProbeOne\" has no component with operation Fly"},
+            {R"([{"call": {"on": "ProbeOne", "component": "ScriptProbe", "op": "Point", "arg": "@ScriptProbe[ID=3]"}}])",
+             "step 1 (call): nothing matches the selector @ScriptProbe[ID=3]"},
+            {R"([{"drive": {"accelerator": 1}}])",
+             "step 1 (drive): no active MobileInput in the scene"},
+        }) {
         auto s = Make(c.script);
         Run(*s);
         EXPECT_NE(s->Error().find(c.error), std::string::npos) << c.script << "\n" << s->Error();
@@ -239,12 +252,16 @@ TEST(ScriptFile, MalformedScriptsAreRefusedNamingTheStep) {
              {R"({"wait": 1})", "expected a list of steps"},
              {R"([{"wait": -1}])", "step 1 (wait): expected seconds"},
              {R"([{"wait": 1, "click": "A"}])", "step 1: a step is an object with one key"},
-             {R"([{"click": "@Nothing"}])", "step 1 (click): selector @Nothing: no component type Nothing"},
-             {R"([{"call": {"on": "A", "component": "ScriptProbe", "op": "Fly"}}])", "step 1 (call): ScriptProbe has no operation Fly"},
-             {R"([{"call": {"on": "A", "op": "Count", "args": 1}}])", "step 1 (call): unknown key \"args\""},
+             {R"([{"click": "@Nothing"}])",
+              "step 1 (click): selector @Nothing: no component type Nothing"},
+             {R"([{"call": {"on": "A", "component": "ScriptProbe", "op": "Fly"}}])",
+              "step 1 (call): ScriptProbe has no operation Fly"},
+             {R"([{"call": {"on": "A", "op": "Count", "args": 1}}])",
+              "step 1 (call): unknown key \"args\""},
              {R"([{"key": "hyperspace"}])", "step 1 (key): no key named \"hyperspace\""},
              {R"([{"autopilot": "yes"}])", "step 1 (autopilot): expected true or false"},
-             {R"([{"drive": {"accelerator": 2}}])", "step 1 (drive): \"accelerator\" is out of range"},
+             {R"([{"drive": {"accelerator": 2}}])",
+              "step 1 (drive): \"accelerator\" is out of range"},
              {R"([{"wait_for": {"path": "x"}}])", "step 1 (wait_for): expected {\"kind\""},
          }) {
         std::string error;

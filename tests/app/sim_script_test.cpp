@@ -30,7 +30,7 @@ std::string Slurp(const fs::path& p) {
 }
 
 class SimScriptTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("convoy_sim_script_" + std::to_string(getpid()));
         fs::remove_all(dir);
@@ -46,7 +46,8 @@ protected:
     Result Sim(std::vector<std::string> args) {
         const char* env = std::getenv("CONVOY_SIM");
         std::string sim = env && *env ? env : CONVOY_BINARY_DIR "/convoy-sim";
-        std::vector<std::string> all = {sim, "--assets", CONVOY_SOURCE_DIR "/tests/fixtures/script_assets",
+        std::vector<std::string> all = {sim, "--assets",
+                                        CONVOY_SOURCE_DIR "/tests/fixtures/script_assets",
                                         "--data-dir", (dir / "data").string()};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -55,8 +56,10 @@ protected:
         std::string outPath = (dir / "out").string(), errPath = (dir / "err").string();
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         pid_t pid;
         Result r;
         if (posix_spawn(&pid, sim.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
@@ -70,7 +73,8 @@ protected:
         return r;
     }
     // The transcript's lines without the time fields, for comparison.
-    static std::vector<std::string> Kinds(const std::string& transcript, const std::string& skipKind = "log") {
+    static std::vector<std::string> Kinds(const std::string& transcript,
+                                          const std::string& skipKind = "log") {
         std::vector<std::string> lines;
         size_t at = 0;
         while (at < transcript.size()) {
@@ -78,7 +82,9 @@ protected:
             std::string l = transcript.substr(at, nl - at);
             at = nl == std::string::npos ? transcript.size() : nl + 1;
             size_t k = l.find("\"kind\":");
-            if (k == std::string::npos || l.find("\"kind\":\"" + skipKind + "\"") != std::string::npos) continue;
+            if (k == std::string::npos ||
+                l.find("\"kind\":\"" + skipKind + "\"") != std::string::npos)
+                continue;
             lines.push_back("{" + l.substr(k));
         }
         return lines;
@@ -88,22 +94,27 @@ protected:
 };
 
 TEST_F(SimScriptTest, AScriptOpensAndClosesAMessagePanelAndTheRunEndsWithIt) {
-    Result r = Sim({"--script", CONVOY_SOURCE_DIR "/tests/fixtures/script_ok.json", "--trace-text", "--transcript", "-"});
+    Result r = Sim({"--script", CONVOY_SOURCE_DIR "/tests/fixtures/script_ok.json", "--trace-text",
+                    "--transcript", "-"});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(Kinds(r.out), (std::vector<std::string>{
-                                R"({"kind":"scene_loaded","index":0,"name":"Menu"})",
-                                R"({"kind":"tween","path":"Canvas/Message","open":true})",
-                                R"({"kind":"active","path":"Canvas/Message","value":true})",
-                                R"({"kind":"text","path":"Canvas/Message/PointText","text":"Soldiers are boarding."})",
-                                R"({"kind":"tween","path":"Canvas/Message","open":false})",
-                                R"({"kind":"active","path":"Canvas/Message","value":false})",
-                                R"({"kind":"tween","path":"Canvas/Message","open":true})",
-                                R"({"kind":"active","path":"Canvas/Message","value":true})",
-                            }));
+    EXPECT_EQ(
+        Kinds(r.out),
+        (std::vector<std::string>{
+            R"({"kind":"scene_loaded","index":0,"name":"Menu"})",
+            R"({"kind":"tween","path":"Canvas/Message","open":true})",
+            R"({"kind":"active","path":"Canvas/Message","value":true})",
+            R"({"kind":"text","path":"Canvas/Message/PointText","text":"Soldiers are boarding."})",
+            R"({"kind":"tween","path":"Canvas/Message","open":false})",
+            R"({"kind":"active","path":"Canvas/Message","value":false})",
+            R"({"kind":"tween","path":"Canvas/Message","open":true})",
+            R"({"kind":"active","path":"Canvas/Message","value":true})",
+        }));
     // The locked button's click was refused, in the log.
-    EXPECT_NE(r.out.find("step 1 (click): \\\"Canvas/Locked\\\" is not active and interactable"), std::string::npos);
+    EXPECT_NE(r.out.find("step 1 (click): \\\"Canvas/Locked\\\" is not active and interactable"),
+              std::string::npos);
     // Same script, same transcript.
-    Result again = Sim({"--script", CONVOY_SOURCE_DIR "/tests/fixtures/script_ok.json", "--trace-text", "--transcript", "-"});
+    Result again = Sim({"--script", CONVOY_SOURCE_DIR "/tests/fixtures/script_ok.json",
+                        "--trace-text", "--transcript", "-"});
     EXPECT_EQ(again.out, r.out);
 }
 
@@ -116,9 +127,18 @@ TEST_F(SimScriptTest, ExitCodesForBadAndUnfinishedScripts) {
     };
     for (const Case& c : std::vector<Case>{
              {R"([{"wait": 0.1}, {"teleport": true}])", {}, 1, "step 2: unknown step \"teleport\""},
-             {R"([{"wait": 0.1}, {"click": "Canvas/Gone"}])", {}, 1, "step 2 (click): nothing matches the selector Canvas/Gone"},
-             {R"([{"wait_for": {"kind": "quit"}}])", {"--seconds", "1"}, 3, "did not reach its end: stopped at step 1 (wait_for)"},
-             {R"([{"wait": 0.1}, {"call": {"on": "Canvas/Play", "op": "Fly"}}])", {}, 1, "step 2 (call): object \"Canvas/Play\" has no component with operation Fly"},
+             {R"([{"wait": 0.1}, {"click": "Canvas/Gone"}])",
+              {},
+              1,
+              "step 2 (click): nothing matches the selector Canvas/Gone"},
+             {R"([{"wait_for": {"kind": "quit"}}])",
+              {"--seconds", "1"},
+              3,
+              "did not reach its end: stopped at step 1 (wait_for)"},
+             {R"([{"wait": 0.1}, {"call": {"on": "Canvas/Play", "op": "Fly"}}])",
+              {},
+              1,
+              "step 2 (call): object \"Canvas/Play\" has no component with operation Fly"},
              {R"([{"autopilot": true}, {"wait": 0.1}, {"autopilot": false}])", {}, 0, ""},
              {R"([{"wait": 0.5}])", {}, 0, ""},
          }) {

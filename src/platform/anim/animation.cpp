@@ -8,7 +8,9 @@
 namespace convoy {
 
 namespace {
-double Now() { return Time::state().time; }
+double Now() {
+    return Time::state().time;
+}
 }  // namespace
 
 const AnimationClipInfo* Animation::Info(const std::string& name) const {
@@ -33,7 +35,9 @@ void Animation::Advance() const {
     }
 }
 
-bool Animation::Play() { return Play(clip); }
+bool Animation::Play() {
+    return Play(clip);
+}
 
 bool Animation::Play(const std::string& name) {
     history_.push_back({"Play", name});
@@ -90,7 +94,8 @@ void Animation::Start() {
 CONVOY_COMPONENT(Animation) {
     t.field("clip", &Animation::clip, "the default clip");
     t.field("clips", &Animation::clips, "the clips: [{name, length, loop}]");
-    t.field("playAutomatically", &Animation::playAutomatically, "play the default clip when it starts");
+    t.field("playAutomatically", &Animation::playAutomatically,
+            "play the default clip when it starts");
     t.op("Play", &Animation::OnPlayOp);
     t.op("PlayQueued", &Animation::PlayQueued);
     t.op("Stop", &Animation::Stop);

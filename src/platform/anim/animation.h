@@ -11,7 +11,7 @@ namespace convoy {
 
 struct AnimationClipInfo {
     std::string name;
-    float length = 1.0f;   // seconds
+    float length = 1.0f;  // seconds
     bool loop = false;
     template <class B>
     static void Describe(B& t) {
@@ -22,10 +22,10 @@ struct AnimationClipInfo {
 };
 
 class Animation : public Behaviour {
-public:
-    std::string clip;                       // the default clip
+  public:
+    std::string clip;  // the default clip
     std::vector<AnimationClipInfo> clips;
-    bool playAutomatically = true;          // plays `clip` when it starts
+    bool playAutomatically = true;  // plays `clip` when it starts
 
     // Plays the default clip, or a named one (replacing what plays and the queue). False when
     // there is no such clip (logged).
@@ -49,7 +49,7 @@ public:
     // From a callback list: no argument plays the default clip.
     void OnPlayOp(std::string name) { name.empty() || name == "null" ? Play() : Play(name); }
 
-private:
+  private:
     const AnimationClipInfo* Info(const std::string& name) const;
     // Moves on through the queue up to `now` (game time).
     void Advance() const;

@@ -14,10 +14,14 @@ namespace convoy {
 namespace {
 const char* ParamTypeName(AnimatorParameterType t) {
     switch (t) {
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Int: return "int";
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Trigger: return "trigger";
+        case AnimatorParameterType::Float:
+            return "float";
+        case AnimatorParameterType::Int:
+            return "int";
+        case AnimatorParameterType::Bool:
+            return "bool";
+        case AnimatorParameterType::Trigger:
+            return "trigger";
     }
     return "?";
 }
@@ -29,21 +33,26 @@ void Animator::Init() {
     values_.resize(parameters.size());
     for (size_t i = 0; i < parameters.size(); ++i)
         values_[i] = {parameters[i].defaultFloat, parameters[i].defaultInt,
-                      parameters[i].type == AnimatorParameterType::Trigger ? false : parameters[i].defaultBool};
+                      parameters[i].type == AnimatorParameterType::Trigger
+                          ? false
+                          : parameters[i].defaultBool};
     if (current_.empty() && !states.empty()) current_ = states.front();
 }
 
-void Animator::Awake() { Init(); }
+void Animator::Awake() {
+    Init();
+}
 
-Animator::Value* Animator::Find(const std::string& name, AnimatorParameterType type, const char* op) {
+Animator::Value* Animator::Find(const std::string& name, AnimatorParameterType type,
+                                const char* op) {
     Init();
     for (size_t i = 0; i < parameters.size(); ++i)
         if (parameters[i].name == name && parameters[i].type == type) return &values_[i];
     std::string key = std::string(op) + "/" + name;
     if (std::find(warned_.begin(), warned_.end(), key) == warned_.end()) {
         warned_.push_back(key);
-        Debug::LogWarning("Animator on \"" + gameObject().Path() + "\": no " + ParamTypeName(type) + " parameter \"" + name +
-                          "\" (" + op + ")");
+        Debug::LogWarning("Animator on \"" + gameObject().Path() + "\": no " + ParamTypeName(type) +
+                          " parameter \"" + name + "\" (" + op + ")");
     }
     return nullptr;
 }
@@ -91,14 +100,16 @@ bool Animator::IsTriggerSet(const std::string& name) const {
     return v ? v->b : false;
 }
 bool Animator::HasParameter(const std::string& name) const {
-    return std::any_of(parameters.begin(), parameters.end(), [&](const AnimatorParameter& p) { return p.name == name; });
+    return std::any_of(parameters.begin(), parameters.end(),
+                       [&](const AnimatorParameter& p) { return p.name == name; });
 }
 
 void Animator::Play(const std::string& state) {
     Init();
     history_.push_back({"Play", state, ""});
     if (!states.empty() && std::find(states.begin(), states.end(), state) == states.end()) {
-        Debug::LogWarning("Animator on \"" + gameObject().Path() + "\": no state \"" + state + "\"");
+        Debug::LogWarning("Animator on \"" + gameObject().Path() + "\": no state \"" + state +
+                          "\"");
         return;
     }
     current_ = state;
@@ -107,7 +118,8 @@ void Animator::Play(const std::string& state) {
 }
 
 CONVOY_COMPONENT(Animator) {
-    t.field("parameters", &Animator::parameters, "the parameters: [{name, type: Float|Int|Bool|Trigger, default...}]");
+    t.field("parameters", &Animator::parameters,
+            "the parameters: [{name, type: Float|Int|Bool|Trigger, default...}]");
     t.field("states", &Animator::states, "the states it can play; the first is where it starts");
     t.field("speed", &Animator::speed, "playback speed of its states");
     t.field("applyRootMotion", &Animator::applyRootMotion, "the animation moves the object");

@@ -30,9 +30,9 @@ struct AnimatorParameter {
 };
 
 class Animator : public Behaviour {
-public:
+  public:
     std::vector<AnimatorParameter> parameters;
-    std::vector<std::string> states;   // the states it can play; the first is the entry state
+    std::vector<std::string> states;  // the states it can play; the first is the entry state
     float speed = 1.0f;
     bool applyRootMotion = false;
 
@@ -51,7 +51,9 @@ public:
     // when `states` is not empty.
     void Play(const std::string& state);
     // The state it plays: the last one played, else the entry state.
-    const std::string& currentState() const { return current_.empty() && !states.empty() ? states.front() : current_; }
+    const std::string& currentState() const {
+        return current_.empty() && !states.empty() ? states.front() : current_;
+    }
 
     struct Call {
         std::string op, name, value;
@@ -61,7 +63,7 @@ public:
 
     void Awake() override;
 
-private:
+  private:
     struct Value {
         float f = 0;
         int i = 0;

@@ -11,14 +11,16 @@
 namespace convoy {
 
 class AudioClip {
-public:
-    std::string name;            // the resource path it was loaded by
+  public:
+    std::string name;  // the resource path it was loaded by
     std::string file;
-    int frequency = 0;           // samples per second
+    int frequency = 0;  // samples per second
     int channels = 0;
     std::vector<int16_t> samples;  // interleaved
 
-    int sampleCount() const { return channels ? int(samples.size() / channels) : 0; }  // per channel
+    int sampleCount() const {
+        return channels ? int(samples.size() / channels) : 0;
+    }  // per channel
     float length() const { return frequency ? float(sampleCount()) / float(frequency) : 0.0f; }
 
     // By resource path; nullptr (after one log line per path) when missing or unreadable.

@@ -11,11 +11,15 @@ std::unique_ptr<AudioMixer>& Slot() {
 }
 }  // namespace
 
-AudioMixer& CurrentAudioMixer() { return *Slot(); }
+AudioMixer& CurrentAudioMixer() {
+    return *Slot();
+}
 void SetAudioMixer(std::unique_ptr<AudioMixer> mixer) {
     Slot() = mixer ? std::move(mixer) : std::make_unique<RecordingMixer>();
 }
-RecordingMixer* RecordingAudioMixer() { return dynamic_cast<RecordingMixer*>(Slot().get()); }
+RecordingMixer* RecordingAudioMixer() {
+    return dynamic_cast<RecordingMixer*>(Slot().get());
+}
 
 int RecordingMixer::Start(const AudioVoice& v) {
     int id = next_++;
@@ -33,8 +37,8 @@ void RecordingMixer::Stop(int voice) {
 }
 
 void RecordingMixer::Update(int voice, const AudioVoice& v) {
-    entries_.push_back({"update", voice, v.clip ? v.clip->name : std::string(), v.volume, v.pitch, v.spatialBlend,
-                        v.loop, v.oneShot});
+    entries_.push_back({"update", voice, v.clip ? v.clip->name : std::string(), v.volume, v.pitch,
+                        v.spatialBlend, v.loop, v.oneShot});
 }
 
 }  // namespace convoy

@@ -22,11 +22,11 @@ struct AudioVoice {
     bool loop = false;
     bool oneShot = false;
     Vector3 position;
-    ObjectId source;         // the AudioSource's object, for messages
+    ObjectId source;  // the AudioSource's object, for messages
 };
 
 class AudioMixer {
-public:
+  public:
     virtual ~AudioMixer() = default;
     // Starts a voice; returns its id (> 0).
     virtual int Start(const AudioVoice& voice) = 0;
@@ -41,11 +41,11 @@ public:
 
 // Keeps every request in order.
 class RecordingMixer : public AudioMixer {
-public:
+  public:
     struct Entry {
-        std::string what;    // "start", "stop", "update"
+        std::string what;  // "start", "stop", "update"
         int voice = 0;
-        std::string clip;    // the clip's resource path
+        std::string clip;  // the clip's resource path
         float volume = 0, pitch = 0, spatialBlend = 0;
         bool loop = false, oneShot = false;
     };
@@ -55,7 +55,7 @@ public:
     const std::vector<Entry>& entries() const { return entries_; }
     void Clear() { entries_.clear(); }
 
-private:
+  private:
     std::vector<Entry> entries_;
     std::vector<std::pair<int, std::string>> clips_;
     int next_ = 1;

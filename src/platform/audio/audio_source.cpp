@@ -13,11 +13,13 @@
 namespace convoy {
 
 namespace {
-double RealNow() { return Time::state().realtime; }
+double RealNow() {
+    return Time::state().realtime;
+}
 
 // A new run starts with no clips cached, so missing files are reported again.
 class AudioSystem : public EngineSystem {
-public:
+  public:
     AudioSystem() { AudioClip::ClearCache(); }
 };
 [[maybe_unused]] const bool registered = [] {
@@ -52,7 +54,9 @@ double AudioSource::End() const {
     return startedAt_ + double(data_->length()) / std::fabs(double(pitch));
 }
 
-bool AudioSource::isPlaying() const { return playing_ && !paused_ && RealNow() < End(); }
+bool AudioSource::isPlaying() const {
+    return playing_ && !paused_ && RealNow() < End();
+}
 
 float AudioSource::time() const {
     if (!playing_ || !data_) return 0;
@@ -72,13 +76,21 @@ void AudioSource::Play() {
     playing_ = false;
     paused_ = false;
     if (clip.empty()) {
-        if (!warnedNoClip_) Debug::LogWarning("AudioSource on \"" + gameObject().Path() + "\" has no clip to play");
+        if (!warnedNoClip_)
+            Debug::LogWarning("AudioSource on \"" + gameObject().Path() + "\" has no clip to play");
         warnedNoClip_ = true;
         return;
     }
     auto c = clipData();
     if (!c) return;  // logged by the loader
-    AudioVoice v{c, mute ? 0.0f : volume, pitch, spatialBlend, loop, false, transform().position(), gameObject().id()};
+    AudioVoice v{c,
+                 mute ? 0.0f : volume,
+                 pitch,
+                 spatialBlend,
+                 loop,
+                 false,
+                 transform().position(),
+                 gameObject().id()};
     voice_ = CurrentAudioMixer().Start(v);
     playing_ = true;
     startedAt_ = RealNow();
@@ -104,23 +116,40 @@ void AudioSource::UnPause() {
     paused_ = false;
     startedAt_ += RealNow() - pausedAt_;
     if (auto c = clipData()) {
-        AudioVoice v{c, mute ? 0.0f : volume, pitch, spatialBlend, loop, false, transform().position(), gameObject().id()};
+        AudioVoice v{c,
+                     mute ? 0.0f : volume,
+                     pitch,
+                     spatialBlend,
+                     loop,
+                     false,
+                     transform().position(),
+                     gameObject().id()};
         voice_ = CurrentAudioMixer().Start(v);
     }
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> c, float volumeScale) {
     if (!c) return;
-    AudioVoice v{c, mute ? 0.0f : volume * volumeScale, pitch, spatialBlend, false, true, transform().position(),
+    AudioVoice v{c,
+                 mute ? 0.0f : volume * volumeScale,
+                 pitch,
+                 spatialBlend,
+                 false,
+                 true,
+                 transform().position(),
                  gameObject().id()};
     int id = CurrentAudioMixer().Start(v);
     double len = pitch == 0.0f ? INFINITY : double(c->length()) / std::fabs(double(pitch));
     oneShots_.push_back({id, RealNow() + len});
 }
 
-void AudioSource::PlayOneShot(const std::string& resourcePath) { PlayOneShot(AudioClip::Load(resourcePath)); }
+void AudioSource::PlayOneShot(const std::string& resourcePath) {
+    PlayOneShot(AudioClip::Load(resourcePath));
+}
 
-void AudioSource::Awake() { awoke_ = true; }
+void AudioSource::Awake() {
+    awoke_ = true;
+}
 
 void AudioSource::OnEnable() {
     if (playOnAwake && !clip.empty() && !playing_ && awoke_) Play();
@@ -132,7 +161,9 @@ void AudioSource::OnDisable() {
     oneShots_.clear();
 }
 
-void AudioSource::OnDestroy() { OnDisable(); }
+void AudioSource::OnDestroy() {
+    OnDisable();
+}
 
 void AudioSource::Update() {
     double now = RealNow();
@@ -146,20 +177,32 @@ void AudioSource::Update() {
     if (voice_ && (!(Now() == sent_) || moved)) {
         sent_ = Now();
         sentPosition_ = transform().position();
-        AudioVoice v{data_, sent_.volume, pitch, spatialBlend, loop, false, transform().position(), gameObject().id()};
+        AudioVoice v{data_,
+                     sent_.volume,
+                     pitch,
+                     spatialBlend,
+                     loop,
+                     false,
+                     transform().position(),
+                     gameObject().id()};
         CurrentAudioMixer().Update(voice_, v);
     }
 }
 
-void AudioListener::LateUpdate() { CurrentAudioMixer().SetListener(transform().position(), transform().rotation()); }
+void AudioListener::LateUpdate() {
+    CurrentAudioMixer().SetListener(transform().position(), transform().rotation());
+}
 
 CONVOY_COMPONENT(AudioSource) {
     t.field("clip", &AudioSource::clip, "resource path of the clip (\"Audio/DoorOpen\")");
     t.field("volume", &AudioSource::volume, "0..1");
-    t.field("pitch", &AudioSource::pitch, "playback rate; 2 plays twice as fast and an octave higher");
-    t.field("spatialBlend", &AudioSource::spatialBlend, "0 heard everywhere alike, 1 by distance and direction");
+    t.field("pitch", &AudioSource::pitch,
+            "playback rate; 2 plays twice as fast and an octave higher");
+    t.field("spatialBlend", &AudioSource::spatialBlend,
+            "0 heard everywhere alike, 1 by distance and direction");
     t.field("loop", &AudioSource::loop, "start again at the end");
-    t.field("playOnAwake", &AudioSource::playOnAwake, "play the clip when the source first becomes active");
+    t.field("playOnAwake", &AudioSource::playOnAwake,
+            "play the clip when the source first becomes active");
     t.field("mute", &AudioSource::mute, "silent (keeps playing)");
     t.field("minDistance", &AudioSource::minDistance, "full volume within this distance");
     t.field("maxDistance", &AudioSource::maxDistance, "no quieter beyond this distance");
@@ -167,7 +210,8 @@ CONVOY_COMPONENT(AudioSource) {
     t.op("Stop", &AudioSource::Stop);
     t.op("Pause", &AudioSource::Pause);
     t.op("UnPause", &AudioSource::UnPause);
-    t.op("PlayOneShot", static_cast<void (AudioSource::*)(const std::string&)>(&AudioSource::PlayOneShot));
+    t.op("PlayOneShot",
+         static_cast<void (AudioSource::*)(const std::string&)>(&AudioSource::PlayOneShot));
     t.op("SetClip", static_cast<void (AudioSource::*)(const std::string&)>(&AudioSource::SetClip));
 }
 

@@ -15,13 +15,13 @@ namespace convoy {
 class AudioClip;
 
 class AudioSource : public Behaviour {
-public:
+  public:
     std::string clip;
     float volume = 1.0f;
     float pitch = 1.0f;
-    float spatialBlend = 0.0f;   // 0: heard the same everywhere, 1: by distance and direction
+    float spatialBlend = 0.0f;  // 0: heard the same everywhere, 1: by distance and direction
     bool loop = false;
-    bool playOnAwake = true;     // plays `clip` when the source first becomes active and enabled
+    bool playOnAwake = true;  // plays `clip` when the source first becomes active and enabled
     bool mute = false;
     float minDistance = 1.0f, maxDistance = 500.0f;
 
@@ -48,7 +48,7 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
     struct Sent {
         float volume, pitch, spatialBlend;
         bool operator==(const Sent&) const = default;
@@ -72,7 +72,7 @@ private:
 
 // The ears of the scene (usually on the main camera): tells the mixer where the listener is.
 class AudioListener : public Behaviour {
-public:
+  public:
     void LateUpdate() override;
 };
 

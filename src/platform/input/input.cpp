@@ -17,13 +17,19 @@ namespace {
 constexpr int kKeys = int(KeyCode::Count);
 
 const char* const kNames[kKeys] = {
-    "None", "Escape", "Return", "Space", "Backspace", "Tab", "LeftShift", "RightShift", "LeftControl", "RightControl",
-    "UpArrow", "DownArrow", "LeftArrow", "RightArrow",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W",
-    "X", "Y", "Z",
-    "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
-    "Mouse0", "Mouse1", "Mouse2",
+    "None",    "Escape",    "Return",     "Space",       "Backspace",
+    "Tab",     "LeftShift", "RightShift", "LeftControl", "RightControl",
+    "UpArrow", "DownArrow", "LeftArrow",  "RightArrow",  "A",
+    "B",       "C",         "D",          "E",           "F",
+    "G",       "H",         "I",          "J",           "K",
+    "L",       "M",         "N",          "O",           "P",
+    "Q",       "R",         "S",          "T",           "U",
+    "V",       "W",         "X",          "Y",           "Z",
+    "Alpha0",  "Alpha1",    "Alpha2",     "Alpha3",      "Alpha4",
+    "Alpha5",  "Alpha6",    "Alpha7",     "Alpha8",      "Alpha9",
+    "F1",      "F2",        "F3",         "F4",          "F5",
+    "F6",      "F7",        "F8",         "F9",          "F10",
+    "F11",     "F12",       "Mouse0",     "Mouse1",      "Mouse2",
 };
 
 struct State {
@@ -37,7 +43,9 @@ State& S() {
     static State s;
     return s;
 }
-int Idx(KeyCode k) { return std::clamp(int(k), 0, kKeys - 1); }
+int Idx(KeyCode k) {
+    return std::clamp(int(k), 0, kKeys - 1);
+}
 
 float KeyAxis(KeyCode neg1, KeyCode neg2, KeyCode pos1, KeyCode pos2) {
     const State& s = S();
@@ -46,16 +54,21 @@ float KeyAxis(KeyCode neg1, KeyCode neg2, KeyCode pos1, KeyCode pos2) {
     if (s.held[Idx(neg1)] || s.held[Idx(neg2)]) v -= 1;
     return v;
 }
-float RawHorizontal() { return KeyAxis(KeyCode::A, KeyCode::LeftArrow, KeyCode::D, KeyCode::RightArrow); }
-float RawVertical() { return KeyAxis(KeyCode::S, KeyCode::DownArrow, KeyCode::W, KeyCode::UpArrow); }
+float RawHorizontal() {
+    return KeyAxis(KeyCode::A, KeyCode::LeftArrow, KeyCode::D, KeyCode::RightArrow);
+}
+float RawVertical() {
+    return KeyAxis(KeyCode::S, KeyCode::DownArrow, KeyCode::W, KeyCode::UpArrow);
+}
 
 float Ease(float current, float target, float dt) {
-    if (target != 0 && current != 0 && (target > 0) != (current > 0)) current = 0;  // snap on reversal
+    if (target != 0 && current != 0 && (target > 0) != (current > 0))
+        current = 0;  // snap on reversal
     return Mathf::MoveTowards(current, target, 3.0f * dt);
 }
 
 class InputSystem : public EngineSystem {
-public:
+  public:
     InputSystem() { Input::Reset(); }
     void FrameEnd() override { Input::EndFrame(Time::unscaledDeltaTime()); }
     int Order() const override { return 1000; }  // after everything else that reads input
@@ -66,7 +79,8 @@ public:
 }();
 
 bool UnknownAxis(std::string_view axis) {
-    if (S().warned.insert(std::string(axis)).second) Debug::LogWarning("Input: no axis named \"" + std::string(axis) + "\"");
+    if (S().warned.insert(std::string(axis)).second)
+        Debug::LogWarning("Input: no axis named \"" + std::string(axis) + "\"");
     return false;
 }
 }  // namespace
@@ -88,22 +102,49 @@ float Input::GetAxis(std::string_view axis) {
     return GetAxisRaw(axis);
 }
 
-bool Input::GetKey(KeyCode key) { return key != KeyCode::None && S().held[Idx(key)]; }
-bool Input::GetKeyDown(KeyCode key) { return key != KeyCode::None && S().down[Idx(key)]; }
-bool Input::GetKeyUp(KeyCode key) { return key != KeyCode::None && S().up[Idx(key)]; }
-bool Input::GetKey(std::string_view name) { return GetKey(KeyFromName(name)); }
-bool Input::GetKeyDown(std::string_view name) { return GetKeyDown(KeyFromName(name)); }
-bool Input::GetKeyUp(std::string_view name) { return GetKeyUp(KeyFromName(name)); }
-bool Input::anyKey() { return std::any_of(S().held.begin() + 1, S().held.end(), [](bool b) { return b; }); }
-bool Input::anyKeyDown() { return std::any_of(S().down.begin() + 1, S().down.end(), [](bool b) { return b; }); }
-
-Vector3 Input::mousePosition() { return {S().mouseX, S().mouseY, 0}; }
-static KeyCode MouseKey(int button) {
-    return button == 0 ? KeyCode::Mouse0 : button == 1 ? KeyCode::Mouse1 : button == 2 ? KeyCode::Mouse2 : KeyCode::None;
+bool Input::GetKey(KeyCode key) {
+    return key != KeyCode::None && S().held[Idx(key)];
 }
-bool Input::GetMouseButton(int b) { return GetKey(MouseKey(b)); }
-bool Input::GetMouseButtonDown(int b) { return GetKeyDown(MouseKey(b)); }
-bool Input::GetMouseButtonUp(int b) { return GetKeyUp(MouseKey(b)); }
+bool Input::GetKeyDown(KeyCode key) {
+    return key != KeyCode::None && S().down[Idx(key)];
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return key != KeyCode::None && S().up[Idx(key)];
+}
+bool Input::GetKey(std::string_view name) {
+    return GetKey(KeyFromName(name));
+}
+bool Input::GetKeyDown(std::string_view name) {
+    return GetKeyDown(KeyFromName(name));
+}
+bool Input::GetKeyUp(std::string_view name) {
+    return GetKeyUp(KeyFromName(name));
+}
+bool Input::anyKey() {
+    return std::any_of(S().held.begin() + 1, S().held.end(), [](bool b) { return b; });
+}
+bool Input::anyKeyDown() {
+    return std::any_of(S().down.begin() + 1, S().down.end(), [](bool b) { return b; });
+}
+
+Vector3 Input::mousePosition() {
+    return {S().mouseX, S().mouseY, 0};
+}
+static KeyCode MouseKey(int button) {
+    return button == 0   ? KeyCode::Mouse0
+           : button == 1 ? KeyCode::Mouse1
+           : button == 2 ? KeyCode::Mouse2
+                         : KeyCode::None;
+}
+bool Input::GetMouseButton(int b) {
+    return GetKey(MouseKey(b));
+}
+bool Input::GetMouseButtonDown(int b) {
+    return GetKeyDown(MouseKey(b));
+}
+bool Input::GetMouseButtonUp(int b) {
+    return GetKeyUp(MouseKey(b));
+}
 
 void Input::SetKey(KeyCode key, bool isDown) {
     if (key == KeyCode::None) return;
@@ -131,22 +172,29 @@ KeyCode Input::KeyFromName(std::string_view name) {
     if (n == "down") return KeyCode::DownArrow;
     if (n == "left") return KeyCode::LeftArrow;
     if (n == "right") return KeyCode::RightArrow;
-    if (n.size() == 1 && n[0] >= '0' && n[0] <= '9') return KeyCode(int(KeyCode::Alpha0) + (n[0] - '0'));
+    if (n.size() == 1 && n[0] >= '0' && n[0] <= '9')
+        return KeyCode(int(KeyCode::Alpha0) + (n[0] - '0'));
     for (int i = 1; i < kKeys; ++i) {
         std::string k;
-        for (const char* p = kNames[i]; *p; ++p) k += char(std::tolower(static_cast<unsigned char>(*p)));
+        for (const char* p = kNames[i]; *p; ++p)
+            k += char(std::tolower(static_cast<unsigned char>(*p)));
         if (k == n) return KeyCode(i);
     }
     return KeyCode::None;
 }
 
-const char* Input::KeyName(KeyCode key) { return kNames[Idx(key)]; }
+const char* Input::KeyName(KeyCode key) {
+    return kNames[Idx(key)];
+}
 
 void Input::SetAxis(std::string_view axis, float value) {
     value = Mathf::Clamp(value, -1.0f, 1.0f);
-    if (axis == "Horizontal") S().padHorizontal = value;
-    else if (axis == "Vertical") S().padVertical = value;
-    else UnknownAxis(axis);
+    if (axis == "Horizontal")
+        S().padHorizontal = value;
+    else if (axis == "Vertical")
+        S().padVertical = value;
+    else
+        UnknownAxis(axis);
 }
 
 void Input::SetMousePosition(float x, float y) {
@@ -160,7 +208,9 @@ void Input::AddMouseDelta(float dx, float dy) {
     S().mouseDx += dx;
     S().mouseDy += dy;
 }
-void Input::SetMouseButton(int button, bool isDown) { SetKey(MouseKey(button), isDown); }
+void Input::SetMouseButton(int button, bool isDown) {
+    SetKey(MouseKey(button), isDown);
+}
 
 void Input::EndFrame(float dt) {
     State& s = S();

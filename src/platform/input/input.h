@@ -15,12 +15,71 @@
 namespace convoy {
 
 enum class KeyCode {
-    None, Escape, Return, Space, Backspace, Tab, LeftShift, RightShift, LeftControl, RightControl,
-    UpArrow, DownArrow, LeftArrow, RightArrow,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    Mouse0, Mouse1, Mouse2,
+    None,
+    Escape,
+    Return,
+    Space,
+    Backspace,
+    Tab,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    UpArrow,
+    DownArrow,
+    LeftArrow,
+    RightArrow,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    Mouse0,
+    Mouse1,
+    Mouse2,
     Count
 };
 
@@ -28,9 +87,9 @@ struct Input {
     // ---- reading (game code) ----
     static float GetAxis(std::string_view axis);
     static float GetAxisRaw(std::string_view axis);
-    static bool GetKey(KeyCode key);       // held
-    static bool GetKeyDown(KeyCode key);   // went down this frame
-    static bool GetKeyUp(KeyCode key);     // went up this frame
+    static bool GetKey(KeyCode key);      // held
+    static bool GetKeyDown(KeyCode key);  // went down this frame
+    static bool GetKeyUp(KeyCode key);    // went up this frame
     // By name ("Escape", "space", "a", "back"); an unknown name reads false.
     static bool GetKey(std::string_view name);
     static bool GetKeyDown(std::string_view name);
@@ -40,7 +99,8 @@ struct Input {
     static bool anyKey();
     static bool anyKeyDown();
 
-    // Pointer in reference pixels (1024 x 576, y up from the bottom edge), buttons 0 left, 1 right, 2 middle.
+    // Pointer in reference pixels (1024 x 576, y up from the bottom edge), buttons 0 left, 1 right,
+    // 2 middle.
     static Vector3 mousePosition();
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);

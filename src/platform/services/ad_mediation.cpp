@@ -16,9 +16,12 @@ namespace convoy {
 
 const char* AdFormatName(AdFormat f) {
     switch (f) {
-        case AdFormat::Interstitial: return "interstitial";
-        case AdFormat::RewardedVideo: return "rewarded";
-        case AdFormat::Banner: return "banner";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::RewardedVideo:
+            return "rewarded";
+        case AdFormat::Banner:
+            return "banner";
     }
     return "?";
 }
@@ -26,7 +29,7 @@ const char* AdFormatName(AdFormat f) {
 namespace {
 // The service lives with the engine, so every run (and every test) starts with a fresh one.
 class AdMediationSystem : public EngineSystem {
-public:
+  public:
     void AfterUpdate() override { service.Step(Time::state().realtime); }
     AdMediation service;
 };
@@ -46,7 +49,9 @@ AdMediation& AdMediation::Current() {
 AdMediation::AdMediation() = default;
 AdMediation::~AdMediation() = default;
 
-double AdMediation::Now() const { return Time::state().realtime; }
+double AdMediation::Now() const {
+    return Time::state().realtime;
+}
 
 const AdMediation::PlacementSettings& AdMediation::Settings::For(int placement) const {
     for (auto& [p, s] : placements)
@@ -57,8 +62,8 @@ const AdMediation::PlacementSettings& AdMediation::Settings::For(int placement) 
 // ---- settings file ---------------------------------------------------------------------------
 
 namespace {
-bool ReadPlacement(const nlohmann::json& j, const std::string& where, AdMediation::PlacementSettings* out,
-                   std::string* error) {
+bool ReadPlacement(const nlohmann::json& j, const std::string& where,
+                   AdMediation::PlacementSettings* out, std::string* error) {
     if (!j.is_object()) {
         *error = where + ": expected an object {fill, latency, show}";
         return false;
@@ -66,16 +71,30 @@ bool ReadPlacement(const nlohmann::json& j, const std::string& where, AdMediatio
     for (auto& [k, v] : j.items()) {
         std::string at = where + "/" + k;
         if (k == "name") {
-            if (!v.is_string()) { *error = at + ": expected a string"; return false; }
+            if (!v.is_string()) {
+                *error = at + ": expected a string";
+                return false;
+            }
         } else if (k == "fill") {
-            if (v.is_boolean()) out->fill = v.get<bool>() ? 1.0f : 0.0f;
-            else if (v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 1) out->fill = v.get<float>();
-            else { *error = at + ": expected true, false or a fill rate 0..1"; return false; }
+            if (v.is_boolean())
+                out->fill = v.get<bool>() ? 1.0f : 0.0f;
+            else if (v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 1)
+                out->fill = v.get<float>();
+            else {
+                *error = at + ": expected true, false or a fill rate 0..1";
+                return false;
+            }
         } else if (k == "latency") {
-            if (!v.is_number() || v.get<double>() < 0) { *error = at + ": expected seconds (0 or more)"; return false; }
+            if (!v.is_number() || v.get<double>() < 0) {
+                *error = at + ": expected seconds (0 or more)";
+                return false;
+            }
             out->latency = v.get<double>();
         } else if (k == "show") {
-            if (!v.is_boolean()) { *error = at + ": expected true or false"; return false; }
+            if (!v.is_boolean()) {
+                *error = at + ": expected true or false";
+                return false;
+            }
             out->show = v.get<bool>();
         } else {
             *error = at + ": unknown setting (name, fill, latency, show)";
@@ -111,9 +130,11 @@ bool AdMediation::ReadSettings(const std::string& path, Settings* out, std::stri
         std::string at = "/" + k;
         if (k == "comment") continue;
         if (k == "initLatency" || k == "interstitialSeconds" || k == "rewardedSeconds") {
-            if (!v.is_number() || v.get<double>() < 0) return fail(at + ": expected seconds (0 or more)");
-            (k == "initLatency" ? s.initLatency : k == "interstitialSeconds" ? s.interstitialSeconds : s.rewardedSeconds) =
-                v.get<double>();
+            if (!v.is_number() || v.get<double>() < 0)
+                return fail(at + ": expected seconds (0 or more)");
+            (k == "initLatency"           ? s.initLatency
+             : k == "interstitialSeconds" ? s.interstitialSeconds
+                                          : s.rewardedSeconds) = v.get<double>();
         } else if (k == "defaults") {
             if (!ReadPlacement(v, at, &s.defaults, &e)) return fail(e);
         } else if (k == "placements") {
@@ -128,7 +149,9 @@ bool AdMediation::ReadSettings(const std::string& path, Settings* out, std::stri
                 s.placements.emplace_back(int(n), ps);
             }
         } else {
-            return fail(at + ": unknown setting (initLatency, interstitialSeconds, rewardedSeconds, defaults, placements)");
+            return fail(at +
+                        ": unknown setting (initLatency, interstitialSeconds, rewardedSeconds, "
+                        "defaults, placements)");
         }
     }
     *out = std::move(s);
@@ -144,7 +167,8 @@ void AdMediation::EnsureSettings() {
         return;
     }
     std::string error;
-    if (!ReadSettings(path, &settings_, &error)) Debug::LogError("Ads: " + error + " (using the defaults)");
+    if (!ReadSettings(path, &settings_, &error))
+        Debug::LogError("Ads: " + error + " (using the defaults)");
 }
 
 // ---- scheduling ------------------------------------------------------------------------------
@@ -160,7 +184,8 @@ void AdMediation::Step(double now) {
         auto best = pending_.end();
         for (auto it = pending_.begin(); it != pending_.end(); ++it)
             if (it->seq < limit && it->due <= now + 1e-9 &&
-                (best == pending_.end() || it->due < best->due || (it->due == best->due && it->seq < best->seq)))
+                (best == pending_.end() || it->due < best->due ||
+                 (it->due == best->due && it->seq < best->seq)))
                 best = it;
         if (best == pending_.end()) break;
         auto run = std::move(best->run);
@@ -215,8 +240,12 @@ void AdMediation::Load(AdFormat format, int placement) {
     });
 }
 
-void AdMediation::LoadInterstitial(int placement) { Load(AdFormat::Interstitial, placement); }
-void AdMediation::LoadRewardedVideo(int placement) { Load(AdFormat::RewardedVideo, placement); }
+void AdMediation::LoadInterstitial(int placement) {
+    Load(AdFormat::Interstitial, placement);
+}
+void AdMediation::LoadRewardedVideo(int placement) {
+    Load(AdFormat::RewardedVideo, placement);
+}
 
 bool AdMediation::IsInterstitialAvailable(int placement) const {
     return interstitial_.ready && !fullScreen_.active && settings_.For(placement).show;
@@ -229,29 +258,40 @@ void AdMediation::Show(AdFormat format, int placement) {
     bool available = format == AdFormat::Interstitial ? IsInterstitialAvailable(placement)
                                                       : IsRewardedVideoAvailable(placement);
     if (!available) {
-        Debug::LogWarning(std::string("Ads: no ") + AdFormatName(format) + " ready to show at placement " +
-                          std::to_string(placement));
+        Debug::LogWarning(std::string("Ads: no ") + AdFormatName(format) +
+                          " ready to show at placement " + std::to_string(placement));
         return;
     }
     (format == AdFormat::Interstitial ? interstitial_ : rewarded_).ready = false;
     double now = Now();
-    double length = format == AdFormat::Interstitial ? settings_.interstitialSeconds : settings_.rewardedSeconds;
+    double length = format == AdFormat::Interstitial ? settings_.interstitialSeconds
+                                                     : settings_.rewardedSeconds;
     fullScreen_ = {true, format, placement, now, now + length};
-    TranscriptEvent("ad_shown").Add("format", AdFormatName(format)).Add("placement", placement).Emit();
+    TranscriptEvent("ad_shown")
+        .Add("format", AdFormatName(format))
+        .Add("placement", placement)
+        .Emit();
     double since = now;
     Later(length, [this, since] {
         if (fullScreen_.active && fullScreen_.since == since) EndFullScreen(true);
     });
 }
 
-void AdMediation::ShowInterstitial(int placement) { Show(AdFormat::Interstitial, placement); }
-void AdMediation::ShowRewardedVideo(int placement) { Show(AdFormat::RewardedVideo, placement); }
+void AdMediation::ShowInterstitial(int placement) {
+    Show(AdFormat::Interstitial, placement);
+}
+void AdMediation::ShowRewardedVideo(int placement) {
+    Show(AdFormat::RewardedVideo, placement);
+}
 
 void AdMediation::EndFullScreen(bool completed) {
     if (!fullScreen_.active) return;
     FullScreen ended = fullScreen_;
     fullScreen_.active = false;
-    TranscriptEvent("ad_closed").Add("format", AdFormatName(ended.format)).Add("placement", ended.placement).Emit();
+    TranscriptEvent("ad_closed")
+        .Add("format", AdFormatName(ended.format))
+        .Add("placement", ended.placement)
+        .Emit();
     if (ended.format == AdFormat::RewardedVideo) {
         if (completed) Fire(onRewCompleted_, ended.placement);
         Fire(onRewClosed_, ended.placement);
@@ -265,7 +305,8 @@ void AdMediation::Close() {
     double since = fullScreen_.since;
     // Played to its end only if the display time has run out.
     Later(0, [this, since] {
-        if (fullScreen_.active && fullScreen_.since == since) EndFullScreen(Now() >= fullScreen_.until);
+        if (fullScreen_.active && fullScreen_.since == since)
+            EndFullScreen(Now() >= fullScreen_.until);
     });
 }
 
@@ -279,7 +320,8 @@ BannerView AdMediation::NewBannerView() {
 
 void AdMediation::ShowBanner(BannerView view, int placement) {
     EnsureSettings();
-    auto it = std::find_if(banners_.begin(), banners_.end(), [&](const Banner& b) { return b.id == view.id; });
+    auto it = std::find_if(banners_.begin(), banners_.end(),
+                           [&](const Banner& b) { return b.id == view.id; });
     if (it == banners_.end()) {
         Debug::LogError("Ads: ShowBanner with a banner view the service did not make");
         return;
@@ -326,7 +368,8 @@ std::vector<AdMediation::Shown> AdMediation::Showing() const {
     for (const Banner& b : banners_)
         if (b.visible) out.push_back({AdFormat::Banner, b.placement, BannerView{b.id}, b.since, 0});
     if (fullScreen_.active)
-        out.push_back({fullScreen_.format, fullScreen_.placement, {}, fullScreen_.since, fullScreen_.until});
+        out.push_back(
+            {fullScreen_.format, fullScreen_.placement, {}, fullScreen_.since, fullScreen_.until});
     return out;
 }
 
@@ -358,7 +401,8 @@ int AdMediation::OnRewardedVideoClosed(std::function<void(int)> l) {
 }
 void AdMediation::RemoveListener(int id) {
     auto drop = [id](auto& list) {
-        list.erase(std::remove_if(list.begin(), list.end(), [id](auto& l) { return l.id == id; }), list.end());
+        list.erase(std::remove_if(list.begin(), list.end(), [id](auto& l) { return l.id == id; }),
+                   list.end());
     };
     drop(onInit_);
     drop(onIntFailed_);

@@ -17,9 +17,9 @@
 //
 // Events are delivered from the frame loop, never from inside the call that caused them, so a
 // listener that reloads on failure cannot recurse. Every ad that appears is a transcript
-// `ad_shown {format, placement}`, every full-screen ad that goes away `ad_closed {format, placement}`.
-// Headless, a full-screen ad closes itself after its display time; in the window the player's
-// close button calls Close() (a rewarded video closed early is not completed).
+// `ad_shown {format, placement}`, every full-screen ad that goes away `ad_closed {format,
+// placement}`. Headless, a full-screen ad closes itself after its display time; in the window the
+// player's close button calls Close() (a rewarded video closed early is not completed).
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,7 +36,7 @@ struct BannerView {
 };
 
 class AdMediation {
-public:
+  public:
     // The service of the running engine.
     static AdMediation& Current();
 
@@ -58,7 +58,8 @@ public:
     // shows one banner, a new request on it replaces the old.
     void ShowBanner(BannerView view, int placement);
     void HideBanner(BannerView view);
-    // Hides every banner and closes any full-screen ad (a rewarded video so closed is not completed).
+    // Hides every banner and closes any full-screen ad (a rewarded video so closed is not
+    // completed).
     void HideAllAds();
 
     // Events. Each returns an id for RemoveListener; listeners run in the order they were added.
@@ -75,9 +76,9 @@ public:
     struct Shown {
         AdFormat format;
         int placement;
-        BannerView banner;      // banners only
-        double since = 0;       // real time it appeared
-        double until = 0;       // full-screen ads: when it closes by itself
+        BannerView banner;  // banners only
+        double since = 0;   // real time it appeared
+        double until = 0;   // full-screen ads: when it closes by itself
     };
     std::vector<Shown> Showing() const;
     bool FullScreenShowing() const { return fullScreen_.active; }
@@ -86,13 +87,13 @@ public:
 
     // Settings (read from assets/ads.json at Init, or set by tests).
     struct PlacementSettings {
-        float fill = 1.0f;       // chance a load fills: 1 always, 0 never
-        double latency = 1.0;    // seconds of real time a load takes
-        bool show = true;        // ads may be shown here
+        float fill = 1.0f;     // chance a load fills: 1 always, 0 never
+        double latency = 1.0;  // seconds of real time a load takes
+        bool show = true;      // ads may be shown here
     };
     struct Settings {
         double initLatency = 0.5;
-        double interstitialSeconds = 3.0;   // display time
+        double interstitialSeconds = 3.0;  // display time
         double rewardedSeconds = 5.0;
         PlacementSettings defaults;
         std::vector<std::pair<int, PlacementSettings>> placements;
@@ -100,7 +101,10 @@ public:
     };
     // Reads a settings file; false with the file and JSON place in *error.
     static bool ReadSettings(const std::string& path, Settings* out, std::string* error);
-    void SetSettings(Settings s) { settings_ = std::move(s); settingsRead_ = true; }
+    void SetSettings(Settings s) {
+        settings_ = std::move(s);
+        settingsRead_ = true;
+    }
     const Settings& settings() const { return settings_; }
 
     // The frame loop's turn: due loads, closes and events (real time).
@@ -109,7 +113,7 @@ public:
     AdMediation();
     ~AdMediation();
 
-private:
+  private:
     struct Pending {
         double due;
         long seq;
@@ -129,7 +133,8 @@ private:
         int id;
         int placement;
         bool visible = false;
-        long request = 0;  // bumped on each show/hide: a load finishing late for an old request is dropped
+        long request =
+            0;  // bumped on each show/hide: a load finishing late for an old request is dropped
         double since = 0;
     };
     template <class F>
@@ -156,7 +161,8 @@ private:
     long seq_ = 0;
     int nextBanner_ = 1, nextListener_ = 1;
     std::vector<Listener<std::function<void()>>> onInit_;
-    std::vector<Listener<std::function<void(int)>>> onIntFailed_, onIntClosed_, onRewCompleted_, onRewFailed_, onRewClosed_;
+    std::vector<Listener<std::function<void(int)>>> onIntFailed_, onIntClosed_, onRewCompleted_,
+        onRewFailed_, onRewClosed_;
 };
 
 }  // namespace convoy

@@ -39,10 +39,12 @@ struct Store {
         std::error_code ec;
         fs::create_directories(fs::path(file).parent_path(), ec);
         if (ec) {
-            *reason = "cannot create " + fs::path(file).parent_path().string() + ": " + ec.message();
+            *reason =
+                "cannot create " + fs::path(file).parent_path().string() + ": " + ec.message();
             return DependencyStatus::UnavailablePermission;
         }
-        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) != SQLITE_OK) {
             *reason = "cannot open " + file + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
             Close();
             return DependencyStatus::UnavailablePermission;
@@ -51,21 +53,24 @@ struct Store {
         int rc = sqlite3_exec(db,
                               "CREATE TABLE IF NOT EXISTS events ("
                               " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                              " time REAL NOT NULL,"      // real time of the run, seconds
-                              " kind TEXT NOT NULL,"      // 'event' or 'custom'
+                              " time REAL NOT NULL,"  // real time of the run, seconds
+                              " kind TEXT NOT NULL,"  // 'event' or 'custom'
                               " name TEXT NOT NULL,"
                               " param TEXT,"
                               " value TEXT)",
                               nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK)
-            rc = sqlite3_prepare_v2(db, "INSERT INTO events (time, kind, name, param, value) VALUES (?1, ?2, ?3, ?4, ?5)",
-                                    -1, &insert, nullptr);
+            rc = sqlite3_prepare_v2(
+                db,
+                "INSERT INTO events (time, kind, name, param, value) VALUES (?1, ?2, ?3, ?4, ?5)",
+                -1, &insert, nullptr);
         if (rc != SQLITE_OK) {
             *reason = file + ": " + sqlite3_errmsg(db);
-            DependencyStatus s = (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) ? DependencyStatus::UnavailableInvalid
-                                 : (rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_PERM)
-                                     ? DependencyStatus::UnavailablePermission
-                                     : DependencyStatus::UnavailableOther;
+            DependencyStatus s =
+                (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) ? DependencyStatus::UnavailableInvalid
+                : (rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_PERM)
+                    ? DependencyStatus::UnavailablePermission
+                    : DependencyStatus::UnavailableOther;
             Close();
             return s;
         }
@@ -104,16 +109,20 @@ struct Store {
         return true;
     }
 
-    void Write(const char* kind, const std::string& name, const std::string* param, const std::string* value) {
+    void Write(const char* kind, const std::string& name, const std::string* param,
+               const std::string* value) {
         if (!Ensure()) return;
         sqlite3_reset(insert);
         sqlite3_clear_bindings(insert);
         sqlite3_bind_double(insert, 1, Time::state().realtime);
         sqlite3_bind_text(insert, 2, kind, -1, SQLITE_STATIC);
         sqlite3_bind_text(insert, 3, name.data(), int(name.size()), SQLITE_TRANSIENT);
-        if (param) sqlite3_bind_text(insert, 4, param->data(), int(param->size()), SQLITE_TRANSIENT);
-        if (value) sqlite3_bind_text(insert, 5, value->data(), int(value->size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(insert) != SQLITE_DONE) Debug::LogError(std::string("Analytics: ") + sqlite3_errmsg(db));
+        if (param)
+            sqlite3_bind_text(insert, 4, param->data(), int(param->size()), SQLITE_TRANSIENT);
+        if (value)
+            sqlite3_bind_text(insert, 5, value->data(), int(value->size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            Debug::LogError(std::string("Analytics: ") + sqlite3_errmsg(db));
         sqlite3_reset(insert);
     }
     std::string failedFor;
@@ -126,7 +135,7 @@ Store& S() {
 
 // Answers dependency checks from the frame loop.
 class AnalyticsSystem : public EngineSystem {
-public:
+  public:
     AnalyticsSystem() { S().instance = false; }  // a new run brings the service up anew
     void AfterUpdate() override {
         if (checks.empty()) return;
@@ -178,14 +187,22 @@ void Analytics::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus
 
 const char* Analytics::StatusName(DependencyStatus s) {
     switch (s) {
-        case DependencyStatus::Available: return "Available";
-        case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
-        case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
-        case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
-        case DependencyStatus::UnavailablePermission: return "UnavailablePermission";
-        case DependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
-        case DependencyStatus::UnavailableUpdaterequired: return "UnavailableUpdaterequired";
-        case DependencyStatus::UnavailableOther: return "UnavailableOther";
+        case DependencyStatus::Available:
+            return "Available";
+        case DependencyStatus::UnavailableDisabled:
+            return "UnavailableDisabled";
+        case DependencyStatus::UnavailableInvalid:
+            return "UnavailableInvalid";
+        case DependencyStatus::UnavailableMissing:
+            return "UnavailableMissing";
+        case DependencyStatus::UnavailablePermission:
+            return "UnavailablePermission";
+        case DependencyStatus::UnavailableUpdating:
+            return "UnavailableUpdating";
+        case DependencyStatus::UnavailableUpdaterequired:
+            return "UnavailableUpdaterequired";
+        case DependencyStatus::UnavailableOther:
+            return "UnavailableOther";
     }
     return "UnavailableOther";
 }
@@ -195,12 +212,16 @@ void Analytics::GetDefaultInstance() {
     S().instance = true;
     S().Ensure();
 }
-bool Analytics::instanceObtained() { return S().instance; }
+bool Analytics::instanceObtained() {
+    return S().instance;
+}
 
 std::string Analytics::FilePath() {
     const std::string& folder = DataFolder::Path();
     return folder.empty() ? std::string() : (fs::path(folder) / "analytics.sqlite3").string();
 }
-void Analytics::CloseFile() { S().Close(); }
+void Analytics::CloseFile() {
+    S().Close();
+}
 
 }  // namespace convoy

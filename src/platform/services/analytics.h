@@ -16,9 +16,9 @@ namespace convoy {
 enum class DependencyStatus {
     Available,
     UnavailableDisabled,
-    UnavailableInvalid,      // the analytics file is not a database
-    UnavailableMissing,      // no data folder
-    UnavailablePermission,   // the data folder cannot be written
+    UnavailableInvalid,     // the analytics file is not a database
+    UnavailableMissing,     // no data folder
+    UnavailablePermission,  // the data folder cannot be written
     UnavailableUpdating,
     UnavailableUpdaterequired,
     UnavailableOther,

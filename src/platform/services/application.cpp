@@ -32,7 +32,7 @@ AppState& S() {
 
 // Toasts belong to a run: a new engine starts with none on screen.
 class ApplicationSystem : public EngineSystem {
-public:
+  public:
     ApplicationSystem() { S().toasts.clear(); }
 };
 [[maybe_unused]] const bool registered = [] {
@@ -44,7 +44,8 @@ public:
 // is adopted by init and never left as a zombie. The argument vector is built before forking;
 // between fork and exec only async-signal-safe calls are made.
 bool Spawn(const std::string& program, const std::string& address) {
-    std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(address.c_str()), nullptr};
+    std::vector<char*> argv = {const_cast<char*>(program.c_str()),
+                               const_cast<char*>(address.c_str()), nullptr};
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return false;
     pid_t child = fork();
@@ -86,11 +87,21 @@ bool Spawn(const std::string& program, const std::string& address) {
 }
 }  // namespace
 
-void Application::SetOpener(Opener opener) { S().opener = opener; }
-Application::Opener Application::opener() { return S().opener; }
-void Application::SetOpenerProgram(std::string program) { S().program = std::move(program); }
-const std::string& Application::openerProgram() { return S().program; }
-bool Application::isHeadless() { return S().opener == Opener::Record; }
+void Application::SetOpener(Opener opener) {
+    S().opener = opener;
+}
+Application::Opener Application::opener() {
+    return S().opener;
+}
+void Application::SetOpenerProgram(std::string program) {
+    S().program = std::move(program);
+}
+const std::string& Application::openerProgram() {
+    return S().program;
+}
+bool Application::isHeadless() {
+    return S().opener == Opener::Record;
+}
 
 bool Application::OpenURL(const std::string& address) {
     TranscriptEvent("url").Add("address", address).Emit();
@@ -132,13 +143,20 @@ std::vector<Application::Toast> Application::VisibleToasts() {
     return keep;
 }
 
-std::string Application::platform() { return "Linux"; }
-std::string Application::productName() { return "Convoy"; }
-std::string Application::identifier() { return "games.convoy.transport"; }
+std::string Application::platform() {
+    return "Linux";
+}
+std::string Application::productName() {
+    return "Convoy";
+}
+std::string Application::identifier() {
+    return "games.convoy.transport";
+}
 
 void Screen::SetResolution(int width, int height, bool fullScreen) {
     if (width <= 0 || height <= 0) {
-        Debug::LogWarning("Screen: ignored the resolution " + std::to_string(width) + " x " + std::to_string(height));
+        Debug::LogWarning("Screen: ignored the resolution " + std::to_string(width) + " x " +
+                          std::to_string(height));
         return;
     }
     S().width = width;
@@ -146,11 +164,21 @@ void Screen::SetResolution(int width, int height, bool fullScreen) {
     S().fullScreen = fullScreen;
     if (S().applyHook) S().applyHook(width, height, fullScreen);
 }
-int Screen::width() { return S().width; }
-int Screen::height() { return S().height; }
-bool Screen::fullScreen() { return S().fullScreen; }
-void Screen::SetFullScreen(bool on) { SetResolution(S().width, S().height, on); }
-void Screen::SetApplyHook(void (*hook)(int, int, bool)) { S().applyHook = hook; }
+int Screen::width() {
+    return S().width;
+}
+int Screen::height() {
+    return S().height;
+}
+bool Screen::fullScreen() {
+    return S().fullScreen;
+}
+void Screen::SetFullScreen(bool on) {
+    SetResolution(S().width, S().height, on);
+}
+void Screen::SetApplyHook(void (*hook)(int, int, bool)) {
+    S().applyHook = hook;
+}
 void Screen::SetCurrent(int width, int height, bool fullScreen) {
     S().width = width;
     S().height = height;

@@ -4,7 +4,9 @@
 
 namespace convoy {
 
-bool Button::IsClickable() const { return interactable && isActiveAndEnabled() && !gameObject().destroyed(); }
+bool Button::IsClickable() const {
+    return interactable && isActiveAndEnabled() && !gameObject().destroyed();
+}
 
 bool Button::Click() {
     if (!IsClickable()) return false;

@@ -11,7 +11,7 @@
 namespace convoy {
 
 class Button : public Behaviour {
-public:
+  public:
     bool interactable = true;
     CallbackList onClick;
 
@@ -26,7 +26,7 @@ public:
     void SetInteractable(bool on) { interactable = on; }
     void OnClickOp() { Click(); }
 
-private:
+  private:
     std::vector<std::function<void()>> listeners_;
 };
 

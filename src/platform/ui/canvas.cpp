@@ -5,7 +5,8 @@
 namespace convoy {
 
 CONVOY_COMPONENT(Canvas) {
-    t.field("sortingOrder", &Canvas::sortingOrder, "drawing order among canvases; higher is on top");
+    t.field("sortingOrder", &Canvas::sortingOrder,
+            "drawing order among canvases; higher is on top");
 }
 
 }  // namespace convoy

@@ -6,7 +6,7 @@
 namespace convoy {
 
 class Canvas : public Behaviour {
-public:
+  public:
     static constexpr float kReferenceWidth = 1024.0f;
     static constexpr float kReferenceHeight = 576.0f;
 

@@ -11,12 +11,12 @@ namespace convoy {
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image : public Behaviour {
-public:
-    Color color = Color::white();   // alpha 0 draws nothing
-    std::string sprite;             // sprite name; empty: a plain rectangle
-    float fillAmount = 1.0f;        // how much is drawn, 0..1 (read through FillAmount())
+  public:
+    Color color = Color::white();  // alpha 0 draws nothing
+    std::string sprite;            // sprite name; empty: a plain rectangle
+    float fillAmount = 1.0f;       // how much is drawn, 0..1 (read through FillAmount())
     FillMethod fillMethod = FillMethod::Horizontal;
-    bool raycastTarget = true;      // catches pointer presses (a button's graphic)
+    bool raycastTarget = true;  // catches pointer presses (a button's graphic)
 
     // Keeps the fill within 0..1.
     void SetFillAmount(float amount);

@@ -26,7 +26,8 @@ UIRect RectTransform::ReferenceRect() const {
     if (gameObject().GetComponent<Canvas>()) return screen;
     const Transform* parent = transform().parent();
     if (parent)
-        if (auto* pr = parent->gameObject().GetComponent<RectTransform>()) return RectIn(pr->ReferenceRect());
+        if (auto* pr = parent->gameObject().GetComponent<RectTransform>())
+            return RectIn(pr->ReferenceRect());
     return RectIn(screen);
 }
 
@@ -37,11 +38,16 @@ UIRect RectTransform::TopDownRect() const {
 }
 
 CONVOY_COMPONENT(RectTransform) {
-    t.field("anchorMin", &RectTransform::anchorMin, "lower-left anchor, a fraction of the parent rectangle");
-    t.field("anchorMax", &RectTransform::anchorMax, "upper-right anchor, a fraction of the parent rectangle");
-    t.field("pivot", &RectTransform::pivot, "the point the element is placed and scaled about, a fraction of its size");
-    t.field("anchoredPosition", &RectTransform::anchoredPosition, "offset of the pivot from the anchors, reference pixels");
-    t.field("sizeDelta", &RectTransform::sizeDelta, "size (or growth beyond the anchored span), reference pixels");
+    t.field("anchorMin", &RectTransform::anchorMin,
+            "lower-left anchor, a fraction of the parent rectangle");
+    t.field("anchorMax", &RectTransform::anchorMax,
+            "upper-right anchor, a fraction of the parent rectangle");
+    t.field("pivot", &RectTransform::pivot,
+            "the point the element is placed and scaled about, a fraction of its size");
+    t.field("anchoredPosition", &RectTransform::anchoredPosition,
+            "offset of the pivot from the anchors, reference pixels");
+    t.field("sizeDelta", &RectTransform::sizeDelta,
+            "size (or growth beyond the anchored span), reference pixels");
 }
 
 }  // namespace convoy

@@ -12,14 +12,16 @@
 namespace convoy {
 
 struct UIRect {
-    float x = 0, y = 0;           // the lower-left corner (y up)
+    float x = 0, y = 0;  // the lower-left corner (y up)
     float width = 0, height = 0;
     bool operator==(const UIRect&) const = default;
-    bool Contains(float px, float py) const { return px >= x && px <= x + width && py >= y && py <= y + height; }
+    bool Contains(float px, float py) const {
+        return px >= x && px <= x + width && py >= y && py <= y + height;
+    }
 };
 
 class RectTransform : public Component {
-public:
+  public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};

@@ -16,7 +16,8 @@ void InvokeWithValue(const CallbackList& list, const Data& value) {
         }
         std::string error;
         OpArg arg{e.arg.IsNull() ? value : e.arg, e.objectArg};
-        if (!Registry::CallOn(*go, e.component, e.op, arg, &error)) Debug::LogError("Callback: " + error);
+        if (!Registry::CallOn(*go, e.component, e.op, arg, &error))
+            Debug::LogError("Callback: " + error);
     }
 }
 
@@ -27,7 +28,9 @@ float Slider::Clamped(float v) const {
     return v;
 }
 
-float Slider::NormalizedValue() const { return Mathf::InverseLerp(minValue, maxValue, Clamped(value)); }
+float Slider::NormalizedValue() const {
+    return Mathf::InverseLerp(minValue, maxValue, Clamped(value));
+}
 
 void Slider::SetValue(float v) {
     float c = Clamped(v);
@@ -44,7 +47,8 @@ CONVOY_COMPONENT(Slider) {
     t.field("value", &Slider::value, "current value, kept within the range");
     t.field("wholeNumbers", &Slider::wholeNumbers, "round the value to whole numbers");
     t.field("interactable", &Slider::interactable, "whether the player can drag it");
-    t.field("onValueChanged", &Slider::onValueChanged, "calls made on a change (given the value when they name no argument)");
+    t.field("onValueChanged", &Slider::onValueChanged,
+            "calls made on a change (given the value when they name no argument)");
     t.op("SetValue", &Slider::SetValue);
 }
 

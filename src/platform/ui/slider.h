@@ -10,7 +10,7 @@
 namespace convoy {
 
 class Slider : public Behaviour {
-public:
+  public:
     float minValue = 0.0f;
     float maxValue = 1.0f;
     float value = 0.0f;
@@ -22,11 +22,13 @@ public:
     // Sets the value without running the change list.
     void SetValueWithoutNotify(float v) { value = Clamped(v); }
     float NormalizedValue() const;
-    void AddListener(std::function<void(float)> listener) { listeners_.push_back(std::move(listener)); }
+    void AddListener(std::function<void(float)> listener) {
+        listeners_.push_back(std::move(listener));
+    }
 
     void Awake() override { value = Clamped(value); }
 
-private:
+  private:
     float Clamped(float v) const;
     std::vector<std::function<void(float)>> listeners_;
 };

@@ -8,8 +8,8 @@
 #include "platform/core/registry.h"
 #include "platform/core/transcript.h"
 
-CONVOY_ENUM(convoy::TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
-            "LowerLeft", "LowerCenter", "LowerRight");
+CONVOY_ENUM(convoy::TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft",
+            "MiddleCenter", "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight");
 
 namespace convoy {
 
@@ -21,7 +21,7 @@ std::vector<Text*>& LiveTexts() {
 }
 
 class TextTraceSystem : public EngineSystem {
-public:
+  public:
     void FrameEnd() override { Text::TraceChanges(); }
     void AfterSceneLoad() override { Text::BaselineAll(); }
     int Order() const override { return 100; }
@@ -32,7 +32,9 @@ public:
 }();
 }  // namespace
 
-Text::Text() { LiveTexts().push_back(this); }
+Text::Text() {
+    LiveTexts().push_back(this);
+}
 Text::~Text() {
     auto& v = LiveTexts();
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
@@ -48,7 +50,8 @@ void Text::Awake() {
 void Text::Report() {
     traced_ = text;
     baselined_ = true;
-    if (Transcript::TraceText()) TranscriptEvent("text").Add("path", gameObject().Path()).Add("text", text).Emit();
+    if (Transcript::TraceText())
+        TranscriptEvent("text").Add("path", gameObject().Path()).Add("text", text).Emit();
 }
 
 void Text::SetText(const std::string& value) {
@@ -81,7 +84,8 @@ CONVOY_COMPONENT(Text) {
     t.field("text", &Text::text, "the label's text");
     t.field("fontSize", &Text::fontSize, "font size in reference pixels");
     t.field("color", &Text::color, "text colour, with alpha");
-    t.field("alignment", &Text::alignment, "where the text sits in its rectangle (UpperLeft .. LowerRight)");
+    t.field("alignment", &Text::alignment,
+            "where the text sits in its rectangle (UpperLeft .. LowerRight)");
     t.field("bold", &Text::bold, "bold face");
     t.op("SetText", &Text::SetText);
 }

@@ -8,10 +8,20 @@
 
 namespace convoy {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 class Text : public Behaviour {
-public:
+  public:
     Text();
     ~Text() override;
 
@@ -33,7 +43,7 @@ public:
     // Takes every live text as it stands (after a scene load: a scene's own texts are not changes).
     static void BaselineAll();
 
-private:
+  private:
     void Report();
     std::string traced_;
     bool baselined_ = false;

@@ -21,7 +21,8 @@ bool Toggle::Click() {
 CONVOY_COMPONENT(Toggle) {
     t.field("isOn", &Toggle::isOn, "the switch's state");
     t.field("interactable", &Toggle::interactable, "whether the player can flip it");
-    t.field("onValueChanged", &Toggle::onValueChanged, "calls made on a change (given the state when they name no argument)");
+    t.field("onValueChanged", &Toggle::onValueChanged,
+            "calls made on a change (given the state when they name no argument)");
     t.op("SetIsOn", &Toggle::SetIsOn);
     t.op("Click", &Toggle::ClickOp);
 }

@@ -10,7 +10,7 @@
 namespace convoy {
 
 class Toggle : public Behaviour {
-public:
+  public:
     bool isOn = false;
     bool interactable = true;
     CallbackList onValueChanged;
@@ -20,9 +20,11 @@ public:
     // The player's press: flips it when active, enabled and interactable.
     bool Click();
     void ClickOp() { Click(); }
-    void AddListener(std::function<void(bool)> listener) { listeners_.push_back(std::move(listener)); }
+    void AddListener(std::function<void(bool)> listener) {
+        listeners_.push_back(std::move(listener));
+    }
 
-private:
+  private:
     std::vector<std::function<void(bool)>> listeners_;
 };
 

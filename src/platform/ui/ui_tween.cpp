@@ -6,11 +6,14 @@
 #include "platform/core/time.h"
 #include "platform/core/transcript.h"
 
-CONVOY_ENUM(convoy::TweenStyle, "Scale", "Fade", "SlideFromTop", "SlideFromBottom", "SlideFromLeft", "SlideFromRight");
+CONVOY_ENUM(convoy::TweenStyle, "Scale", "Fade", "SlideFromTop", "SlideFromBottom", "SlideFromLeft",
+            "SlideFromRight");
 
 namespace convoy {
 
-bool UITween::isAnimating() const { return running_ && running_.running(); }
+bool UITween::isAnimating() const {
+    return running_ && running_.running();
+}
 
 bool UITween::isOpen() const {
     if (isAnimating()) return target_;
@@ -75,7 +78,8 @@ Routine UITween::Animate(bool opening) {
 
 CONVOY_COMPONENT(UITween) {
     t.field("duration", &UITween::duration, "seconds for a full open or close; 0 snaps");
-    t.field("useUnscaledTime", &UITween::useUnscaledTime, "animate in real time, also while the game is paused");
+    t.field("useUnscaledTime", &UITween::useUnscaledTime,
+            "animate in real time, also while the game is paused");
     t.field("style", &UITween::style, "how the panel comes in (Scale, Fade, SlideFromTop, ...)");
     t.op("Toggle", &UITween::Toggle);
     t.op("Open", &UITween::Open);

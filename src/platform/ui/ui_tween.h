@@ -14,9 +14,9 @@ namespace convoy {
 enum class TweenStyle { Scale, Fade, SlideFromTop, SlideFromBottom, SlideFromLeft, SlideFromRight };
 
 class UITween : public Behaviour {
-public:
-    float duration = 0.3f;          // seconds for a full open or close
-    bool useUnscaledTime = false;   // animate in real time (runs while the game is paused)
+  public:
+    float duration = 0.3f;         // seconds for a full open or close
+    bool useUnscaledTime = false;  // animate in real time (runs while the game is paused)
     TweenStyle style = TweenStyle::Scale;
 
     void Toggle();
@@ -28,10 +28,10 @@ public:
     float progress() const;
     float Eased() const;
 
-private:
+  private:
     Routine Animate(bool opening);
     void Begin(bool opening);
-    float progress_ = -1;           // < 0: not tweened yet (follows activeSelf)
+    float progress_ = -1;  // < 0: not tweened yet (follows activeSelf)
     bool target_ = false;
     RoutineHandle running_;
 };

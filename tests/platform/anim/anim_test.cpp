@@ -15,7 +15,7 @@ namespace convoy {
 namespace {
 
 class AnimTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         go = GameObject::Create("Soldier");
         logId = Transcript::AddListener([this](const TranscriptEvent& e) {
@@ -35,19 +35,23 @@ protected:
 TEST_F(AnimTest, AnimatorParametersByNameAndType) {
     auto* a = go->AddComponent<Animator>();
     std::string error;
-    ASSERT_TRUE(Registry::SetField(*a, "parameters",
-                                   [] {
-                                       Data list = Data::List();
-                                       for (auto [n, t] : std::vector<std::pair<const char*, const char*>>{
-                                                {"Walk", "Bool"}, {"Speed", "Float"}, {"Lives", "Int"}, {"Death", "Trigger"}}) {
-                                           Data p = Data::Map();
-                                           p.Set("name", n);
-                                           p.Set("type", t);
-                                           list.Push(p);
-                                       }
-                                       return list;
-                                   }(),
-                                   &error))
+    ASSERT_TRUE(Registry::SetField(
+        *a, "parameters",
+        [] {
+            Data list = Data::List();
+            for (auto [n, t] :
+                 std::vector<std::pair<const char*, const char*>>{{"Walk", "Bool"},
+                                                                  {"Speed", "Float"},
+                                                                  {"Lives", "Int"},
+                                                                  {"Death", "Trigger"}}) {
+                Data p = Data::Map();
+                p.Set("name", n);
+                p.Set("type", t);
+                list.Push(p);
+            }
+            return list;
+        }(),
+        &error))
         << error;
     a->states = {"Idle", "Walking", "Dead"};
     EXPECT_EQ(a->currentState(), "Idle");  // the entry state

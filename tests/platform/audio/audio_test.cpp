@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class AudioTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Assets::SetRoots({CONVOY_SOURCE_DIR "/assets", CONVOY_BINARY_DIR "/assets"});
         SetAudioMixer(nullptr);  // a fresh recording mixer
@@ -51,11 +51,14 @@ protected:
 };
 
 TEST_F(AudioTest, EveryClipTheGameNamesLoadsFromItsResourcePath) {
-    for (const char* name : {"Audio/success", "Audio/Gong", "Audio/Tap", "Audio/Alarm", "Audio/DoorOpen", "Audio/DoorClose",
-                             "Audio/DoorSlam", "Audio/Knocking", "Audio/Drawer", "Audio/RoomAmbience", "Audio/WaveStart",
-                             "Audio/WaveEnd", "Audio/ButtonPress", "Audio/Dead", "Audio/GhostDisappear", "Audio/MonsterRoar",
-                             "Audio/ScreamFemale", "Audio/ScreamMale", "Audio/ClownScream", "Audio/DemonGirl",
-                             "Audio/ClownLaugh1", "Audio/ClownLaugh2"}) {
+    for (const char* name : {"Audio/success",      "Audio/Gong",         "Audio/Tap",
+                             "Audio/Alarm",        "Audio/DoorOpen",     "Audio/DoorClose",
+                             "Audio/DoorSlam",     "Audio/Knocking",     "Audio/Drawer",
+                             "Audio/RoomAmbience", "Audio/WaveStart",    "Audio/WaveEnd",
+                             "Audio/ButtonPress",  "Audio/Dead",         "Audio/GhostDisappear",
+                             "Audio/MonsterRoar",  "Audio/ScreamFemale", "Audio/ScreamMale",
+                             "Audio/ClownScream",  "Audio/DemonGirl",    "Audio/ClownLaugh1",
+                             "Audio/ClownLaugh2"}) {
         auto clip = AudioClip::Load(name);
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_EQ(clip->channels, 1) << name;
@@ -90,7 +93,8 @@ TEST_F(AudioTest, PlayLastsTheClipsLengthOverThePitchInRealTime) {
     EXPECT_TRUE(source->isPlaying());
     source->Stop();
     EXPECT_FALSE(source->isPlaying());
-    EXPECT_EQ(Starts(), (std::vector<std::string>{"start Audio/Gong", "start Audio/Gong", "start Audio/Tap", "stop Audio/Gong"}));
+    EXPECT_EQ(Starts(), (std::vector<std::string>{"start Audio/Gong", "start Audio/Gong",
+                                                  "start Audio/Tap", "stop Audio/Gong"}));
     EXPECT_TRUE(mixer->entries()[1].loop);
     EXPECT_TRUE(mixer->entries()[2].oneShot);
 }
@@ -112,7 +116,8 @@ TEST_F(AudioTest, DeactivatingTheObjectStopsItsSounds) {
     source->Play();
     go->SetActive(false);
     EXPECT_FALSE(source->isPlaying());
-    EXPECT_EQ(Starts(), (std::vector<std::string>{"start Audio/RoomAmbience", "stop Audio/RoomAmbience"}));
+    EXPECT_EQ(Starts(),
+              (std::vector<std::string>{"start Audio/RoomAmbience", "stop Audio/RoomAmbience"}));
 }
 
 TEST_F(AudioTest, PlayingSoundsFollowVolumeChangesAndPositionalOnesTheirObject) {
@@ -129,17 +134,31 @@ TEST_F(AudioTest, PlayingSoundsFollowVolumeChangesAndPositionalOnesTheirObject) 
     go->transform().SetPosition({6, 0, 0});
     Run(0.02);
     std::vector<std::string> seen;
-    for (auto& e : mixer->entries()) seen.push_back(e.what + " " + std::to_string(e.volume).substr(0, 4) + " " + std::to_string(int(e.spatialBlend)));
-    EXPECT_EQ(seen, (std::vector<std::string>{"start 1.00 0", "update 0.25 0", "update 0.25 1", "update 0.25 1"}));
+    for (auto& e : mixer->entries())
+        seen.push_back(e.what + " " + std::to_string(e.volume).substr(0, 4) + " " +
+                       std::to_string(int(e.spatialBlend)));
+    EXPECT_EQ(seen, (std::vector<std::string>{"start 1.00 0", "update 0.25 0", "update 0.25 1",
+                                              "update 0.25 1"}));
 }
 
 TEST(WavReader, BadFilesAreNamedWithTheFault) {
     fs::path file = fs::temp_directory_path() / ("convoy_wav_" + std::to_string(getpid()) + ".wav");
     auto header = [](uint16_t format, uint16_t bits, uint32_t dataBytes) {
         std::string h = "RIFF" + std::string(4, '\0') + "WAVEfmt ";
-        auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) h += char((v >> (8 * i)) & 0xff); };
-        auto u16 = [&](uint16_t v) { h += char(v & 0xff); h += char(v >> 8); };
-        u32(16); u16(format); u16(1); u32(8000); u32(16000); u16(2); u16(bits);
+        auto u32 = [&](uint32_t v) {
+            for (int i = 0; i < 4; ++i) h += char((v >> (8 * i)) & 0xff);
+        };
+        auto u16 = [&](uint16_t v) {
+            h += char(v & 0xff);
+            h += char(v >> 8);
+        };
+        u32(16);
+        u16(format);
+        u16(1);
+        u32(8000);
+        u32(16000);
+        u16(2);
+        u16(bits);
         h += "data";
         u32(dataBytes);
         return h;
@@ -162,7 +181,8 @@ TEST(WavReader, BadFilesAreNamedWithTheFault) {
         EXPECT_NE(error.find(c.fault), std::string::npos) << error;
     }
     // A good 16-bit file: 4 samples, 0.5 ms at 8 kHz.
-    std::ofstream(file, std::ios::binary) << header(1, 16, 8) + std::string("\x01\x00\xff\x7f\x00\x80\x00\x00", 8);
+    std::ofstream(file, std::ios::binary)
+        << header(1, 16, 8) + std::string("\x01\x00\xff\x7f\x00\x80\x00\x00", 8);
     AudioClip clip;
     std::string error;
     ASSERT_TRUE(AudioClip::ReadWav(file.string(), &clip, &error)) << error;

@@ -37,9 +37,15 @@ TEST(InputTest, KeyNames) {
         const char* name;
         KeyCode key;
     };
-    for (const Case& c : std::vector<Case>{{"back", KeyCode::Escape}, {"Escape", KeyCode::Escape}, {"a", KeyCode::A},
-                                           {"UpArrow", KeyCode::UpArrow}, {"up", KeyCode::UpArrow}, {"3", KeyCode::Alpha3},
-                                           {"enter", KeyCode::Return}, {"F12", KeyCode::F12}, {"warp", KeyCode::None}})
+    for (const Case& c : std::vector<Case>{{"back", KeyCode::Escape},
+                                           {"Escape", KeyCode::Escape},
+                                           {"a", KeyCode::A},
+                                           {"UpArrow", KeyCode::UpArrow},
+                                           {"up", KeyCode::UpArrow},
+                                           {"3", KeyCode::Alpha3},
+                                           {"enter", KeyCode::Return},
+                                           {"F12", KeyCode::F12},
+                                           {"warp", KeyCode::None}})
         EXPECT_EQ(Input::KeyFromName(c.name), c.key) << c.name;
 }
 

@@ -17,7 +17,7 @@ namespace {
 constexpr int kDefault = 27, kGameplay = 8, kOnPause = 6, kOnReward = 15, kNoFill = 5, kHidden = 12;
 
 class AdMediationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AdMediation::Settings s;
         s.initLatency = 0.5;
@@ -80,8 +80,9 @@ TEST_F(AdMediationTest, InterstitialIsAvailableOnlyAfterItsLatencyAndIsShownOnce
     Run(0.2);
     EXPECT_EQ(closed, std::vector<int>{kOnPause});
     EXPECT_TRUE(ads().Showing().empty());
-    EXPECT_EQ(events, (std::vector<std::string>{"ad_shown \"format\":\"interstitial\",\"placement\":6",
-                                                "ad_closed \"format\":\"interstitial\",\"placement\":6"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"ad_shown \"format\":\"interstitial\",\"placement\":6",
+                                        "ad_closed \"format\":\"interstitial\",\"placement\":6"}));
 }
 
 TEST_F(AdMediationTest, NoFillFiresTheFailedEventAndARetryingListenerDoesNotRecurse) {
@@ -104,7 +105,8 @@ TEST_F(AdMediationTest, NoFillFiresTheFailedEventAndARetryingListenerDoesNotRecu
 
 TEST_F(AdMediationTest, RewardedVideoCompletesOnlyWhenWatchedToTheEnd) {
     std::vector<std::string> order;
-    ads().OnRewardedVideoCompleted([&](int p) { order.push_back("completed " + std::to_string(p)); });
+    ads().OnRewardedVideoCompleted(
+        [&](int p) { order.push_back("completed " + std::to_string(p)); });
     ads().OnRewardedVideoClosed([&](int p) { order.push_back("closed " + std::to_string(p)); });
     ads().LoadRewardedVideo(kDefault);
     Run(1.1);
@@ -137,7 +139,7 @@ TEST_F(AdMediationTest, BannersAppearAfterLoadingAndOneHandleShowsOneBanner) {
 
     ads().ShowBanner(a, 4);  // the same handle again: the old banner goes at once
     EXPECT_TRUE(ads().Showing().empty());
-    ads().HideBanner(a);     // hidden before it loaded: it never appears
+    ads().HideBanner(a);  // hidden before it loaded: it never appears
     Run(1.5);
     EXPECT_TRUE(ads().Showing().empty());
 
@@ -199,7 +201,8 @@ TEST(AdSettingsFile, BadFilesAreNamedWithThePlace) {
         EXPECT_NE(error.find(path), std::string::npos) << error;
         EXPECT_NE(error.find(c.where), std::string::npos) << error;
     }
-    std::ofstream(path) << R"({"defaults": {"latency": 2}, "placements": {"5": {"fill": false}, "8": {"fill": 0.25}}})";
+    std::ofstream(path)
+        << R"({"defaults": {"latency": 2}, "placements": {"5": {"fill": false}, "8": {"fill": 0.25}}})";
     AdMediation::Settings s;
     std::string error;
     ASSERT_TRUE(AdMediation::ReadSettings(path, &s, &error)) << error;
@@ -213,7 +216,8 @@ TEST(AdSettingsFile, BadFilesAreNamedWithThePlace) {
 TEST(AdSettingsFile, TheShippedSettingsRead) {
     AdMediation::Settings s;
     std::string error;
-    EXPECT_TRUE(AdMediation::ReadSettings(CONVOY_SOURCE_DIR "/assets/ads.json", &s, &error)) << error;
+    EXPECT_TRUE(AdMediation::ReadSettings(CONVOY_SOURCE_DIR "/assets/ads.json", &s, &error))
+        << error;
     EXPECT_EQ(s.For(27).latency, 1.5);
 }
 

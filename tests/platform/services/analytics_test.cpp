@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class AnalyticsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("convoy_analytics_" + std::to_string(getpid()));
         fs::remove_all(dir);
@@ -41,12 +41,17 @@ protected:
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open((dir / "analytics.sqlite3").c_str(), &db), SQLITE_OK);
         sqlite3_stmt* st = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT kind, name, ifnull(param, '-'), ifnull(value, '-') FROM events ORDER BY id",
-                                     -1, &st, nullptr),
-                  SQLITE_OK);
+        EXPECT_EQ(
+            sqlite3_prepare_v2(
+                db,
+                "SELECT kind, name, ifnull(param, '-'), ifnull(value, '-') FROM events ORDER BY id",
+                -1, &st, nullptr),
+            SQLITE_OK);
         while (st && sqlite3_step(st) == SQLITE_ROW) {
             std::string r;
-            for (int c = 0; c < 4; ++c) r += std::string(c ? "|" : "") + reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            for (int c = 0; c < 4; ++c)
+                r += std::string(c ? "|" : "") +
+                     reinterpret_cast<const char*>(sqlite3_column_text(st, c));
             rows.push_back(r);
         }
         sqlite3_finalize(st);
@@ -67,7 +72,9 @@ TEST_F(AnalyticsTest, EventsGoToTheFileAndTheTranscriptVerbatim) {
     EXPECT_EQ(Rows(), (std::vector<std::string>{"event|LevelProgression|Completed|Level1",
                                                 "event|LevelProgression|Started|" + hostile,
                                                 "custom|Wave \"3\" done|-|-"}));
-    EXPECT_EQ(events[0], "analytics \"event\":\"LevelProgression\",\"param\":\"Completed\",\"value\":\"Level1\"");
+    EXPECT_EQ(
+        events[0],
+        "analytics \"event\":\"LevelProgression\",\"param\":\"Completed\",\"value\":\"Level1\"");
     EXPECT_EQ(events[2], "analytics_custom \"name\":\"Wave \\\"3\\\" done\"");
     // The file is appended to, also after it was closed.
     Analytics::CustomEvent("again");

@@ -32,15 +32,16 @@ struct Kinds {
 };
 
 class OpenUrlTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("convoy_opener_" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         // Stands in for the desktop opener: writes each argument it was given on a line of its own.
         opener = dir / "record-argv";
-        std::ofstream(opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.out.tmp\"\n"
-                                 "printf '%s\\n' \"$#\" >> \"$0.out.tmp\"\nmv \"$0.out.tmp\" \"$0.out\"\n";
+        std::ofstream(opener)
+            << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.out.tmp\"\n"
+               "printf '%s\\n' \"$#\" >> \"$0.out.tmp\"\nmv \"$0.out.tmp\" \"$0.out\"\n";
         fs::permissions(opener, fs::perms::owner_all);
         Application::SetOpener(Application::Opener::System);
         Application::SetOpenerProgram(opener.string());
@@ -53,7 +54,8 @@ protected:
     // The recorded argument lines (the last line is the argument count), once the opener ran.
     std::vector<std::string> Recorded() {
         fs::path out = opener.string() + ".out";
-        for (int i = 0; i < 500 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 500 && !fs::exists(out); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::vector<std::string> lines;
         std::ifstream in(out);
         for (std::string l; std::getline(in, l);) lines.push_back(l);
@@ -70,13 +72,15 @@ TEST_F(OpenUrlTest, AddressReachesTheOpenerAsOneArgumentAndNoShellEverSeesIt) {
              "https://example.test/$(touch " + marker + ")",
              "https://example.test/; touch " + marker,
              "https://example.test/`touch " + marker + "`",
-             "mailto:help@example.test?subject=Issues%20With&body=it's \"quoted\" | touch " + marker,
+             "mailto:help@example.test?subject=Issues%20With&body=it's \"quoted\" | touch " +
+                 marker,
          }) {
         Kinds kinds;
         ASSERT_TRUE(Application::OpenURL(address)) << address;
         EXPECT_EQ(Recorded(), (std::vector<std::string>{address, "1"})) << address;
         EXPECT_FALSE(fs::exists(marker)) << address;
-        EXPECT_EQ(kinds.lines, std::vector<std::string>{"url \"address\":" + Transcript::Escape(address)});
+        EXPECT_EQ(kinds.lines,
+                  std::vector<std::string>{"url \"address\":" + Transcript::Escape(address)});
     }
 }
 
@@ -93,7 +97,8 @@ TEST(ApplicationTest, HeadlessOpenUrlOnlyRecords) {
     Kinds kinds;
     ASSERT_EQ(Application::opener(), Application::Opener::Record);
     EXPECT_TRUE(Application::OpenURL("https://example.test/$(id)"));
-    EXPECT_EQ(kinds.lines, std::vector<std::string>{"url \"address\":\"https://example.test/$(id)\""});
+    EXPECT_EQ(kinds.lines,
+              std::vector<std::string>{"url \"address\":\"https://example.test/$(id)\""});
 }
 
 TEST(ApplicationTest, QuitEndsTheRunAndToastsShowForTwoSeconds) {
@@ -108,13 +113,15 @@ TEST(ApplicationTest, QuitEndsTheRunAndToastsShowForTwoSeconds) {
     EXPECT_FALSE(engine.quitRequested);
     Application::Quit();
     EXPECT_TRUE(engine.quitRequested);
-    EXPECT_EQ(kinds.lines, (std::vector<std::string>{"toast \"text\":\"No Video is Availble, Please Try Later.\"",
-                                                     "quit "}));
+    EXPECT_EQ(kinds.lines,
+              (std::vector<std::string>{
+                  "toast \"text\":\"No Video is Availble, Please Try Later.\"", "quit "}));
 }
 
 TEST(ApplicationTest, ScreenKeepsTheRequestedResolutionAndTellsTheWindow) {
     static int applied[3];
-    Screen::SetApplyHook([](int w, int h, bool f) { applied[0] = w, applied[1] = h, applied[2] = f; });
+    Screen::SetApplyHook(
+        [](int w, int h, bool f) { applied[0] = w, applied[1] = h, applied[2] = f; });
     Screen::SetResolution(1024, 576, true);
     EXPECT_EQ(Screen::width(), 1024);
     EXPECT_EQ(applied[1], 576);

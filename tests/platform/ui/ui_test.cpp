@@ -1,3 +1,5 @@
+#include "platform/ui/ui.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,13 +10,12 @@
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/transcript.h"
-#include "platform/ui/ui.h"
 
 namespace convoy {
 
 // Counts the calls a button's on-click list makes on it.
 class ClickCounter : public Behaviour {
-public:
+  public:
     int count = 0;
     void Count() { ++count; }
     void Add(int n) { count += n; }
@@ -39,10 +40,12 @@ struct Events {
 };
 
 class UiTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(engine.scenes().LoadFileNow(CONVOY_SOURCE_DIR "/tests/fixtures/ui_panel.json", &error)) << error;
+        ASSERT_TRUE(
+            engine.scenes().LoadFileNow(CONVOY_SOURCE_DIR "/tests/fixtures/ui_panel.json", &error))
+            << error;
         engine.Frame(1.0 / 60);
         counter = GameObject::Find("Counter")->GetComponent<ClickCounter>();
         ASSERT_NE(counter, nullptr);
@@ -73,7 +76,11 @@ TEST_F(UiTest, ButtonRunsItsListOnlyWhenActiveEnabledAndInteractable) {
         {"Canvas/Locked", [](Button&) {}},
         {"Canvas/Hidden", [](Button&) {}},
         {"Canvas/Play", [](Button& b) { b.SetEnabled(false); }},
-        {"Canvas/Play", [](Button& b) { b.SetEnabled(true); b.gameObject().transform().parent()->gameObject().SetActive(false); }},
+        {"Canvas/Play",
+         [](Button& b) {
+             b.SetEnabled(true);
+             b.gameObject().transform().parent()->gameObject().SetActive(false);
+         }},
     };
     for (auto& c : refused) {
         Button* b = Obj(c.path)->GetComponent<Button>();
@@ -163,7 +170,8 @@ TEST_F(UiTest, TweenReversedMidwayAndDirectSetActive) {
 
 TEST_F(UiTest, RectTransformLayoutInReferencePixels) {
     // Fixed size centred, offset down by 100: 200 x 60 around (512, 188).
-    EXPECT_EQ(Obj("Canvas/Play")->GetComponent<RectTransform>()->ReferenceRect(), (UIRect{412, 158, 200, 60}));
+    EXPECT_EQ(Obj("Canvas/Play")->GetComponent<RectTransform>()->ReferenceRect(),
+              (UIRect{412, 158, 200, 60}));
     // Stretched with a 20 px margin all round.
     auto* panel = Obj("Canvas/Panel")->GetComponent<RectTransform>();
     EXPECT_EQ(panel->ReferenceRect(), (UIRect{20, 20, 984, 536}));
@@ -184,7 +192,8 @@ TEST_F(UiTest, ValuesStayInRangeAndReportChanges) {
     EXPECT_EQ(seen, (std::vector<float>{5, 10, 0}));  // no report when clamping leaves it unchanged
 
     auto* image = go->AddComponent<Image>();
-    for (auto [in, out] : std::vector<std::pair<float, float>>{{-0.5f, 0}, {0.25f, 0.25f}, {3, 1}}) {
+    for (auto [in, out] :
+         std::vector<std::pair<float, float>>{{-0.5f, 0}, {0.25f, 0.25f}, {3, 1}}) {
         image->SetFillAmount(in);
         EXPECT_FLOAT_EQ(image->FillAmount(), out);
     }
