@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
                 code = 1;
                 break;
             }
-            if (engine.quitRequested) break;
+            // A script whose last step quits the game has reached its end.
             if (hasEnd) {
                 bool all = true;
                 for (auto& x : extensions)
@@ -194,6 +194,7 @@ int main(int argc, char** argv) {
                     break;
                 }
             }
+            if (engine.quitRequested) break;
         }
         if (code == 0) {
             if (!until.empty() && !matched) {

@@ -127,6 +127,45 @@ bool Input::anyKeyDown() {
     return std::any_of(S().down.begin() + 1, S().down.end(), [](bool b) { return b; });
 }
 
+namespace {
+// The keys behind a virtual button; false (after one log line) for an unknown name.
+bool ButtonKeys(std::string_view name, KeyCode (&keys)[2]) {
+    struct B {
+        const char* name;
+        KeyCode a, b;
+    };
+    static const B kButtons[] = {{"Fire1", KeyCode::Mouse0, KeyCode::LeftControl},
+                                 {"Fire2", KeyCode::Mouse1, KeyCode::RightControl},
+                                 {"Jump", KeyCode::Space, KeyCode::None},
+                                 {"Submit", KeyCode::Return, KeyCode::None},
+                                 {"Cancel", KeyCode::Escape, KeyCode::None}};
+    for (const B& b : kButtons)
+        if (name == b.name) {
+            keys[0] = b.a;
+            keys[1] = b.b;
+            return true;
+        }
+    if (S().warned.insert("button " + std::string(name)).second)
+        Debug::LogWarning("Input: no button named \"" + std::string(name) + "\"");
+    return false;
+}
+template <class F>
+bool AnyOf(std::string_view name, F test) {
+    KeyCode keys[2];
+    return ButtonKeys(name, keys) && (test(keys[0]) || test(keys[1]));
+}
+}  // namespace
+
+bool Input::GetButton(std::string_view n) {
+    return AnyOf(n, [](KeyCode k) { return GetKey(k); });
+}
+bool Input::GetButtonDown(std::string_view n) {
+    return AnyOf(n, [](KeyCode k) { return GetKeyDown(k); });
+}
+bool Input::GetButtonUp(std::string_view n) {
+    return AnyOf(n, [](KeyCode k) { return GetKeyUp(k); });
+}
+
 Vector3 Input::mousePosition() {
     return {S().mouseX, S().mouseY, 0};
 }

@@ -94,6 +94,12 @@ struct Input {
     static bool GetKey(std::string_view name);
     static bool GetKeyDown(std::string_view name);
     static bool GetKeyUp(std::string_view name);
+    // Virtual buttons: "Fire1" (left mouse button, left Ctrl), "Fire2" (right mouse button,
+    // right Ctrl), "Jump" (Space), "Submit" (Return), "Cancel" (Escape). An unknown name reads
+    // false and logs once.
+    static bool GetButton(std::string_view name);
+    static bool GetButtonDown(std::string_view name);
+    static bool GetButtonUp(std::string_view name);
     // The device back key went down this frame (Escape).
     static bool BackPressed() { return GetKeyDown(KeyCode::Escape); }
     static bool anyKey();

@@ -32,6 +32,20 @@ TEST(InputTest, KeyEdgesLastOneFrame) {
     EXPECT_FALSE(Input::GetKeyUp(KeyCode::Escape));
 }
 
+TEST(InputTest, VirtualButtonsFollowTheirKeys) {
+    Engine engine;
+    Input::SetMouseButton(0, true);
+    EXPECT_TRUE(Input::GetButtonDown("Fire1"));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_FALSE(Input::GetButton("Fire2"));
+    engine.Frame(0.02);
+    Input::SetMouseButton(0, false);
+    Input::SetKey(KeyCode::LeftControl, true);  // the other key of the same button
+    EXPECT_TRUE(Input::GetButton("Fire1"));
+    EXPECT_TRUE(Input::GetButtonUp("Fire1"));
+    EXPECT_FALSE(Input::GetButton("Warp"));
+}
+
 TEST(InputTest, KeyNames) {
     struct Case {
         const char* name;
