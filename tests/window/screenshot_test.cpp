@@ -167,6 +167,9 @@ TEST(WindowShots, FixtureSceneShowsWorldHudAndMinimap) {
     // The fuel bar is filled to 60%: orange up to x = 20 + 132, none after.
     EXPECT_GT(img.Share(22, 92, 150, 106, Orange), 0.95);
     EXPECT_LT(img.Share(156, 92, 238, 106, Orange), 0.02);
+    // The gauge's needle is turned 45 degrees counter-clockwise about its foot: it points up-left.
+    EXPECT_GT(img.Share(910, 460, 926, 476, White), 0.15);
+    EXPECT_EQ(img.Share(952, 460, 968, 476, White), 0.0);
     // The minimap shows the top camera's picture, with the red dot only that camera draws.
     EXPECT_GT(img.Share(904, 80, 944, 120, [](int r, int g, int b) { return r > 180 && g < 90 && b < 90; }), 0.05);
     EXPECT_EQ(img.Share(0, 0, 840, 576, [](int r, int g, int b) { return r > 240 && g < 60 && b < 60; }), 0.0);

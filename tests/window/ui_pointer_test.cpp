@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
+#include "platform/graphics/ui_pointer.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/ui/ui.h"
@@ -104,6 +105,28 @@ TEST_F(UiPointerTest, TogglesFlipAndSlidersFollowTheDrag) {
     ui.HandlePointer({600, 320, false, false, false});
     Frame();
     EXPECT_EQ(slider->value, 0.0f);
+}
+
+TEST_F(UiPointerTest, AHoldControlIsHeldFromPressToRelease) {
+    Frame();
+    ObjectId pedal = GameObject::Find("Canvas/Pedal")->id();
+    ui.HandlePointer({950, 500, true, true, false});
+    Frame();
+    EXPECT_EQ(UIPointer::held(), pedal);
+    // Sliding off it keeps it held (a thumb on a pedal), and the position follows.
+    ui.HandlePointer({700, 450, true, false, false});
+    Frame();
+    EXPECT_EQ(UIPointer::held(), pedal);
+    EXPECT_NEAR(UIPointer::position().x, 700.0f, 0.01f);
+    EXPECT_NEAR(UIPointer::pressPosition().x, 950.0f, 0.01f);
+    ui.HandlePointer({700, 450, false, false, true});
+    Frame();
+    EXPECT_FALSE(UIPointer::held());
+    // A press elsewhere holds nothing.
+    ui.HandlePointer({600, 500, true, true, false});
+    Frame();
+    EXPECT_FALSE(UIPointer::held());
+    ui.HandlePointer({600, 500, false, false, true});
 }
 
 }  // namespace

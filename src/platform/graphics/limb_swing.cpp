@@ -5,10 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 
-#if __has_include("platform/anim/animator.h")
 #include "platform/anim/animator.h"
-#define CONVOY_LIMB_ANIMATOR 1
-#endif
 
 namespace convoy {
 
@@ -28,13 +25,11 @@ void LimbSwing::Awake() {
 
 bool LimbSwing::Walking() {
     Transform& root = transform().root();
-#ifdef CONVOY_LIMB_ANIMATOR
     for (Transform* t = transform().parent(); t; t = t->parent())
         if (auto* a = t->gameObject().GetComponent<Animator>()) {
             if (a->HasParameter(parameter)) return a->GetBool(parameter);
             break;
         }
-#endif
     // No walk flag: walking is moving.
     Vector3 p = root.position();
     bool moving = false;

@@ -1,7 +1,5 @@
 #include "platform/render/sdl_audio_mixer.h"
 
-// Built once the audio package is there.
-#if __has_include("platform/audio/audio_mixer.h")
 
 #include <SDL.h>
 
@@ -166,5 +164,3 @@ std::unique_ptr<AudioMixer> OpenSdlAudioMixer(std::string* error) {
 }
 
 }  // namespace convoy
-
-#endif

@@ -10,6 +10,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/graphics/on_screen_control.h"
+#include "platform/graphics/ui_pointer.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/ui/ui.h"
 
@@ -25,28 +27,37 @@ ImU32 ToU32(const Color& c, float alpha = 1.0f) {
     return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a * alpha));
 }
 
-// Reference point (x right, y down from the top) -> window pixels, and an alpha for the subtree.
+// Reference point (x right, y down from the top) -> window pixels: a 2D affine map (scale, turn,
+// move), and an alpha for the subtree.
 struct Xf {
-    float s = 1, ox = 0, oy = 0;
+    float m00 = 1, m01 = 0, m10 = 0, m11 = 1, tx = 0, ty = 0;
     float alpha = 1;
-    ImVec2 operator()(float x, float y) const { return {x * s + ox, y * s + oy}; }
-    // Scaling by e about (cx, cy) before this mapping.
-    Xf ScaledAbout(float cx, float cy, float e) const {
+    ImVec2 operator()(float x, float y) const { return {m00 * x + m01 * y + tx, m10 * x + m11 * y + ty}; }
+    float scale() const { return std::sqrt(std::fabs(m00 * m11 - m01 * m10)); }
+    bool axisAligned() const { return std::fabs(m01) < 1e-6f && std::fabs(m10) < 1e-6f; }
+    // This map after a local one p -> A p + u.
+    Xf Then(float a00, float a01, float a10, float a11, float ux, float uy) const {
         Xf r = *this;
-        r.s = s * e;
-        r.ox = ox + s * cx * (1 - e);
-        r.oy = oy + s * cy * (1 - e);
+        r.m00 = m00 * a00 + m01 * a10;
+        r.m01 = m00 * a01 + m01 * a11;
+        r.m10 = m10 * a00 + m11 * a10;
+        r.m11 = m10 * a01 + m11 * a11;
+        r.tx = m00 * ux + m01 * uy + tx;
+        r.ty = m10 * ux + m11 * uy + ty;
         return r;
     }
-    Xf Moved(float dx, float dy) const {
-        Xf r = *this;
-        r.ox += dx * s;
-        r.oy += dy * s;
-        return r;
+    Xf ScaledAbout(float cx, float cy, float e) const { return Then(e, 0, 0, e, cx * (1 - e), cy * (1 - e)); }
+    Xf Moved(float dx, float dy) const { return Then(1, 0, 0, 1, dx, dy); }
+    // Scaled by (sx, sy), then turned by `degrees` counter-clockwise as seen on screen, about (cx, cy).
+    Xf TurnedAbout(float cx, float cy, float degrees, float sx, float sy) const {
+        float r = degrees * Mathf::Deg2Rad, c = std::cos(r), s = std::sin(r);
+        // y grows downwards here, so a visual counter-clockwise turn is a negative one.
+        float a00 = c * sx, a01 = s * sy, a10 = -s * sx, a11 = c * sy;
+        return Then(a00, a01, a10, a11, cx - (a00 * cx + a01 * cy), cy - (a10 * cx + a11 * cy));
     }
 };
 
-enum class HitKind { Blocker, Button, Toggle, Slider };
+enum class HitKind { Blocker, Button, Toggle, Slider, Hold };
 
 struct Hit {
     ImVec2 a, b;
@@ -133,10 +144,13 @@ void UiRenderer::SetWindowSize(int width, int height) {
     d.winW = std::max(1, width);
     d.winH = std::max(1, height);
     float s = std::min(d.winW / kRefW, d.winH / kRefH);
-    d.root = {s, (d.winW - kRefW * s) * 0.5f, (d.winH - kRefH * s) * 0.5f, 1};
+    d.root = Xf{};
+    d.root.m00 = d.root.m11 = s;
+    d.root.tx = (d.winW - kRefW * s) * 0.5f;
+    d.root.ty = (d.winH - kRefH * s) * 0.5f;
 }
 
-float UiRenderer::scale() const { return impl_->root.s; }
+float UiRenderer::scale() const { return impl_->root.scale(); }
 ImDrawList* UiRenderer::drawList() const { return impl_->dl ? impl_->dl : ImGui::GetBackgroundDrawList(); }
 
 void UiRenderer::HandlePointer(const PointerInput& p) {
@@ -144,6 +158,8 @@ void UiRenderer::HandlePointer(const PointerInput& p) {
     d.pointer = p;
     const Hit* top = d.TopAt(p.x, p.y);
     d.hovered = top && top->kind != HitKind::Blocker ? top->object : ObjectId{};
+    const float s = d.root.scale() > 0 ? d.root.scale() : 1.0f;
+    const Vector2 ref{(p.x - d.root.tx) / s, (p.y - d.root.ty) / s};
     if (p.pressed) {
         d.pressX = p.x;
         d.pressY = p.y;
@@ -151,8 +167,10 @@ void UiRenderer::HandlePointer(const PointerInput& p) {
         if (top && top->kind != HitKind::Blocker) {
             d.pressed = top->object;
             d.pressedKind = top->kind;
+            if (top->kind == HitKind::Hold) UIPointer::Press(top->object, ref);
         }
     }
+    UIPointer::Move(ref);
     // A held slider follows the pointer, inside its rectangle or not.
     if (d.pressed && d.pressedKind == HitKind::Slider && (p.down || p.released)) {
         auto* go = static_cast<GameObject*>(Object::Resolve(d.pressed));
@@ -172,7 +190,10 @@ void UiRenderer::HandlePointer(const PointerInput& p) {
                 }
             }
         }
-        if (!p.down) d.pressed = {};
+        if (!p.down) {
+            d.pressed = {};
+            UIPointer::Release();
+        }
     }
 }
 
@@ -260,9 +281,32 @@ static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRe
             case TweenStyle::SlideFromRight: xf = xf.Moved((1 - e) * (kRefW - x), 0); break;
         }
     }
-    ImVec2 a = xf(x, y), b = xf(x + w, y + h);
+    // The object's own turn and scale (a needle, a pulsing icon), about its pivot.
+    {
+        const Transform& t = go->transform();
+        Vector3 sc = t.localScale();
+        float z = t.localEulerAngles().z;
+        if (z != 0 || sc.x != 1 || sc.y != 1) {
+            float pvx = 0.5f, pvy = 0.5f;
+            if (auto* rt = go->GetComponent<RectTransform>()) pvx = rt->pivot.x, pvy = rt->pivot.y;
+            xf = xf.TurnedAbout(x + w * pvx, y + h * (1 - pvy), z, sc.x, sc.y);
+        }
+    }
+    ImVec2 c00 = xf(x, y), c10 = xf(x + w, y), c11 = xf(x + w, y + h), c01 = xf(x, y + h);
+    ImVec2 a(std::min({c00.x, c10.x, c11.x, c01.x}), std::min({c00.y, c10.y, c11.y, c01.y}));
+    ImVec2 b(std::max({c00.x, c10.x, c11.x, c01.x}), std::max({c00.y, c10.y, c11.y, c01.y}));
     ImDrawList* dl = d.dl;
-    float px = xf.s;  // window pixels per reference pixel
+    float px = xf.scale();  // window pixels per reference pixel
+    // A rectangle of the reference screen, filled, turned with the object when it is turned.
+    auto fillRect = [&](float x0, float y0, float x1, float y1, ImU32 col, float rounding) {
+        if (xf.axisAligned()) {
+            ImVec2 p = xf(x0, y0), q = xf(x1, y1);
+            dl->AddRectFilled(ImVec2(std::min(p.x, q.x), std::min(p.y, q.y)), ImVec2(std::max(p.x, q.x), std::max(p.y, q.y)), col,
+                              rounding);
+        } else {
+            dl->AddQuadFilled(xf(x0, y0), xf(x1, y0), xf(x1, y1), xf(x0, y1), col);
+        }
+    };
 
     convoy::Button* button = go->GetComponent<convoy::Button>();
     if (button && !button->enabled()) button = nullptr;
@@ -270,10 +314,13 @@ static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRe
     if (toggle && !toggle->enabled()) toggle = nullptr;
     Slider* slider = go->GetComponent<Slider>();
     if (slider && !slider->enabled()) slider = nullptr;
+    OnScreenControl* hold = go->GetComponent<OnScreenControl>();
+    if (hold && !hold->enabled()) hold = nullptr;
 
     // Colour tint of a button's graphic by its state.
     Color tint = Color::white();
     bool pressedHere = d.pressed == go->id() && d.pointer.down;
+    if (hold && pressedHere) tint = {0.72f, 0.72f, 0.72f, 1};
     if (button || toggle) {
         bool clickable = button ? button->IsClickable() : toggle->interactable;
         if (!clickable) tint = {0.62f, 0.62f, 0.62f, 0.6f};
@@ -292,11 +339,11 @@ static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRe
                 unsigned tex = d.scene ? d.scene->Texture(sp.substr(3)) : 0;
                 if (tex) {
                     // Offscreen pictures are stored bottom row first.
-                    ImVec2 b2 = b, uv1(1, 0);
-                    if (img->fillMethod == FillMethod::Horizontal) { b2.x = a.x + (b.x - a.x) * fill; uv1.x = fill; }
-                    dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), a, b2, ImVec2(0, 1), uv1, col);
+                    float fx = img->fillMethod == FillMethod::Horizontal ? fill : 1.0f;
+                    dl->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), c00, xf(x + w * fx, y),
+                                     xf(x + w * fx, y + h), c01, ImVec2(0, 1), ImVec2(fx, 1), ImVec2(fx, 0), ImVec2(0, 0), col);
                 } else {
-                    dl->AddRectFilled(a, b, ToU32({0.05f, 0.08f, 0.1f, c.a}, alpha));
+                    fillRect(x, y, x + w, y + h, ToU32({0.05f, 0.08f, 0.1f, c.a}, alpha), 0);
                 }
             } else if (img->fillMethod == FillMethod::Radial360 && fill < 0.999f) {
                 ImVec2 ctr((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
@@ -324,23 +371,29 @@ static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRe
                 dl->PathFillConvex(col);
                 dl->Flags = keep;
             } else {
-                ImVec2 a2 = a, b2 = b;
-                if (img->fillMethod == FillMethod::Horizontal) b2.x = a.x + (b.x - a.x) * fill;
-                else if (img->fillMethod == FillMethod::Vertical) a2.y = b.y - (b.y - a.y) * fill;
+                float x0 = x, y0 = y, x1 = x + w, y1 = y + h;
+                if (img->fillMethod == FillMethod::Horizontal) x1 = x + w * fill;
+                else if (img->fillMethod == FillMethod::Vertical) y0 = y + h * (1 - fill);
                 if (Has(sp, "circle") || Has(sp, "knob") || Has(sp, "dot")) {
-                    ImVec2 ctr((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
-                    dl->AddCircleFilled(ctr, std::min(b.x - a.x, b.y - a.y) * 0.5f, col, 40);
+                    ImVec2 ctr = xf(x + w * 0.5f, y + h * 0.5f);
+                    dl->AddCircleFilled(ctr, std::min(w, h) * 0.5f * px, col, 40);
                 } else if (Has(sp, "ring")) {
-                    ImVec2 ctr((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
-                    float rad = std::min(b.x - a.x, b.y - a.y) * 0.5f;
+                    ImVec2 ctr = xf(x + w * 0.5f, y + h * 0.5f);
+                    float rad = std::min(w, h) * 0.5f * px;
                     dl->AddCircle(ctr, rad * 0.9f, col, 48, std::max(2.0f, rad * 0.16f));
+                } else if (Has(sp, "needle") || Has(sp, "pointer")) {
+                    // A tapered needle along the rectangle's long side.
+                    bool tall = h >= w;
+                    ImVec2 base0 = tall ? xf(x, y + h) : xf(x, y), base1 = tall ? xf(x + w, y + h) : xf(x, y + h);
+                    ImVec2 tip = tall ? xf(x + w * 0.5f, y) : xf(x + w, y + h * 0.5f);
+                    dl->AddTriangleFilled(base0, base1, tip, col);
                 } else {
-                    float rounding = (Has(sp, "round") || Has(sp, "button") || Has(sp, "panel")) ? std::min(10.0f * px, (b2.y - a2.y) * 0.5f) : 0.0f;
-                    dl->AddRectFilled(a2, b2, col, rounding);
+                    float rounding = (Has(sp, "round") || Has(sp, "button") || Has(sp, "panel")) ? std::min(10.0f * px, (y1 - y0) * px * 0.5f) : 0.0f;
+                    fillRect(x0, y0, x1, y1, col, rounding);
                 }
             }
         }
-        if (img->raycastTarget && !button && !toggle && !slider)
+        if (img->raycastTarget && !button && !toggle && !slider && !hold)
             d.building.push_back({a, b, go->id(), HitKind::Blocker});
     }
 
@@ -372,6 +425,7 @@ static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRe
         d.building.push_back({a, b, go->id(), HitKind::Toggle});
     }
     if (button) d.building.push_back({a, b, go->id(), HitKind::Button});
+    if (hold) d.building.push_back({a, b, go->id(), HitKind::Hold});
 
     if (auto* text = go->GetComponent<Text>(); text && text->enabled() && !text->text.empty()) {
         float ax, ay;
@@ -386,7 +440,7 @@ static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRe
 void UiRenderer::DrawMessage(const std::string& title, const std::string& text) {
     Impl& d = *impl_;
     ImDrawList* dl = ImGui::GetForegroundDrawList();
-    float s = d.root.s;
+    float s = d.root.scale();
     ImVec2 a = d.root(64, 96), b = d.root(kRefW - 64, kRefH - 96);
     dl->AddRectFilled(ImVec2(0, 0), ImVec2(float(d.winW), float(d.winH)), IM_COL32(20, 22, 28, 255));
     dl->AddRectFilled(a, b, IM_COL32(60, 24, 24, 255), 12 * s);
@@ -402,15 +456,15 @@ void UiRenderer::Label(const Rect& r, std::string_view text, const Color& color,
     ImVec2 a = d.root(r.x, r.y), b = d.root(r.x + r.width, r.y + r.height);
     float ax = (align == GUIAlign::UpperCenter || align == GUIAlign::MiddleCenter) ? 0.5f : 0.0f;
     float ay = (align == GUIAlign::MiddleLeft || align == GUIAlign::MiddleCenter) ? 0.5f : 0.0f;
-    DrawText(ImGui::GetBackgroundDrawList(), a.x, a.y, b.x - a.x, b.y - a.y, text, float(fontSize) * d.root.s, ToU32(color), ax, ay,
+    DrawText(ImGui::GetBackgroundDrawList(), a.x, a.y, b.x - a.x, b.y - a.y, text, float(fontSize) * d.root.scale(), ToU32(color), ax, ay,
              false);
 }
 
 void UiRenderer::Box(const Rect& r, std::string_view text, const Color& background, const Color& color, int fontSize) {
     Impl& d = *impl_;
     ImVec2 a = d.root(r.x, r.y), b = d.root(r.x + r.width, r.y + r.height);
-    ImGui::GetBackgroundDrawList()->AddRectFilled(a, b, ToU32(background), 4 * d.root.s);
-    DrawText(ImGui::GetBackgroundDrawList(), a.x, a.y + 4 * d.root.s, b.x - a.x, b.y - a.y, text, float(fontSize) * d.root.s,
+    ImGui::GetBackgroundDrawList()->AddRectFilled(a, b, ToU32(background), 4 * d.root.scale());
+    DrawText(ImGui::GetBackgroundDrawList(), a.x, a.y + 4 * d.root.scale(), b.x - a.x, b.y - a.y, text, float(fontSize) * d.root.scale(),
              ToU32(color), 0.5f, 0.0f, false);
 }
 
@@ -423,8 +477,8 @@ bool UiRenderer::Button(const Rect& r, std::string_view text, const Color& backg
     Color bg = background;
     float k = held && over ? 0.7f : (over ? 1.25f : 1.0f);
     bg = {bg.r * k, bg.g * k, bg.b * k, bg.a};
-    ImGui::GetBackgroundDrawList()->AddRectFilled(a, b, ToU32(bg), 4 * d.root.s);
-    DrawText(ImGui::GetBackgroundDrawList(), a.x, a.y, b.x - a.x, b.y - a.y, text, float(fontSize) * d.root.s, ToU32(color), 0.5f,
+    ImGui::GetBackgroundDrawList()->AddRectFilled(a, b, ToU32(bg), 4 * d.root.scale());
+    DrawText(ImGui::GetBackgroundDrawList(), a.x, a.y, b.x - a.x, b.y - a.y, text, float(fontSize) * d.root.scale(), ToU32(color), 0.5f,
              0.5f, false);
     return d.pointer.released && over && inside(d.pressX, d.pressY);
 }

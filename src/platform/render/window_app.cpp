@@ -20,12 +20,10 @@
 #include "platform/core/time.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/gui.h"
+#include "platform/graphics/on_screen_control.h"
 #include "platform/input/input.h"
-#if __has_include("platform/audio/audio_mixer.h")
 #include "platform/audio/audio_mixer.h"
 #include "platform/render/sdl_audio_mixer.h"
-#define CONVOY_HAS_AUDIO 1
-#endif
 #include "platform/render/gl.h"
 #include "platform/render/overlays.h"
 #include "platform/render/scene_renderer.h"
@@ -81,19 +79,22 @@ public:
         Registry::SetField(*input, "handbrake", Data(hand), nullptr);
     }
 
-    // The MobileInput the player's vehicle reads: the one on "Canvas", else the one on the
-    // vehicle tagged "Player".
-    static Component* PlayerInput() {
-        if (GameObject* canvas = GameObject::Find("Canvas"))
-            if (Component* c = canvas->GetComponent("MobileInput")) return c;
-        for (GameObject* p : GameObject::FindGameObjectsWithTag("Player"))
-            if (Component* c = p->GetComponent("MobileInput")) return c;
-        return nullptr;
-    }
+    static Component* PlayerInput() { return OnScreenControl::PlayerInput(); }
 
 private:
     bool wasActive_ = false;
 };
+
+// Runs a button operation of the player's BusInput, as its on-screen button would.
+void PressBusButton(const char* op) {
+    if (!Engine::CurrentOrNull()) return;
+    for (GameObject* go : Engine::Current().LiveObjects()) {
+        if (!go->activeInHierarchy() || !go->GetComponent("BusInput")) continue;
+        std::string error;
+        if (!Registry::CallOn(*go, "BusInput", op, OpArg{}, &error)) Debug::LogWarning(error);
+        return;
+    }
+}
 
 KeyCode KeyFor(SDL_Scancode sc) {
     if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return KeyCode(int(KeyCode::A) + (sc - SDL_SCANCODE_A));
@@ -214,11 +215,9 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
     GUI::SetBackend(&ui);
 
     {
-#ifdef CONVOY_HAS_AUDIO
         std::string audioError;
         if (auto mixer = OpenSdlAudioMixer(&audioError)) SetAudioMixer(std::move(mixer));
         else Debug::LogWarning("no sound: " + audioError);
-#endif
         Engine engine;
         std::string loadError;
         bool started = code == 0 && StartRun(run, exePath, engine, &loadError);
@@ -282,6 +281,8 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
                         if (e.key.repeat) break;
                         KeyCode k = KeyFor(e.key.keysym.scancode);
                         if (k != KeyCode::None) Input::SetKey(k, e.type == SDL_KEYDOWN);
+                        // The bus's view and light buttons have keys: C and L.
+                        if (e.type == SDL_KEYDOWN && (k == KeyCode::C || k == KeyCode::L)) PressBusButton(k == KeyCode::C ? "ChangeViewAngle" : "LightSwitch");
                         break;
                     }
                     case SDL_CONTROLLERBUTTONDOWN:
@@ -410,9 +411,7 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
         }
         engine.drawHook = nullptr;
         if (pad) SDL_GameControllerClose(pad);
-#ifdef CONVOY_HAS_AUDIO
         SetAudioMixer(nullptr);
-#endif
     }
 
     GUI::SetBackend(nullptr);

@@ -1,0 +1,36 @@
+#pragma once
+// An on-screen driving control (a pedal, a steering button or wheel) on a UI element: while the
+// pointer holds it down it drives the player's MobileInput, and letting go puts its value back
+// to 0. Pedals and buttons give `amount`; a steering wheel steers by how far the pointer has
+// been dragged sideways from where it pressed (half the control's width is full lock).
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/registry.h"
+
+namespace convoy {
+
+enum class DriveControl { Accelerator, Brake, Handbrake, SteerLeft, SteerRight, SteeringWheel };
+
+class OnScreenControl : public Behaviour {
+public:
+    DriveControl control = DriveControl::Accelerator;
+    float amount = 1;
+    ObjectRef input;   // the object with the MobileInput; empty: the player's (see PlayerInput)
+
+    void Update() override;
+    void OnDisable() override;
+
+    // The MobileInput the player's vehicle reads: the one on "Canvas", else the one on an object
+    // tagged "Player". nullptr when the scene has none.
+    static Component* PlayerInput();
+    bool holding() const { return holding_; }
+
+private:
+    Component* Target() const;
+    void Write(float value);
+    bool holding_ = false;
+};
+
+}  // namespace convoy
+
+CONVOY_ENUM(convoy::DriveControl, "Accelerator", "Brake", "Handbrake", "SteerLeft", "SteerRight", "SteeringWheel");
