@@ -61,6 +61,7 @@ void Text::SetText(const std::string& value) {
 }
 
 void Text::TraceChanges() {
+    if (!Transcript::TraceText()) return;  // nothing to report: no need to look
     for (Text* t : LiveTexts()) {
         if (!t->gameObject().isLive() || t->gameObject().destroyed()) continue;
         if (!t->baselined_) {

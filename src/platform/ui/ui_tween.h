@@ -6,6 +6,9 @@
 // "Open" is the state the panel is heading for: true from the moment Open() is called, false from
 // the moment Close() is called. A panel no one has tweened yet is open exactly when it is active,
 // also when other code switched it on or off directly.
+//
+// With game time (the default) a tween stands still while the game is paused; a panel that opens
+// or closes during a pause (pause, exit and consent panels) wants useUnscaledTime.
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
 
