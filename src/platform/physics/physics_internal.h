@@ -2,6 +2,7 @@
 // The physics world's own records, for the platform packages built on it (the vehicle). Game
 // code never includes this: it drags Bullet in.
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 
 #include <cstdint>
 #include <functional>
@@ -53,6 +54,7 @@ struct BodyRec {
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<ColRec*> solids;    // compound children, in child order
+    std::vector<ColRec*> attached;  // every built collider riding on it (solids and triggers)
     bool inWorld = false;
     bool dead = false;
     bool shapeDirty = true;
@@ -92,8 +94,9 @@ public:
     void RemoveCollider(Collider* c);
     void AddBody(Rigidbody* rb);
     void RemoveBody(Rigidbody* rb);
-    // Brings Bullet up to date with the scene.
-    void SyncIn();
+    // Brings Bullet up to date with the scene. Before a step the broadphase boxes of moved
+    // objects are left to the step (it refreshes every awake object's box anyway).
+    void SyncIn(bool beforeStep = false);
 
     btDiscreteDynamicsWorld* world() { return world_.get(); }
     BodyRec* BodyOf(const Rigidbody* rb) const { return rb ? static_cast<BodyRec*>(rb->worldHandle) : nullptr; }
@@ -128,6 +131,7 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> sphereBox_, boxSphere_;
 
     std::vector<std::unique_ptr<ColRec>> colliders_;
     std::vector<std::unique_ptr<BodyRec>> bodies_;

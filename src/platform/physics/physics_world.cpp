@@ -94,12 +94,23 @@ PhysicsWorld::PhysicsWorld() {
     config_->setPlaneConvexMultipointIterations(3, 3);  // a box resting on the ground plane gets all its corners
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
+    // Moved proxies are paired in one tree-against-tree pass per step, not one query each.
+    broadphase_->m_deferedcollide = true;
+    // Boxes of moving objects are stretched ahead of them, so that a walker at 5 m/s is
+    // re-filed in the tree every few steps rather than every step.
+    broadphase_->m_prediction = 1.0f;
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
     gravity_ = Physics::gravity();
     world_->setGravity(ToBt(gravity_));
     world_->setForceUpdateAllAabbs(false);
+    // Spheres against boxes (walkers in zones) without the general convex solver.
+    sphereBox_ = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+    boxSphere_ = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+    boxSphere_->m_swapped = true;
+    dispatcher_->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, sphereBox_.get());
+    dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, boxSphere_.get());
     auto f = std::make_unique<Filter>();
     f->w = this;
     filter_ = std::move(f);
@@ -178,11 +189,13 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
     for (ColRec* s : b->solids) s->childIndex = -1;
     b->solids.clear();
     // Colliders that belonged to it are rebuilt static (or onto a parent body).
-    for (auto& r : colliders_)
+    std::vector<ColRec*> riders;
+    riders.swap(b->attached);
+    for (ColRec* r : riders)
         if (!r->dead && r->body == b) {
             UnbuildCollider(*r);
             r->body = nullptr;
-            unbuilt_.push_back(r.get());
+            unbuilt_.push_back(r);
         }
     needCompact_ = true;
     attachDirty_ = true;
@@ -271,6 +284,7 @@ void PhysicsWorld::BuildCollider(ColRec& r) {
     r.serial = nextSerial_++;
     r.version = RelativeVersion(*c, r.body);
     r.built = true;
+    if (r.body) r.body->attached.push_back(&r);
     if (r.body && !r.trigger) {
         if (c->shape() == Collider::Shape::Mesh && static_cast<MeshCollider*>(c)->boxes.empty()) {
             Debug::LogWarning("MeshCollider on " + c->gameObject().Path() +
@@ -302,6 +316,10 @@ void PhysicsWorld::BuildCollider(ColRec& r) {
 void PhysicsWorld::UnbuildCollider(ColRec& r) {
     if (!r.built) return;
     r.built = false;
+    if (r.body) {
+        auto& a = r.body->attached;
+        a.erase(std::remove(a.begin(), a.end(), &r), a.end());
+    }
     if (r.obj) {
         world_->removeCollisionObject(r.obj.get());
         wokenStatics_.erase(std::remove(wokenStatics_.begin(), wokenStatics_.end(), r.obj.get()), wokenStatics_.end());
@@ -396,6 +414,13 @@ void PhysicsWorld::RebuildBodyShape(BodyRec& b) {
         s->version = RelativeVersion(*s->col, &b);
     }
     btCollisionShape* shape = b.solids.empty() ? static_cast<btCollisionShape*>(emptyShape_.get()) : compound.get();
+    // One shape sitting at the body's own frame needs no compound around it.
+    if (b.solids.size() == 1) {
+        btTransform local = inv * ColliderPose(*b.solids[0]);
+        btQuaternion q = local.getRotation();
+        if (local.getOrigin().length2() < 1e-10f && std::fabs(std::fabs(q.w()) - 1.0f) < 1e-6f)
+            shape = b.solids[0]->shape.get();
+    }
     body.setCollisionShape(shape);
     int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (b.kinematic) {
@@ -406,7 +431,7 @@ void PhysicsWorld::RebuildBodyShape(BodyRec& b) {
     } else {
         body.setCollisionFlags(flags);
         btVector3 inertia(1, 1, 1);
-        if (!b.solids.empty()) compound->calculateLocalInertia(b.mass, inertia);
+        if (!b.solids.empty()) shape->calculateLocalInertia(b.mass, inertia);
         else inertia *= b.mass * 0.1f;
         body.setMassProps(b.mass, inertia);
         body.forceActivationState(ACTIVE_TAG);
@@ -425,7 +450,7 @@ void PhysicsWorld::RebuildBodyShape(BodyRec& b) {
     b.version = b.rb->transform().version();
 }
 
-void PhysicsWorld::SyncIn() {
+void PhysicsWorld::SyncIn(bool beforeStep) {
     // Statics woken last step (moved by hand) go back to sleep.
     for (btCollisionObject* o : wokenStatics_) o->setActivationState(ISLAND_SLEEPING);
     wokenStatics_.clear();
@@ -466,7 +491,7 @@ void PhysicsWorld::SyncIn() {
         }
         if (r.obj) {
             r.obj->setWorldTransform(ColliderPose(r));
-            world_->updateSingleAabb(r.obj.get());
+            if (!beforeStep) world_->updateSingleAabb(r.obj.get());
             if (!r.body) {
                 r.obj->setActivationState(ACTIVE_TAG);
                 wokenStatics_.push_back(r.obj.get());
@@ -508,7 +533,7 @@ void PhysicsWorld::SyncIn() {
             btTransform frame = BodyFrame(rb);
             body.setWorldTransform(frame);
             if (!b.kinematic) body.setInterpolationWorldTransform(frame);
-            world_->updateSingleAabb(&body);
+            if (!beforeStep) world_->updateSingleAabb(&body);
             body.activate(true);
         }
         if (b.hasMove || b.hasRotate) {
@@ -518,7 +543,7 @@ void PhysicsWorld::SyncIn() {
             btTransform target(ToBt(q), ToBt(p + q * rb.centerOfMass));
             body.setWorldTransform(target);
             if (!b.kinematic) body.setInterpolationWorldTransform(target);
-            world_->updateSingleAabb(&body);
+            if (!beforeStep) world_->updateSingleAabb(&body);
             body.activate(true);
         }
         if (!b.kinematic) {
@@ -617,7 +642,7 @@ bool PhysicsWorld::PairIgnored(const btCollisionObject* a, const btCollisionObje
 // ---- the step -------------------------------------------------------------------------------
 
 void PhysicsWorld::FixedStep(double dt) {
-    SyncIn();
+    SyncIn(true);
     world_->stepSimulation(btScalar(dt), 0, btScalar(dt));
     SyncOut();
     for (auto& f : afterStep) f();
