@@ -99,10 +99,13 @@ void Autopilot::Plan(const Vector3& from, const Vector3& to, float halfLength) {
     pathIndex_ = 0;
     std::vector<Vector3> line;
     // The longer the vehicle, the wider it swings round corners (its back wheels cut inside).
-    const float room = std::max(1.0f, halfLength * 0.5f);
+    const float room = std::max(1.0f, halfLength);
     if (NavMesh::CalculateDrivingLine(from, to, NavAgentKind::Cars, room, 4.0f, &line) != NavMeshPathStatus::PathInvalid &&
-        line.size() > 1)
+        line.size() > 1) {
+        lineStart_ = line.front();
         path_.assign(line.begin() + 1, line.end());
+    }
+    replanWait_ = 1.0f;
 }
 
 void Autopilot::Reset() {
@@ -184,6 +187,13 @@ void Autopilot::Step(float dt) {
     Collider* volume = VolumeOf(target);
     Bounds box = volume ? volume->bounds() : Bounds{target->transform().position(), {1, 1, 1}};
     Vector3 goal = box.center;
+    if (!pathGiven_ && pathIndex_ < path_.size() && (replanWait_ -= dt) <= 0) {
+        // Strayed from the line (turned round at the start, pushed aside): plan from here.
+        Vector3 a = Flat(pathIndex_ > 0 ? path_[pathIndex_ - 1] : lineStart_), b = Flat(path_[pathIndex_]);
+        Vector3 ab = b - a, p = Flat(pos);
+        float t = ab.sqrMagnitude() > 1e-6f ? Mathf::Clamp01(Vector3::Dot(p - a, ab) / ab.sqrMagnitude()) : 0.0f;
+        if (Vector3::Distance(p, a + ab * t) > 8.0f) replan_ = true;
+    }
     if (!pathGiven_ && (plannedFor_.get() != target || replan_)) {
         Plan(pos, goal, halfLength);
         plannedFor_ = target;
@@ -299,7 +309,15 @@ void Autopilot::Step(float dt) {
     float want = cruiseSpeed;
     want *= Mathf::Clamp(1.0f - std::fabs(err) / 120.0f, 0.35f, 1.0f);
     want = std::min(want, std::sqrt(2.0f * 2.0f * std::max(0.0f, chosenFree - 5.0f)) + 1.5f);
-    if (finalLeg) want = std::min(want, std::sqrt(2.0f * approachDecel * std::max(0.0f, goalDist - 1.0f)));
+    // Slowing for the goal counts the way left along the line, so that a line straight into
+    // the volume is not driven at cruising speed to its last point.
+    float wayLeft = goalDist;
+    if (!finalLeg) {
+        wayLeft = aimDist;
+        for (size_t i = pathIndex_ + 1; i < path_.size(); ++i) wayLeft += Flat(path_[i] - path_[i - 1]).magnitude();
+        wayLeft += Flat(goal - path_.back()).magnitude();
+    }
+    want = std::min(want, std::sqrt(2.0f * approachDecel * std::max(0.0f, wayLeft - 1.0f)));
     if (finalLeg && inside) want = 0;
 
     if (want < 0.5f) {

@@ -70,10 +70,12 @@ private:
     Ref<GameObject> lastTarget_;
     std::vector<Vector3> path_;
     size_t pathIndex_ = 0;
-    // Without a line from SetPath, one is planned on the cars' navigation mesh for each target
-    // (and again after backing up).
+    // Without a line from SetPath, one is planned on the cars' navigation mesh for each target,
+    // and again after backing up or when the vehicle has strayed far from it.
     bool pathGiven_ = false;
     bool replan_ = false;
+    Vector3 lineStart_;
+    float replanWait_ = 0;
     Ref<GameObject> plannedFor_;
     void Plan(const Vector3& from, const Vector3& to, float halfLength);
     float stuckTime_ = 0;

@@ -228,6 +228,16 @@ BuildResult BuildMesh(const Geometry& g, const NavMeshBuildSettings& s, NavAgent
         result.error = "eroding failed: " + ctx.errors;
         return result;
     }
+    if (s.wallMargin > 0) {
+        // The distance field counts about two per cell from the nearest boundary.
+        if (!rcBuildDistanceField(&ctx, *chf)) {
+            result.error = "measuring distances failed: " + ctx.errors;
+            return result;
+        }
+        const int near = int(std::ceil(2.0f * s.wallMargin / cfg.cs));
+        for (int i = 0; i < chf->spanCount; ++i)
+            if (chf->areas[i] == RC_WALKABLE_AREA && int(chf->dist[i]) < near) chf->areas[i] = kMarginArea;
+    }
     if (chf->spanCount == 0) {
         result.error = "nothing is walkable";
         return result;
@@ -263,7 +273,7 @@ BuildResult BuildMesh(const Geometry& g, const NavMeshBuildSettings& s, NavAgent
         result.error = "the mesh has too many vertices (" + std::to_string(pmesh->nverts) + ")";
         return result;
     }
-    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
+    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] != RC_NULL_AREA ? 1 : 0;
 
     dtNavMeshCreateParams params{};
     params.verts = pmesh->verts;

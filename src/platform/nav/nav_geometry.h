@@ -26,6 +26,9 @@ struct Geometry {
     bool empty() const { return boxes.empty() && triangles.empty(); }
 };
 
+// The area of ground within a kind's wall margin (the rest is Recast's walkable area, 63).
+inline constexpr unsigned char kMarginArea = 2;
+
 struct BuildResult {
     dtNavMesh* mesh = nullptr;       // owned by the caller (dtFreeNavMesh)
     int polygons = 0;

@@ -32,6 +32,10 @@ struct NavMeshBuildSettings {
     float maxSlope = 45.0f;      // steepest walkable slope
     float cellSize = 0.2f;       // horizontal resolution
     float cellHeight = 0.1f;     // vertical resolution
+    // Ground closer than this to a wall or an edge (beyond the radius) is `wallMarginCost`
+    // times as dear to cross: paths keep to open streets and out of narrow gaps where they can.
+    float wallMargin = 0.0f;
+    float wallMarginCost = 1.0f;
 };
 
 class NavMesh {

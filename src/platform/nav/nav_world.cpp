@@ -39,7 +39,7 @@ NavMeshBuildSettings g_settings[kNavAgentKinds] = {
     // People: fine cells, a person's shoulders and a kerb-sized step.
     {0.4f, 1.8f, 0.4f, 45.0f, 0.2f, 0.1f},
     // Cars: coarse cells, half a car's width kept from walls, low steps only.
-    {1.4f, 2.0f, 0.3f, 30.0f, 0.5f, 0.1f},
+    {1.4f, 2.0f, 0.3f, 30.0f, 0.5f, 0.1f, 2.0f, 5.0f},
 };
 
 void ToF(const Vector3& v, float* f) { f[0] = v.x; f[1] = v.y; f[2] = v.z; }
@@ -240,6 +240,8 @@ void World::Build() {
         }
         KindMesh& km = kinds_[k];
         km.mesh.reset(r.mesh);
+        km.filter = dtQueryFilter();
+        km.filter.setAreaCost(kMarginArea, std::max(1.0f, g_settings[k].wallMarginCost));
         km.query.reset(dtAllocNavMeshQuery());
         if (!km.query || dtStatusFailed(km.query->init(km.mesh.get(), kQueryNodes)) ||
             !MakeCrowd(k, kFirstCrowdCapacity)) {
@@ -287,6 +289,7 @@ bool World::MakeCrowd(int kind, int capacity) {
     p.adaptiveRings = 2;
     p.adaptiveDepth = 2;
     crowd->setObstacleAvoidanceParams(0, &p);
+    crowd->getEditableFilter(0)->setAreaCost(kMarginArea, std::max(1.0f, g_settings[kind].wallMarginCost));
     km.crowd = std::move(crowd);
     km.capacity = capacity;
     km.slots.assign(size_t(capacity), nullptr);
