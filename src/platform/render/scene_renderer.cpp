@@ -19,53 +19,72 @@ namespace convoy {
 
 namespace {
 
+// Meshes are drawn instanced: one draw per shape and pass, the object's matrix and look per
+// instance (software GL pays per draw call, not per triangle).
+// Meshes are drawn instanced: one draw per shape and pass, the object's matrix and look per
+// instance (software GL pays per draw call and per pixel, so lighting is worked out per vertex:
+// exact for flat faces under a directional light, smooth enough on round ones).
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec3 iNormal0;
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in vec4 iEmission;   // rgb, unlit flag
+layout(location = 11) in vec2 iParams;     // smoothness, fog on
 uniform mat4 uViewProj;
+uniform vec3 uLightDir;     // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
 out vec3 vWorld;
-out vec3 vNormal;
+out vec3 vColor;
+flat out float vAlpha;
+flat out float vFog;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 w = model * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = transpose(inverse(mat3(uModel))) * aNormal;
+    vAlpha = iColor.a;
+    vFog = iParams.y;
+    if (iEmission.a > 0.5) {
+        vColor = iColor.rgb + iEmission.rgb;
+    } else {
+        vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+        vec3 l = -uLightDir;
+        float diff = max(dot(n, l), 0.0);
+        vec3 c = iColor.rgb * (uAmbient * (0.85 + 0.25 * n.y) + uLightColor * diff) + iEmission.rgb;
+        float sm = iParams.x;
+        if (sm > 0.25 && diff > 0.0) {
+            vec3 h = normalize(l + normalize(uCamPos - w.xyz));
+            float nh = max(dot(n, h), 0.0);
+            float nh2 = nh * nh, nh4 = nh2 * nh2, nh8 = nh4 * nh4;
+            c += uLightColor * (nh8 * nh8 * sm * 0.5);
+        }
+        vColor = c;
+    }
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
-in vec3 vNormal;
+in vec3 vColor;
+flat in float vAlpha;
+flat in float vFog;
 out vec4 oColor;
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform int uUnlit;
-uniform float uSmoothness;
-uniform vec3 uLightDir;     // the way the light travels
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 uniform int uFogMode;       // 0 off, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogParams;    // density, start, end
 uniform vec3 uFogColor;
 void main() {
-    vec3 base = uColor.rgb;
-    vec3 c;
-    if (uUnlit == 1) {
-        c = base + uEmission;
-    } else {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 l = -uLightDir;
-        float diff = max(dot(n, l), 0.0);
-        vec3 v = normalize(uCamPos - vWorld);
-        vec3 h = normalize(l + v);
-        float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6;
-        vec3 amb = uAmbient * mix(0.6, 1.1, n.y * 0.5 + 0.5);
-        c = base * (amb + uLightColor * diff) + uLightColor * spec * step(0.0, diff) + uEmission;
-    }
-    if (uFogMode != 0) {
+    vec3 c = vColor;
+    if (uFogMode != 0 && vFog > 0.5) {
         float d = length(vWorld - uCamPos);
         float visible;
         if (uFogMode == 1) visible = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4);
@@ -73,34 +92,34 @@ void main() {
         else visible = exp(-(uFogParams.x * d) * (uFogParams.x * d));
         c = mix(uFogColor, c, clamp(visible, 0.0, 1.0));
     }
-    oColor = vec4(c, uColor.a);
+    oColor = vec4(c, vAlpha);
 }
 )";
 
 const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vDir;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
+    // The view ray through this corner; it varies linearly across the screen.
+    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDir = b.xyz / b.w - a.xyz / a.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
+in vec3 vDir;
 out vec4 oColor;
-uniform mat4 uInvViewProj;
 uniform vec3 uSky;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec4 uFog;          // rgb, amount at the horizon
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-    float t = dir.y;
+    float t = normalize(vDir).y;
     vec3 horizon = mix(uHorizon, uFog.rgb, uFog.a);
-    vec3 c = t > 0.0 ? mix(horizon, uSky, pow(t, 0.55)) : mix(horizon, uGround, pow(-t, 0.35));
+    vec3 c = t > 0.0 ? mix(horizon, uSky, sqrt(t)) : mix(horizon, uGround, sqrt(sqrt(-t)));
     oColor = vec4(c, 1.0);
 }
 )";
@@ -155,9 +174,13 @@ struct Target {
     int width = 0, height = 0;
 };
 
+// Per-instance data, as the vertex shader reads it.
+constexpr int kInstanceFloats = 16 + 9 + 4 + 4 + 2;
+
 struct Item {
-    Matrix4x4 model;
-    Material material;
+    float inst[kInstanceFloats];
+    bool transparent = false;
+    bool fog = true;
     int mesh = 0;
     int layer = 0;
     Vector3 centre;     // world bounding sphere
@@ -167,14 +190,15 @@ struct Item {
 }  // namespace
 
 struct SceneRenderer::Impl {
-    GLuint meshProgram = 0, skyProgram = 0, skyVao = 0;
+    GLuint meshProgram = 0, skyProgram = 0, skyVao = 0, instanceVbo = 0;
+    std::vector<float> instanceData;
+    std::vector<const Item*> opaque;
     std::array<GpuMesh, 8> meshes;
     std::map<std::string, Target> targets;
     std::vector<Item> items;
     std::vector<const Item*> transparent;
     struct {
-        GLint model, viewProj, color, emission, unlit, smoothness, lightDir, lightColor, ambient, camPos, fogMode,
-            fogParams, fogColor;
+        GLint viewProj, lightDir, lightColor, ambient, camPos, fogMode, fogParams, fogColor;
     } u{};
     struct {
         GLint invViewProj, sky, horizon, ground, fog;
@@ -202,6 +226,14 @@ struct SceneRenderer::Impl {
             g.count = GLsizei(d.indices.size());
             g.centre = (d.boundsMin + d.boundsMax) * 0.5f;
             g.radius = (d.boundsMax - d.boundsMin).magnitude() * 0.5f;
+        }
+        glGenBuffers(1, &instanceVbo);
+        for (int k = 0; k < 8; ++k) {
+            glBindVertexArray(meshes[k].vao);
+            for (GLuint a = 2; a <= 11; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
         }
         glBindVertexArray(0);
         glGenVertexArrays(1, &skyVao);
@@ -249,15 +281,25 @@ struct SceneRenderer::Impl {
                 if (!r->enabled()) continue;
                 Item it;
                 it.mesh = std::clamp(int(r->mesh), 0, 7);
-                it.model = world * Matrix4x4::TRS(r->offset, Quaternion::Euler(r->rotationOffset), r->size);
-                it.material = r->Effective();
+                Matrix4x4 model = world * Matrix4x4::TRS(r->offset, Quaternion::Euler(r->rotationOffset), r->size);
+                Material m = r->Effective();
+                if (m.transparent && m.color.a <= 0.0f) continue;
                 it.layer = go->layer;
+                it.transparent = m.transparent;
                 const GpuMesh& g = meshes[it.mesh];
-                it.centre = it.model.MultiplyPoint3x4(g.centre);
-                float sx = it.model.MultiplyVector({1, 0, 0}).magnitude(), sy = it.model.MultiplyVector({0, 1, 0}).magnitude(),
-                      sz = it.model.MultiplyVector({0, 0, 1}).magnitude();
+                it.centre = model.MultiplyPoint3x4(g.centre);
+                float sx = model.MultiplyVector({1, 0, 0}).magnitude(), sy = model.MultiplyVector({0, 1, 0}).magnitude(),
+                      sz = model.MultiplyVector({0, 0, 1}).magnitude();
                 it.radius = g.radius * std::max({sx, sy, sz});
-                if (it.material.color.a <= 0.0f && it.material.transparent) continue;
+                // Normals go through the inverse transpose of the model's 3x3 part.
+                Matrix4x4 inv = model.Inverse();
+                float* f = it.inst;
+                for (int i = 0; i < 16; ++i) *f++ = model.m[i];
+                for (int c = 0; c < 3; ++c)
+                    for (int r3 = 0; r3 < 3; ++r3) *f++ = inv.at(c, r3);
+                *f++ = m.color.r, *f++ = m.color.g, *f++ = m.color.b, *f++ = m.transparent ? m.color.a : 1.0f;
+                *f++ = m.emission.r, *f++ = m.emission.g, *f++ = m.emission.b, *f++ = m.unlit ? 1.0f : 0.0f;
+                *f++ = m.smoothness, *f++ = m.unlit ? 0.0f : 1.0f;
                 items.push_back(std::move(it));
             }
         }
@@ -293,23 +335,10 @@ struct SceneRenderer::Impl {
                 glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
                 break;
-            case CameraClearFlags::Skybox: {
+            case CameraClearFlags::Skybox:
+                // The sky is drawn after the opaque meshes, only where they left the far plane.
                 glClear(GL_DEPTH_BUFFER_BIT);
-                glDisable(GL_DEPTH_TEST);
-                glDisable(GL_BLEND);
-                glDisable(GL_CULL_FACE);
-                glUseProgram(skyProgram);
-                Matrix4x4 inv = viewProj.Inverse();
-                glUniformMatrix4fv(su.invViewProj, 1, GL_FALSE, inv.m);
-                glUniform3f(su.sky, env.skyColor.r, env.skyColor.g, env.skyColor.b);
-                glUniform3f(su.horizon, env.horizonColor.r, env.horizonColor.g, env.horizonColor.b);
-                glUniform3f(su.ground, env.groundColor.r, env.groundColor.g, env.groundColor.b);
-                glUniform4f(su.fog, env.fogColor.r, env.fogColor.g, env.fogColor.b, env.fog ? 0.85f : 0.0f);
-                glBindVertexArray(skyVao);
-                glDrawArrays(GL_TRIANGLES, 0, 3);
-                ++stats.drawCalls;
                 break;
-            }
             case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
             case CameraClearFlags::Nothing: break;
         }
@@ -342,9 +371,45 @@ struct SceneRenderer::Impl {
         glUniform3f(u.lightDir, ld.x, ld.y, ld.z);
         glUniform3f(u.lightColor, lc.r * li, lc.g * li, lc.b * li);
         glUniform3f(u.ambient, env.ambientLight.r, env.ambientLight.g, env.ambientLight.b);
-        int fogMode = env.fog ? 1 + int(env.fogMode) : 0;
+        glUniform1i(u.fogMode, env.fog ? 1 + int(env.fogMode) : 0);
         glUniform3f(u.fogParams, env.fogDensity, env.fogStartDistance, env.fogEndDistance);
         glUniform3f(u.fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
+
+        opaque.clear();
+        transparent.clear();
+        for (const Item& it : items) {
+            if (!cam.cullingMask.Contains(it.layer) || !visible(it)) continue;
+            (it.transparent ? transparent : opaque).push_back(&it);
+        }
+        // Opaque by shape (one draw each), see-through ones back to front (runs of one shape).
+        std::stable_sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
+        std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
+            return (a->centre - camPos).sqrMagnitude() > (b->centre - camPos).sqrMagnitude();
+        });
+        instanceData.clear();
+        for (const Item* it : opaque) instanceData.insert(instanceData.end(), it->inst, it->inst + kInstanceFloats);
+        for (const Item* it : transparent) instanceData.insert(instanceData.end(), it->inst, it->inst + kInstanceFloats);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData.size() * sizeof(float)), instanceData.data(), GL_STREAM_DRAW);
+
+        auto drawRuns = [&](const std::vector<const Item*>& list, size_t first) {
+            for (size_t i = 0; i < list.size();) {
+                size_t j = i;
+                while (j < list.size() && list[j]->mesh == list[i]->mesh) ++j;
+                const GpuMesh& g = meshes[list[i]->mesh];
+                glBindVertexArray(g.vao);
+                const GLsizei stride = kInstanceFloats * sizeof(float);
+                const size_t base = (first + i) * stride;
+                int offs[10] = {0, 4, 8, 12, 16, 19, 22, 25, 29, 33};
+                int sizes[10] = {4, 4, 4, 4, 3, 3, 3, 4, 4, 2};
+                for (int a = 0; a < 10; ++a)
+                    glVertexAttribPointer(GLuint(2 + a), sizes[a], GL_FLOAT, GL_FALSE, stride,
+                                          reinterpret_cast<void*>(base + size_t(offs[a]) * sizeof(float)));
+                glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
+                ++stats.drawCalls;
+                i = j;
+            }
+        };
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -352,40 +417,29 @@ struct SceneRenderer::Impl {
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);  // meshes are wound outward in a left-handed world: clockwise on screen
         glDisable(GL_BLEND);
-        transparent.clear();
-        int boundMesh = -1;
-        auto draw = [&](const Item& it) {
-            const Material& m = it.material;
-            glUniformMatrix4fv(u.model, 1, GL_FALSE, it.model.m);
-            glUniform4f(u.color, m.color.r, m.color.g, m.color.b, m.transparent ? m.color.a : 1.0f);
-            glUniform3f(u.emission, m.emission.r, m.emission.g, m.emission.b);
-            glUniform1i(u.unlit, m.unlit ? 1 : 0);
-            glUniform1f(u.smoothness, m.smoothness);
-            glUniform1i(u.fogMode, m.unlit ? 0 : fogMode);
-            if (boundMesh != it.mesh) {
-                glBindVertexArray(meshes[it.mesh].vao);
-                boundMesh = it.mesh;
-            }
-            glDrawElements(GL_TRIANGLES, meshes[it.mesh].count, GL_UNSIGNED_INT, nullptr);
+        drawRuns(opaque, 0);
+        if (cam.clearFlags == CameraClearFlags::Skybox) {
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            glUseProgram(skyProgram);
+            Matrix4x4 inv = viewProj.Inverse();
+            glUniformMatrix4fv(su.invViewProj, 1, GL_FALSE, inv.m);
+            glUniform3f(su.sky, env.skyColor.r, env.skyColor.g, env.skyColor.b);
+            glUniform3f(su.horizon, env.horizonColor.r, env.horizonColor.g, env.horizonColor.b);
+            glUniform3f(su.ground, env.groundColor.r, env.groundColor.g, env.groundColor.b);
+            glUniform4f(su.fog, env.fogColor.r, env.fogColor.g, env.fogColor.b, env.fog ? 0.85f : 0.0f);
+            glBindVertexArray(skyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
             ++stats.drawCalls;
-        };
-        for (const Item& it : items) {
-            if (!cam.cullingMask.Contains(it.layer) || !visible(it)) continue;
-            if (it.material.transparent) {
-                transparent.push_back(&it);
-                continue;
-            }
-            draw(it);
+            glDepthMask(GL_TRUE);
+            glUseProgram(meshProgram);
         }
         if (!transparent.empty()) {
-            std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
-                return (a->centre - camPos).sqrMagnitude() > (b->centre - camPos).sqrMagnitude();
-            });
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             glDisable(GL_CULL_FACE);
-            for (const Item* it : transparent) draw(*it);
+            drawRuns(transparent, opaque.size());
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);
         }
@@ -404,8 +458,8 @@ bool SceneRenderer::Init(std::string* error) {
     d.skyProgram = Link(kSkyVertex, kSkyFragment, error);
     if (!d.skyProgram) return false;
     auto U = [&](const char* n) { return glGetUniformLocation(d.meshProgram, n); };
-    d.u = {U("uModel"),    U("uViewProj"),   U("uColor"),   U("uEmission"), U("uUnlit"),     U("uSmoothness"), U("uLightDir"),
-           U("uLightColor"), U("uAmbient"), U("uCamPos"), U("uFogMode"),  U("uFogParams"), U("uFogColor")};
+    d.u = {U("uViewProj"), U("uLightDir"), U("uLightColor"), U("uAmbient"), U("uCamPos"), U("uFogMode"), U("uFogParams"),
+           U("uFogColor")};
     auto S = [&](const char* n) { return glGetUniformLocation(d.skyProgram, n); };
     d.su = {S("uInvViewProj"), S("uSky"), S("uHorizon"), S("uGround"), S("uFog")};
     d.Upload();

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -215,9 +217,14 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
     GUI::SetBackend(&ui);
 
     {
-        std::string audioError;
-        if (auto mixer = OpenSdlAudioMixer(&audioError)) SetAudioMixer(std::move(mixer));
-        else Debug::LogWarning("no sound: " + audioError);
+        // No sound hardware or sound server: stay silent without asking the sound library.
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        bool soundThere = std::getenv("SDL_AUDIODRIVER") || std::filesystem::exists("/dev/snd") ||
+                          (runtime && (std::filesystem::exists(std::string(runtime) + "/pulse/native") ||
+                                       std::filesystem::exists(std::string(runtime) + "/pipewire-0")));
+        std::string audioError = "no sound device";
+        if (auto mixer = soundThere ? OpenSdlAudioMixer(&audioError) : nullptr) SetAudioMixer(std::move(mixer));
+        else Debug::Log("no sound: " + audioError);
         Engine engine;
         std::string loadError;
         bool started = code == 0 && StartRun(run, exePath, engine, &loadError);
@@ -248,20 +255,32 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         };
         std::string shownError = started ? std::string() : loadError;
+        // With --bench-frames each part of the frame is timed (GL finished before the clock reads).
+        using Clock = std::chrono::steady_clock;
+        auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+        double sceneMs = 0, uiMs = 0, drawMs = 0, swapMs = 0;
         engine.drawHook = [&] {
+            auto t0 = Clock::now();
             beginImGui();
             scene.Render(fbW, fbH);
+            if (wo.benchFrames > 0) glFinish();
+            auto t1 = Clock::now();
             ui.Draw(scene);
             GUI::ResetStyle();
             engine.CallOnGUI();
             overlays.Draw();
             endImGui();
+            if (wo.benchFrames > 0) glFinish();
+            auto t2 = Clock::now();
+            sceneMs = ms(t0, t1);
+            uiMs = ms(t1, t2);
+            drawMs = ms(t0, t2);
         };
 
         DriveKeys drive;
         SDL_GameController* pad = nullptr;
         PointerInput pointer;
-        std::vector<double> frameTimes;
+        std::vector<double> frameTimes, parts[4];
         constexpr int kWarmUpFrames = 10;
         int benchSeen = 0;
         const double step = 1.0 / run.fps;
@@ -387,11 +406,19 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
                 shotTaken = true;
                 break;
             }
+            auto swapStart = Clock::now();
             SDL_GL_SwapWindow(window);
+            swapMs = ms(swapStart, Clock::now());
             if (wo.benchFrames > 0) {
                 // The first frames compile shaders and fill caches: warm-up, not counted.
-                if (++benchSeen > kWarmUpFrames)
-                    frameTimes.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
+                if (++benchSeen > kWarmUpFrames) {
+                    double total = ms(frameStart, Clock::now());
+                    frameTimes.push_back(total);
+                    parts[0].push_back(total - drawMs - swapMs);
+                    parts[1].push_back(sceneMs);
+                    parts[2].push_back(uiMs);
+                    parts[3].push_back(swapMs);
+                }
                 if (int(frameTimes.size()) >= wo.benchFrames) break;
             }
             if (engine.quitRequested) break;
@@ -408,6 +435,9 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
             mean /= double(frameTimes.size());
             std::printf("frames %zu (after %d warm-up)  size %dx%d  median %.2f ms  p99 %.2f ms  mean %.2f ms  (%.1f fps)\n", frameTimes.size(), kWarmUpFrames, fbW,
                         fbH, median, p99, mean, 1000.0 / mean);
+            std::printf("median per part: game %.2f ms  3D %.2f ms  UI %.2f ms  swap %.2f ms  (draw calls %d, cameras %d)\n",
+                        Percentile(parts[0], 0.5), Percentile(parts[1], 0.5), Percentile(parts[2], 0.5),
+                        Percentile(parts[3], 0.5), scene.stats().drawCalls, scene.stats().cameras);
         }
         engine.drawHook = nullptr;
         if (pad) SDL_GameControllerClose(pad);
