@@ -93,12 +93,12 @@ PhysicsWorld::PhysicsWorld() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     config_->setPlaneConvexMultipointIterations(3, 3);  // a box resting on the ground plane gets all its corners
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
-    // Moved proxies are paired in one tree-against-tree pass per step, not one query each.
-    broadphase_->m_deferedcollide = true;
-    // Boxes of moving objects are stretched ahead of them, so that a walker at 5 m/s is
-    // re-filed in the tree every few steps rather than every step.
-    broadphase_->m_prediction = 1.0f;
+    auto dbvt = std::make_unique<btDbvtBroadphase>();
+    // Boxes of moving objects are stretched ahead of them (three half sizes), so that a walker
+    // is re-filed in the tree every few steps rather than every step; a re-filed box is paired
+    // at once against both trees.
+    dbvt->m_prediction = 3.0f;
+    broadphase_ = std::move(dbvt);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
