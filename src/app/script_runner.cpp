@@ -360,6 +360,21 @@ class ScriptRunner : public SimExtension {
                 GameObject* go = Find(s, s.on);
                 if (!go) return;
                 OpArg arg;
+                if (!s.argIsObject && s.component.empty() && s.hasArg && s.arg.IsString()) {
+                    // No type named: the operation is the first component's that has it; an
+                    // object argument is still a selector.
+                    for (auto& c : go->components()) {
+                        const OpInfo* op = c->typeInfo() ? c->typeInfo()->Op(s.op) : nullptr;
+                        if (!op) continue;
+                        if (op->arg == ArgKind::Object) {
+                            std::string e;
+                            if (!Selector::Parse(s.arg.AsString(), &s.argObject, &e))
+                                return Fail(s, e);
+                            s.argIsObject = true;
+                        }
+                        break;
+                    }
+                }
                 if (s.argIsObject) {
                     GameObject* target = Find(s, s.argObject);
                     if (!target) return;

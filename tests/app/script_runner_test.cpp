@@ -130,11 +130,13 @@ TEST_F(ScriptRunnerTest, CallPassesItsArgumentAnObjectOneAsASelector) {
         {"call": {"on": "@ScriptProbe[ID=2]", "component": "ScriptProbe", "op": "Add", "arg": 5}},
         {"call": {"on": "ProbeTwo", "op": "Say", "arg": "hello"}},
         {"call": {"on": "ProbeTwo", "component": "ScriptProbe", "op": "Point", "arg": "@ScriptProbe[label=one]"}},
+        {"call": {"on": "ProbeTwo", "op": "Point", "arg": "ProbeTwo"}},
         {"call": {"on": "ProbeOne", "component": "GameObject", "op": "SetActive", "arg": false}}
     ])");
     Run(*s);
     EXPECT_EQ(s->Error(), "");
-    EXPECT_EQ(two->calls, (std::vector<std::string>{"Add 5", "Say hello", "Point ProbeOne"}));
+    EXPECT_EQ(two->calls,
+              (std::vector<std::string>{"Add 5", "Say hello", "Point ProbeOne", "Point ProbeTwo"}));
     EXPECT_FALSE(one->gameObject().activeSelf());
 }
 
