@@ -1,0 +1,37 @@
+#pragma once
+// The boot sequence in front of the combat menu: fades, the disclaimer (first visit of the menu
+// scene in a run only), then the menu. A return from a combat level (MainMenuController::
+// selectionshow) skips all of it and opens level selection at once.
+//
+// The first visit takes 9 s of game time (2 s, fade, 1 s, fade and the disclaimer goes, 4 s,
+// fade, 2 s); a later one 2 s. At the end the menu camera ("Main Camera") plays its music and
+// starts its animator; without it "Main Camera Not Found" is logged.
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+
+namespace convoy {
+
+class MainMenuController;
+
+class loading : public Behaviour {
+public:
+    ObjectRef Mainmenu;     // the menu root, carrying MainMenuController
+    ObjectRef MenuPanel;    // hidden when level selection is opened directly
+    ObjectRef fadePanel;    // full-screen fade carrying a PlayUIAnim
+    ObjectRef disclaimer;   // the disclaimer screen
+    ObjectRef backButton;   // hidden when level selection is opened directly
+    // The disclaimer has not been shown yet in this run.
+    static bool mIsFirstTime;
+
+    void Awake() override;
+    Routine st();
+
+private:
+    void PlayFade();
+    void ShowMenu();
+    void StartMenuCamera();
+    MainMenuController* Controller() const;
+};
+
+}  // namespace convoy

@@ -1,0 +1,82 @@
+#pragma once
+// The combat mode's menu: a main panel and a level-selection panel whose buttons open one by one
+// as combat levels are won ("LevelsUnlocked"; only buttons that exist are touched). Pressing a
+// level shows its title, picture and typed description; Start loads the scene "Level" + n behind
+// the loading panel (after writing "LevelNumber" = n and "GameMode" = "Campaign", so that the
+// level's scene plays that level). The survival button loads build index 12, the last stand
+// (level 10). Every other level load asks for a rating ("NUMBER" counts loads; at more than one,
+// the next Play opens the request unless "RATED" is 1, and the count restarts). Panel changes are
+// covered by a full-screen fade.
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+
+namespace convoy {
+
+class Button;
+class Image;
+class PlayUIAnim;
+class Text;
+
+class MainMenuController : public Behaviour {
+public:
+    int LevelsUnlocked = 1;            // read from "LevelsUnlocked" (default 1) when the menu starts
+    std::string Button_Sound;          // clip played on button presses ("Audio/click")
+    std::vector<Ref<PlayUIAnim>> MMItems;  // animated items of the main panel
+    std::vector<Ref<PlayUIAnim>> LSItems;  // animated items of the level-selection panel
+    ObjectRef MMPanel;
+    ObjectRef LSPanel;
+    ObjectRef FadePanel;               // full-screen fade (a UITween toggles it)
+    std::vector<Ref<Button>> allLevels;    // level buttons in level order
+    ObjectRef rateUsPanel;             // the rating request
+    ObjectRef rewardPanel;             // the rewarded-video offer; its first child's label holds the text
+    Ref<Text> TitleText;
+    ObjectRef DescriptionText;         // label with an AutoType: typed afresh when switched on
+    Ref<Image> LevelImage;
+    ObjectRef LevelStartButton;
+    ObjectRef loading;                 // loading indicator
+    // Set by the combat HUD before it returns to the menu: the boot opens level selection.
+    static bool selectionshow;
+    int numberOfTimes = 0;             // level loads since the last rating check ("NUMBER")
+    int levelSelected = 0;             // the last level button pressed
+    ObjectRef appExitPopUp;
+
+    void Start() override;
+
+    void PlayButton();
+    void BackToMM();
+    void More();
+    void Rate();
+    void PrivacyPolicy();
+    void LevelPressed(GameObject* levelDetails);
+    void LoadLevel();
+    void LoadSurvivalLevel();
+    void ShowRewardedPopup();
+    void WatchVideoPressed();
+    void AppExitClicked(std::string senderPAram);
+
+    Routine MMToLS();
+    Routine LSToMM();
+    Routine LoadingLevel(int levelno);
+    Routine ActuallyLoadSurvivalLevel();
+    Routine CallAdLoadingScene1();
+    Routine AdWatchedLoadLevel();
+
+    // The offer text for a level, or "" for a level without an offer.
+    static std::string OfferText(int level);
+    // The build index of the survival level.
+    static constexpr int kSurvivalScene = 12;
+    static constexpr int kSurvivalLevel = 10;
+
+private:
+    void PlayButtonSound();
+    void ScheduleAnims(const std::vector<Ref<PlayUIAnim>>& items);
+    Routine PlayAfter(Ref<PlayUIAnim> item, float delay);
+    void ToggleFade();
+    void SetActive(const ObjectRef& o, bool on);
+};
+
+}  // namespace convoy
