@@ -36,7 +36,13 @@ public:
 
     bool AsBool() const { return bool_; }
     double AsNumber() const { return num_; }
-    int AsInt() const { return static_cast<int>(num_); }
+    // Saturates at the ends of int (and reads NaN as 0).
+    int AsInt() const {
+        if (!(num_ == num_)) return 0;
+        if (num_ >= 2147483647.0) return 2147483647;
+        if (num_ <= -2147483648.0) return -2147483647 - 1;
+        return static_cast<int>(num_);
+    }
     const std::string& AsString() const { return str_; }
 
     // Lists

@@ -1,6 +1,7 @@
 #include "platform/core/registry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <unordered_map>
@@ -213,7 +214,7 @@ namespace codec {
 bool ReadInt(const Data& d, int& out, ReadContext& c) {
     if (!d.IsNumber()) return c.Fail(std::string("expected an integer, got ") + d.TypeName());
     double v = d.AsNumber();
-    if (v != double(int64_t(v)) || v < -2147483648.0 || v > 2147483647.0)
+    if (!(v >= -2147483648.0 && v <= 2147483647.0) || v != std::floor(v))
         return c.Fail("expected a 32-bit integer, got " + d.Describe());
     out = int(v);
     return true;
