@@ -182,7 +182,8 @@ bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject().act
 
 RoutineHandle Behaviour::StartCoroutine(Routine routine, std::string name) {
     if (!gameObject().activeInHierarchy() || removed_) {
-        Debug::LogWarning("Routine " + name + " could not start: " + gameObject().Path() + " is inactive");
+        std::string what = name.empty() ? "A routine" : name[0] == '\x01' ? "Invoke" : "Routine " + name;
+        Debug::LogWarning(what + " could not start: " + gameObject().Path() + " is inactive");
         return {};
     }
     return Engine::Current().routines().Start(std::move(routine), this, std::move(name));
