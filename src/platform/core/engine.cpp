@@ -207,10 +207,24 @@ void Engine::DisableRecursive(GameObject* go, bool destroying) {
 
 void Engine::QueueDestroy(GameObject* go) {
     if (!go || go->destroyPending_) return;
-    if (!go->live_) {  // a detached object (never run): free it now
+    if (go->isAsset_) {
+        Debug::LogError("Destroy: " + go->Path() + " is a prefab template, not a scene object; destroy its copies");
+        return;
+    }
+    if (!go->live_) {  // a detached object (never run): free it and its children now
         go->destroyPending_ = true;
         if (go->transform().parent()) go->transform().SetParentDetached(nullptr);
-        delete go;
+        std::vector<GameObject*> all;
+        std::function<void(GameObject*)> collect = [&](GameObject* g) {
+            for (Transform* t : g->transform().children()) collect(&t->gameObject());
+            all.push_back(g);
+        };
+        collect(go);
+        for (GameObject* g : all) {
+            g->transform_->children_.clear();
+            g->transform_->parent_ = nullptr;
+            delete g;
+        }
         return;
     }
     go->destroyPending_ = true;
@@ -339,10 +353,16 @@ void Engine::DestroyEverythingExceptPersistent() {
 }
 
 void Engine::DestroyAll() {
-    for (GameObject* go : RootObjects()) QueueDestroy(go);
-    delayed_.clear();
-    ProcessDestroys();
+    // OnDestroy hooks may make new objects: go round until nothing is left (with a bound, for a
+    // hook that makes one each time).
+    for (int round = 0; round < 8 && !objects_.empty(); ++round) {
+        for (GameObject* go : RootObjects()) QueueDestroy(go);
+        delayed_.clear();
+        ProcessDestroys();
+    }
 }
+
+void Engine::FlushDestroys() { ProcessDestroys(); }
 
 // ---- the frame -----------------------------------------------------------------------------
 

@@ -107,6 +107,9 @@ public:
     void DisableBehaviour(Behaviour* b);
     void DestroyEverythingExceptPersistent();
     void DestroyAll();
+    // Carries out the destroys asked for so far (a scene switch does, so that an object that
+    // destroys itself in Awake never sees a frame).
+    void FlushDestroys();
     // Runs a hook, catching what escapes it and logging it with the object's path.
     void Guard(Component* c, const char* hook, const std::function<void()>& fn);
 
