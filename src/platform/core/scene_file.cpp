@@ -464,10 +464,13 @@ std::shared_ptr<PendingScene> SceneFile::Build(const std::string& path, std::str
 // ---- prefabs -------------------------------------------------------------------------------
 
 namespace {
-std::map<std::string, ObjectRef>& PrefabCache() {
-    static std::map<std::string, ObjectRef> cache;
-    return cache;
+// Templates belong to the engine that loaded them (an engine's objects hold references to them),
+// so each engine has its own cache, emptied when it ends.
+std::map<const Engine*, std::map<std::string, ObjectRef>>& AllPrefabCaches() {
+    static std::map<const Engine*, std::map<std::string, ObjectRef>> caches;
+    return caches;
 }
+std::map<std::string, ObjectRef>& PrefabCache() { return AllPrefabCaches()[Engine::CurrentOrNull()]; }
 }  // namespace
 
 GameObject* Prefabs::Get(const std::string& name, std::string* error) {
@@ -505,7 +508,7 @@ void Prefabs::Clear() {
             }
         }
     }
-    PrefabCache().clear();
+    AllPrefabCaches().erase(Engine::CurrentOrNull());
 }
 
 // ---- layers --------------------------------------------------------------------------------

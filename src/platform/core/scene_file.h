@@ -33,6 +33,7 @@ struct SceneFile {
 // Prefab templates by name (assets/prefabs/<name>.json), loaded once per engine and never live.
 struct Prefabs {
     static GameObject* Get(const std::string& name, std::string* error = nullptr);
+    // Frees the running engine's templates (the engine does when it ends).
     static void Clear();
 };
 

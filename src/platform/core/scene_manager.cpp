@@ -156,15 +156,31 @@ bool SceneManager::Switch(std::shared_ptr<PendingScene> pending, std::string* er
     (void)error;
     Engine& engine = Engine::Current();
     engine.DestroyEverythingExceptPersistent();
+    // Loads still held back belong to the scene that is going: they end without a scene, so
+    // that none of them lets an old request in later or blocks a new one.
+    DropAsync("superseded by the load of " + pending->file);
     active_.buildIndex = pending->buildIndex;
     active_.name = pending->name;
     active_.path = pending->file;
     ++loadCount_;
     TranscriptEvent("scene_loaded").Add("index", pending->buildIndex).Add("name", pending->name).Emit();
-    std::vector<GameObject*> roots = pending->roots;
+    // The engine owns the objects from here on.
+    std::vector<GameObject*> roots;
+    roots.swap(pending->roots);
     engine.AdoptAll(roots);
+    engine.FlushDestroys();
     for (auto& s : engine.systemsForScene()) s->AfterSceneLoad();
     return true;
+}
+
+void SceneManager::DropAsync(const std::string& why) {
+    std::vector<std::shared_ptr<AsyncOperation>> ops;
+    ops.swap(async_);
+    for (auto& op : ops) {
+        op->pending_.reset();
+        op->done_ = true;
+        op->error_ = why;
+    }
 }
 
 void SceneManager::EndOfFrame() {
@@ -173,11 +189,14 @@ void SceneManager::EndOfFrame() {
         async_.erase(async_.begin());
         // A synchronous request in the same frame wins over the asynchronous one.
         if (requestedIndex_ < 0 && requestedFile_.empty()) {
+            op->progress_ = 1.0f;
+            op->done_ = true;
             Switch(op->pending_, nullptr);
+        } else {
+            op->done_ = true;
+            op->error_ = "superseded by a load asked for in the same frame";
         }
         op->pending_.reset();
-        op->progress_ = 1.0f;
-        op->done_ = true;
     }
     if (requestedIndex_ >= 0 || !requestedFile_.empty()) {
         int index = requestedIndex_;

@@ -16,7 +16,8 @@ public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool allowSceneActivation = true;
-    // Set when the scene could not be loaded (the operation is then done).
+    // Set when the scene could not be loaded, or when another load replaced the scene first
+    // (the operation is then done, without its scene).
     const std::string& error() const { return error_; }
 
 private:
@@ -71,6 +72,7 @@ public:
 
 private:
     bool Switch(std::shared_ptr<PendingScene> pending, std::string* error);
+    void DropAsync(const std::string& why);
     std::vector<BuildEntry> table_;
     Scene active_;
     int requestedIndex_ = -1;
