@@ -77,6 +77,7 @@ namespace {
 struct Scope {
     std::string file;
     GameObject* prefabRoot = nullptr;           // set in a prefab's own scope
+    std::string prefabRootName;                 // the root's name in the prefab file
     std::vector<GameObject*>* sceneRoots = nullptr;
     std::map<std::string, GameObject*> ids;
 };
@@ -318,7 +319,10 @@ public:
         auto scope = std::make_shared<Scope>();
         scope->file = file;
         GameObject* go = BuildNode(doc, nullptr, scope, "");
-        if (go) scope->prefabRoot = go;
+        if (go) {
+            scope->prefabRoot = go;
+            scope->prefabRootName = go->name;  // before an instance renames it
+        }
         --prefabDepth;
         return go;
     }
@@ -344,10 +348,11 @@ public:
             return t ? &t->gameObject() : nullptr;
         };
         if (r.scope->prefabRoot) {
-            // Inside a prefab: paths start below its root (the root's own name may lead).
+            // Inside a prefab: paths start below its root (the root's name in the prefab file may
+            // lead, whatever the instance is called).
             GameObject* root = r.scope->prefabRoot;
             if (Transform* t = root->transform().Find(p)) return &t->gameObject();
-            if (first == root->name) return descend(root);
+            if (first == r.scope->prefabRootName) return descend(root);
             return nullptr;
         }
         if (r.scope->sceneRoots)
