@@ -102,6 +102,12 @@ public:
         return false;
     }
 
+    // A fault found by a field reader: its message already starts with the JSON path.
+    bool FailRead(const std::string& file, const ReadContext& c) {
+        if (error.empty()) error = file + ": " + c.error;
+        return false;
+    }
+
     ReadContext Ctx(const std::shared_ptr<Scope>& scope, GameObject* self, std::string path) {
         ReadContext c;
         c.path = std::move(path);
@@ -137,7 +143,7 @@ public:
         ReadContext c = Ctx(scope, go, path);
         if (const Data* v = node.Find("name")) {
             c.path = path + "/name";
-            if (!codec::ReadString(*v, go->name, c)) return Fail(scope->file, "", c.error);
+            if (!codec::ReadString(*v, go->name, c)) return FailRead(scope->file, c);
         } else if (!isOverride) {
             return Fail(scope->file, path, "an object needs a \"name\"");
         }
@@ -148,7 +154,7 @@ public:
         }
         if (const Data* v = node.Find("tag")) {
             c.path = path + "/tag";
-            if (!codec::ReadString(*v, go->tag, c)) return Fail(scope->file, "", c.error);
+            if (!codec::ReadString(*v, go->tag, c)) return FailRead(scope->file, c);
         }
         if (const Data* v = node.Find("layer")) {
             if (v->IsString()) {
@@ -164,26 +170,26 @@ public:
         if (const Data* v = node.Find("active")) {
             bool a = true;
             c.path = path + "/active";
-            if (!codec::ReadBool(*v, a, c)) return Fail(scope->file, "", c.error);
+            if (!codec::ReadBool(*v, a, c)) return FailRead(scope->file, c);
             go->SetActiveDetached(a);
         }
         Transform& t = go->transform();
         if (const Data* v = node.Find("position")) {
             Vector3 p;
             c.path = path + "/position";
-            if (!codec::ReadVector3(*v, p, c)) return Fail(scope->file, "", c.error);
+            if (!codec::ReadVector3(*v, p, c)) return FailRead(scope->file, c);
             t.SetLocalPosition(p);
         }
         if (const Data* v = node.Find("rotation")) {
             Quaternion q;
             c.path = path + "/rotation";
-            if (!codec::ReadQuaternion(*v, q, c)) return Fail(scope->file, "", c.error);
+            if (!codec::ReadQuaternion(*v, q, c)) return FailRead(scope->file, c);
             t.SetLocalRotation(q);
         }
         if (const Data* v = node.Find("scale")) {
             Vector3 s;
             c.path = path + "/scale";
-            if (!codec::ReadVector3(*v, s, c)) return Fail(scope->file, "", c.error);
+            if (!codec::ReadVector3(*v, s, c)) return FailRead(scope->file, c);
             t.SetLocalScale(s);
         }
         if (const Data* comps = node.Find("components")) {
@@ -239,7 +245,7 @@ public:
                 const FieldInfo* f = type->Field(k);
                 if (!f) return Fail(scope->file, fp, "unknown field \"" + k + "\" of " + type->name);
                 ReadContext c = Ctx(scope, go, fp);
-                if (!f->read(type->self(comp), v, c)) return Fail(scope->file, "", c.error);
+                if (!f->read(type->self(comp), v, c)) return FailRead(scope->file, c);
             }
         }
         return true;
