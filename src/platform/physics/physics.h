@@ -18,7 +18,18 @@
 //    switched between trigger and solid) ends its overlaps: the other side gets its Exit at the
 //    next step; behaviours on an object that was switched off or destroyed get nothing.
 //  - Triggers report overlaps with any collider that has a rigid body, and static colliders
-//    overlapping a trigger that has one; two static colliders never report anything.
+//    overlapping a trigger that has one; two static colliders never report anything, and
+//    neither do two solid colliders of which neither is on a dynamic body (kinematic against
+//    static or kinematic).
+//  - Callbacks go to behaviours that are enabled on active objects; a disabled behaviour hears
+//    nothing.
+//  - The solid colliders of one body are one compound in Bullet: the body's object's layer
+//    decides what they meet, and IgnoreCollision between a child collider and another collider
+//    holds for the whole body against that collider.
+//  - Settings of a Rigidbody (mass, isKinematic, constraints, drag, useGravity) and a changed
+//    velocity are taken at the next step; forces added with AddForce act in the next step.
+//  - Moving a dynamic body's Transform teleports it and keeps its velocity; a kinematic body
+//    moved by its Transform or MovePosition pushes dynamic bodies in its way.
 #include <cstdint>
 #include <limits>
 #include <vector>

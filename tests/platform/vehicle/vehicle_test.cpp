@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,8 @@ TEST_F(VehicleTest, SteeringTurnsTheWayItIsTold) {
     struct Case { float steering; float sign; };
     for (Case c : {Case{1, 1}, Case{-1, -1}}) {
         Spawn("Big Rig");
+        // The front left wheel's first child is its visual, turned and spun with it.
+        GameObject* tyre = &truck->transform().Find("Wheel FL")->GetChild(0)->gameObject();
         input->accelerator = 0.5f;
         input->steering = c.steering;
         Steps(150);
@@ -173,6 +176,12 @@ TEST_F(VehicleTest, SteeringTurnsTheWayItIsTold) {
                 EXPECT_GT(w->steerAngle * c.sign, 5.0f);
             }
         }
+        auto* fl = truck->transform().Find("Wheel FL")->gameObject().GetComponent<VehicleWheel>();
+        Vector3 axle = tyre->transform().localRotation() * Vector3::right();
+        EXPECT_NEAR(std::atan2(-axle.z, axle.x) * Mathf::Rad2Deg, fl->steerAngle, 0.5f);
+        Quaternion before = tyre->transform().localRotation();
+        Steps(3);
+        EXPECT_GT(Quaternion::Angle(before, tyre->transform().localRotation()), 5.0f);  // rolling
         Destroy(truck);
         input->Reset();
         Steps(1);
