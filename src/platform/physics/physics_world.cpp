@@ -9,6 +9,8 @@
 // manifolds, so one resting in a trigger is still reported every step.
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <string>
 
 #include "platform/core/debug.h"
 #include "platform/core/game_object.h"
@@ -77,13 +79,21 @@ uint64_t PairKey(uint32_t a, uint32_t b) {
     return (uint64_t(a) << 32) | b;
 }
 
-void CallHooks(GameObject& go, const std::function<void(Behaviour&)>& fn, const char* hook) {
+// Calls a hook on every enabled behaviour of an object; what escapes a hook is logged with the
+// object's path and the others still get theirs.
+template <class F>
+void CallHooks(GameObject& go, const F& fn, const char* hook) {
     auto& comps = go.components();
     for (size_t i = 0; i < comps.size(); ++i) {
         auto* b = dynamic_cast<Behaviour*>(comps[i].get());
-        if (!b || !b->isActiveAndEnabled()) continue;
-        Engine::Current().Guard(b, hook, [&] { fn(*b); });
-        if (i >= comps.size()) break;
+        if (!b || !b->enabled() || !go.activeInHierarchy()) continue;
+        try {
+            fn(*b);
+        } catch (const std::exception& e) {
+            Debug::LogError(std::string(hook) + " on " + go.Path() + " (" + b->TypeName() + ") failed: " + e.what());
+        } catch (...) {
+            Debug::LogError(std::string(hook) + " on " + go.Path() + " (" + b->TypeName() + ") failed");
+        }
     }
 }
 
