@@ -179,7 +179,9 @@ BuildResult BuildMesh(const Geometry& g, const NavMeshBuildSettings& s, NavAgent
     cfg.maxSimplificationError = 1.3f;
     cfg.minRegionArea = 8 * 8;
     cfg.mergeRegionArea = 20 * 20;
-    cfg.maxVertsPerPoly = 6;
+    // Merging triangles into bigger polygons costs ever more on long contours, and the margin
+    // bands along every wall make many: a mesh with a margin stays triangles.
+    cfg.maxVertsPerPoly = s.wallMargin > 0 ? 3 : 6;
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch * 1.0f;
     for (int i = 0; i < 3; ++i) { cfg.bmin[i] = bmin[i]; cfg.bmax[i] = bmax[i]; }
