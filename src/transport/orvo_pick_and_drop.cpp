@@ -82,7 +82,8 @@ void OrvoPickAndDrop::SetupPassenger(GameObject* p) {
 }
 
 void OrvoPickAndDrop::PointArrowAt(GameObject* target) {
-    if (CheckPointNav* nav = CheckPointNav::Of(PlayerCharacter.get())) nav->CheckPointToTarget = target;
+    if (!nav_) nav_ = CheckPointNav::Of(PlayerCharacter.get());
+    if (CheckPointNav* nav = nav_.get()) nav->CheckPointToTarget = target;
 }
 
 void OrvoPickAndDrop::SetCameraAngle(float angle) {

@@ -31,6 +31,7 @@ namespace convoy {
 class Collider;
 class Rigidbody;
 class Camera;
+class CheckPointNav;
 
 class OrvoPickAndDrop : public Behaviour {
 public:
@@ -74,6 +75,7 @@ private:
     void ResetControls();
     void DropOff();
     void CompleteLevel(int unlockLevel, bool animatePanel);
+    Ref<CheckPointNav> nav_;  // the arrow below PlayerCharacter, found when first needed
 };
 
 }  // namespace convoy

@@ -1,0 +1,20 @@
+#pragma once
+// A scene that serves two modes (the campaign's drives and the bus career share the world map)
+// keeps each mode's objects under its own root. When the scene starts, this switches on the root
+// of the mode being played — the preferences string "GameMode": "Career", else the campaign —
+// and switches the other off. Both roots are saved switched off, so nothing of the mode not
+// played ever wakes up.
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+
+namespace convoy {
+
+class GameModeRoots : public Behaviour {
+public:
+    ObjectRef Campaign;
+    ObjectRef Career;
+
+    void Awake() override;
+};
+
+}  // namespace convoy
