@@ -1,0 +1,206 @@
+// A transport level photographed twice, driven by the autopilot: at its start and at the moment
+// the truck checks in at the pick-up stop. Where the HUD read-outs should be is read from the
+// scene itself (their rectangles), the moment of the pick-up from a headless run of the same
+// level (same frame step and seed, so the same drive).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "navigation/player_stats.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene_manager.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "transport/orvo_pick_and_drop.h"
+
+extern char** environ;
+
+namespace convoy {
+namespace {
+
+namespace fs = std::filesystem;
+
+int Spawn(const std::string& exe, std::vector<std::string> args, const std::string& log) {
+    args.insert(args.begin(), exe);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    pid_t pid = 0;
+    int code = -1;
+    if (posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    return code;
+}
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    bool Load(const std::string& path) {
+        int n = 0;
+        unsigned char* d = stbi_load(path.c_str(), &w, &h, &n, 3);
+        if (!d) return false;
+        px.assign(d, d + size_t(w) * h * 3);
+        stbi_image_free(d);
+        return true;
+    }
+    template <class F>
+    int Count(int x0, int y0, int x1, int y1, F pass) const {
+        int hit = 0;
+        for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(w, x1); ++x) {
+                const unsigned char* p = &px[(size_t(y) * w + x) * 3];
+                if (pass(p[0], p[1], p[2])) ++hit;
+            }
+        return hit;
+    }
+};
+
+bool Bright(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
+// The truck's olive paint and canvas (greenish, dull, darker than grass is green).
+bool Olive(int r, int g, int b) { return g > r && g - r < 20 && b < r * 0.8 && r > 40 && r < 130; }
+bool TailLight(int r, int g, int b) { return r > 170 && g < 45 && b < 45; }
+
+// What the test needs to know of a level: where its HUD puts the speed read-out and the fuel
+// bar, and which object the pick-up hides when the truck checks in.
+struct LevelFacts {
+    UIRect speed, fuel;
+    std::string hudPath;
+    std::string error;
+};
+
+LevelFacts ReadLevel(const std::string& assets, int index) {
+    LevelFacts f;
+    Engine engine;
+    Assets::SetRoots({assets, CONVOY_BINARY_DIR "/assets"});
+    if (!engine.scenes().LoadBuildTable(&f.error)) return f;
+    if (!engine.scenes().LoadNow(index, &f.error)) return f;
+    PlayerStats* stats = FindObjectOfType<PlayerStats>();
+    if (!stats || !stats->SpeedText || !stats->FuelSlider) {
+        f.error = "no PlayerStats with a SpeedText and a FuelSlider";
+        return f;
+    }
+    f.speed = stats->SpeedText->GetComponent<RectTransform>()->TopDownRect();
+    f.fuel = stats->FuelSlider->GetComponent<RectTransform>()->TopDownRect();
+    for (OrvoPickAndDrop* stop : FindObjectsOfType<OrvoPickAndDrop>())
+        if (stop->TYPE == "PickUp" && stop->HUD) f.hudPath = stop->HUD->Path();
+    if (f.hudPath.empty()) f.error = "no pick-up stop that hides a HUD";
+    return f;
+}
+
+struct Level {
+    const char* name;
+    std::string assets;
+    int index;
+};
+
+class LevelShots : public ::testing::TestWithParam<Level> {};
+
+TEST_P(LevelShots, StartAndPickUpShowTheTruckAndTheHud) {
+    const Level& level = GetParam();
+    LevelFacts facts = ReadLevel(level.assets, level.index);
+    if (!facts.error.empty() && std::string(level.name) == "Level1")
+        GTEST_SKIP() << "scene 1 is not a transport level yet: " << facts.error;
+    ASSERT_EQ(facts.error, "");
+
+    fs::path dir = fs::path(CONVOY_BINARY_DIR) / "window_shots";
+    fs::create_directories(dir);
+    std::string base = (dir / level.name).string();
+    std::vector<std::string> common{"--assets", level.assets, "--scene", std::to_string(level.index), "--set", "LevelNumber=1",
+                                    "--set", "LevelNo=1", "--autopilot"};
+
+    // The moment of the pick-up, from the headless game.
+    std::string sim = (fs::path(CONVOY_GAME).parent_path() / "convoy-sim").string();
+    fs::remove_all(base + "_simdata");
+    std::vector<std::string> simArgs = common;
+    simArgs.insert(simArgs.end(), {"--data-dir", base + "_simdata", "--seconds", "300", "--transcript", base + "_pickup.jsonl",
+                                   "--until", "active:path=" + facts.hudPath + ":value=false"});
+    ASSERT_EQ(Spawn(sim, simArgs, base + "_sim.log"), 0) << Slurp(base + "_sim.log");
+    std::string transcript = Slurp(base + "_pickup.jsonl");
+    size_t last = transcript.rfind("{\"t\":");
+    ASSERT_NE(last, std::string::npos);
+    double pickupAt = std::atof(transcript.c_str() + last + 5);
+    ASSERT_GT(pickupAt, 1.0);
+
+    struct Shot {
+        const char* name;
+        double at;
+        bool hud;
+    } shots[] = {{"start", 1.0, true}, {"pickup", pickupAt, false}};
+    for (const Shot& s : shots) {
+        SCOPED_TRACE(s.name);
+        std::string png = base + "_" + s.name + ".png";
+        fs::remove(png);
+        fs::remove_all(base + "_data");
+        std::vector<std::string> args = common;
+        char at[32];
+        std::snprintf(at, sizeof at, "%.4f", s.at);
+        args.insert(args.end(), {"--windowed", "--data-dir", base + "_data", "--screenshot", png, "--at", at});
+        ASSERT_EQ(Spawn(CONVOY_GAME, args, base + "_" + s.name + ".log"), 0) << Slurp(base + "_" + s.name + ".log");
+        Picture p;
+        ASSERT_TRUE(p.Load(png)) << png;
+        ASSERT_EQ(p.w, 1024);
+        ASSERT_EQ(p.h, 576);
+
+        // The truck: a large olive body with its tail lights, in the middle third.
+        int third = p.w / 3;
+        int olive = p.Count(0, 0, p.w, p.h, Olive), oliveMiddle = p.Count(third, 0, 2 * third, p.h, Olive);
+        EXPECT_GT(oliveMiddle, p.w * p.h / 200) << "olive pixels in the middle third";
+        EXPECT_GT(oliveMiddle * 2, olive) << "most of the olive is in the middle third";
+        EXPECT_GT(p.Count(third, 0, 2 * third, p.h, TailLight), 4) << "tail lights in the middle third";
+        EXPECT_EQ(p.Count(0, 0, third - 40, p.h, TailLight) + p.Count(2 * third + 40, 0, p.w, p.h, TailLight), 0);
+
+        // The speed read-out: light letters inside its rectangle while the HUD is shown, none
+        // once the stop has hidden it. The fuel bar: its full fill along the bar's rectangle.
+        auto in = [&](const UIRect& r, auto pass) {
+            return p.Count(int(r.x), int(r.y), int(r.x + r.width), int(r.y + r.height), pass);
+        };
+        int letters = in(facts.speed, Bright);
+        int area = int(facts.speed.width * facts.speed.height);
+        auto fuelFill = [](int r, int g, int b) { return b > 200 && g > 130 && g < 200 && r < 100; };
+        if (s.hud) {
+            EXPECT_GT(letters, area / 50) << "speed read-out";
+            EXPECT_LT(letters, area / 2);
+            EXPECT_GT(in(facts.fuel, fuelFill), int(facts.fuel.width * facts.fuel.height * 0.15f)) << "fuel bar";
+        } else {
+            EXPECT_LT(letters, area / 200) << "the HUD is hidden at the pick-up";
+            EXPECT_EQ(in(facts.fuel, fuelFill), 0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelShots,
+                         ::testing::Values(Level{"Fixture", CONVOY_SOURCE_DIR "/tests/fixtures/window/assets", 2},
+                                           Level{"Level1", CONVOY_SOURCE_DIR "/assets", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace convoy
