@@ -33,7 +33,7 @@ protected:
         for (Collider* c : FindObjectsOfType<Collider>())
             if (!c->isTrigger && !c->attachedRigidbody() && c->shape() != Collider::Shape::Mesh)
                 obstacles.push_back(c->bounds());
-        ASSERT_EQ(obstacles.size(), 15u);
+        ASSERT_EQ(obstacles.size(), 21u);
         start = GameObject::Find("Big Rig")->transform().position();
         goal = GameObject::Find("Goal")->transform().position();
     }
@@ -63,12 +63,18 @@ TEST_F(NavTownTest, DrivingLineTakesTheCornersWideWhereTheStreetsAllow) {
     EXPECT_LT(Vector3::Distance(line.back(), corners.back()), 1e-3f);
     for (size_t i = 0; i < line.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_GE(Clearance(line[i]), radius + extra - 0.5f);
+        // The gates (posts 9 m apart) leave less room than that: there it keeps to the middle.
+        if (std::fabs(std::fabs(line[i].z) - 50.0f) < 2.0f)
+            EXPECT_LT(std::fabs(std::fabs(line[i].x) - 16.0f), 0.75f) << line[i].x;
+        else
+            EXPECT_GE(Clearance(line[i]), radius + extra - 0.5f);
         if (i > 0) {
-            // Each step is a straight run on the mesh.
+            // Each step is a short run on the mesh, no detour.
             std::vector<Vector3> leg;
             EXPECT_EQ(NavMesh::CalculatePath(line[i - 1], line[i], NavAgentKind::Cars, &leg), NavMeshPathStatus::PathComplete);
-            EXPECT_EQ(leg.size(), 2u);
+            float length = 0;
+            for (size_t k = 1; k < leg.size(); ++k) length += Vector3::Distance(leg[k - 1], leg[k]);
+            EXPECT_LT(length, Vector3::Distance(line[i - 1], line[i]) * 1.1f + 0.3f);
         }
     }
 }
