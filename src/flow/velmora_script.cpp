@@ -7,6 +7,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 
 namespace convoy {
 
@@ -15,7 +16,7 @@ bool VelmoraScript::GameStart = true;
 void VelmoraScript::Awake() {
     if (GameStart) {
         GameStart = false;
-        if (Logo) Logo->SetAlpha(0.0f);
+        SetLogoAlpha(0.0f);
         StartCoroutine(StartAnim(), "StartAnim");
     } else {
         if (ParentObject) ParentObject->SetActive(false);
@@ -23,20 +24,35 @@ void VelmoraScript::Awake() {
     }
 }
 
+namespace {
+// The logo's own labels (a name drawn on it) fade with it.
+std::vector<Ref<Text>> LogoLabels(Image* logo) {
+    std::vector<Ref<Text>> labels;
+    if (logo)
+        for (Text* t : logo->gameObject().GetComponentsInChildren<Text>(true)) labels.push_back(t);
+    return labels;
+}
+}  // namespace
+
+void VelmoraScript::SetLogoAlpha(float alpha) {
+    if (!Logo) return;
+    Logo->SetAlpha(alpha);
+    for (auto& label : LogoLabels(Logo.get()))
+        if (label) label->color.a = alpha;
+}
+
 // Fades the logo and the backdrop together from where they are to `to`, in game time.
 Routine VelmoraScript::Fade(float to, float seconds) {
-    std::vector<Ref<Image>> images;
-    if (Logo) images.push_back(Logo);
-    if (BG)
-        if (Image* bg = BG->GetComponent<Image>()) images.push_back(bg);
-    std::vector<float> from;
-    for (auto& i : images) from.push_back(i->color.a);
+    Image* bg = BG ? BG->GetComponent<Image>() : nullptr;
+    Ref<Image> backdrop = bg;
+    const float logoFrom = Logo ? Logo->color.a : 0.0f;
+    const float bgFrom = bg ? bg->color.a : 0.0f;
     for (float elapsed = 0.0f; elapsed < seconds;) {
         co_await NextFrame();
         elapsed += Time::deltaTime();
         const float k = elapsed >= seconds ? 1.0f : elapsed / seconds;
-        for (size_t n = 0; n < images.size(); ++n)
-            if (images[n]) images[n]->SetAlpha(Mathf::Lerp(from[n], to, k));
+        SetLogoAlpha(Mathf::Lerp(logoFrom, to, k));
+        if (backdrop) backdrop->SetAlpha(Mathf::Lerp(bgFrom, to, k));
     }
 }
 

@@ -12,7 +12,7 @@ class Image;
 
 class VelmoraScript : public Behaviour {
 public:
-    Ref<Image> Logo;             // the studio logo
+    Ref<Image> Logo;             // the studio logo (labels drawn on it fade with it)
     ObjectRef BG;                // full-screen backdrop image behind the logo
     ObjectRef ParentObject;      // the whole intro, hidden when it ends
     ObjectRef BGMainMenuSound;   // the menu music, switched on when the intro ends
@@ -24,6 +24,7 @@ public:
 
 private:
     Routine Fade(float to, float seconds);
+    void SetLogoAlpha(float alpha);
 };
 
 }  // namespace convoy

@@ -8,6 +8,7 @@
 #include "platform/core/time.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 
 namespace convoy {
 namespace {
@@ -20,12 +21,14 @@ class VelmoraScriptTest : public ::testing::Test {
 protected:
     void SetUp() override { PlayerPrefs::SetInt("showConsent", 1); }  // answered before
     float LogoAlpha() { return world.Obj("Intro/Logo")->GetComponent<Image>()->color.a; }
+    float NameAlpha() { return world.Obj("Intro/Logo/Name")->GetComponent<Text>()->color.a; }
     MenuWorld world;
 };
 
 TEST_F(VelmoraScriptTest, IntroFadesTheLogoInAndOutAndEndsWithTheMusicAfterEightSeconds) {
     world.Load("boot.json");
-    EXPECT_EQ(LogoAlpha(), 0.0f);  // transparent at once
+    EXPECT_EQ(LogoAlpha(), 0.0f);  // transparent at once, with the name drawn on it
+    EXPECT_EQ(NameAlpha(), 0.0f);
     EXPECT_FALSE(VelmoraScript::GameStart);
     world.Run(0.9);
     EXPECT_EQ(LogoAlpha(), 0.0f);
@@ -37,6 +40,7 @@ TEST_F(VelmoraScriptTest, IntroFadesTheLogoInAndOutAndEndsWithTheMusicAfterEight
     EXPECT_LT(LogoAlpha(), 0.7f);
     world.Run(2.0);  // 4.6 s: in
     EXPECT_EQ(LogoAlpha(), 1.0f);
+    EXPECT_EQ(NameAlpha(), 1.0f);
     EXPECT_EQ(world.Obj("Intro/BG")->GetComponent<Image>()->color.a, 1.0f);
     world.Run(2.5);  // 7.1 s: half way out
     EXPECT_GT(LogoAlpha(), 0.3f);
