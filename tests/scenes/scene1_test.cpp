@@ -1,0 +1,327 @@
+// Scene 1, the world map's campaign drives, played as the game ships it: in process for what the
+// transcript does not show (positions, the camera, the passengers), and through convoy-sim with
+// the autopilot for the story of a level as the acceptance interface tells it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/autopilot.h"
+#include "navigation/check_point_nav.h"
+#include "navigation/player_stats.h"
+#include "navigation/smooth_follow.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
+#include "platform/physics/physics.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/ui/text.h"
+#include "transport/orvo_pick_and_drop.h"
+#include "transport/test_soldier.h"
+
+extern char** environ;
+
+namespace convoy {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kFrame = 1.0 / 60;
+const char* kTruck = "Campaign/Big Rig";
+const char* kPickUp = "Campaign/Pick Up Points/Level1 PickUp";
+const char* kDropOff = "Campaign/End Points/Level1 DropOff";
+
+class Scene1 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        roots_ = Assets::Roots();
+        Assets::SetRoots({CONVOY_SOURCE_DIR "/assets"});
+        PlayerPrefs::UseMemory();
+        std::string err;
+        ASSERT_TRUE(engine.scenes().LoadBuildTable(&err)) << err;
+    }
+    void TearDown() override {
+        Autopilot::Get().SetEnabled(false);
+        Autopilot::Get().Reset();
+        Assets::SetRoots(roots_);
+        Time::SetTimeScale(1);
+    }
+    void LoadLevel(int level) {
+        PlayerPrefs::SetInt("LevelNumber", level);
+        PlayerPrefs::SetInt("LevelNo", level);
+        std::string err;
+        auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(engine.scenes().LoadNow(1, &err)) << err;
+        loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        engine.Frame(kFrame);
+        truck = Obj(kTruck);
+        ASSERT_NE(truck, nullptr);
+        stats = truck->GetComponent<PlayerStats>();
+    }
+    template <class F>
+    bool RunUntil(F done, double seconds) {
+        for (double t = 0; t < seconds; t += kFrame) {
+            if (done()) return true;
+            engine.Frame(kFrame);
+        }
+        return done();
+    }
+    static GameObject* Obj(const std::string& path) {
+        for (GameObject* go : Engine::Current().LiveObjects())
+            if (go->Path() == path && !go->destroyed()) return go;
+        return nullptr;
+    }
+    Engine engine;
+    GameObject* truck = nullptr;
+    PlayerStats* stats = nullptr;
+    double loadMs = 0;
+
+private:
+    std::vector<std::string> roots_;
+};
+
+TEST_F(Scene1, LevelOneStartsAtItsStartWithTheRowWaiting) {
+    LoadLevel(1);
+    RecordProperty("scene1_load_ms", std::to_string(loadMs));
+    EXPECT_TRUE(Obj("Campaign")->activeSelf());
+    EXPECT_FALSE(Obj("Career")->activeSelf());
+    Vector3 start = Obj("Campaign/Start Points/Level1 Start")->transform().position();
+    EXPECT_LT(Vector3::Distance(truck->transform().position(), start), 0.5f);
+    EXPECT_EQ(stats->FUEL, 100);
+    EXPECT_EQ(stats->SCORE, 1000);
+    EXPECT_EQ(truck->tag, "Player");
+    EXPECT_EQ(truck->name, "Big Rig");
+
+    auto* stop = Obj(kPickUp)->GetComponent<OrvoPickAndDrop>();
+    ASSERT_EQ(stop->AI_Passenger.size(), 3u);
+    Vector3 head = Obj(std::string(kPickUp) + "/Row")->transform().position();
+    for (size_t i = 0; i < 3; ++i) {
+        GameObject* p = stop->AI_Passenger[i].get();
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->activeInHierarchy());
+        EXPECT_LT(Vector3::Distance(p->transform().position(), head + Vector3::forward() * float(i)), 1e-3f);
+    }
+    // Only level 1's stops: the others stay off.
+    for (const char* off : {"Campaign/Pick Up Points/Level2 PickUp", kDropOff, "Campaign/Level4/PickUp Battlefield"})
+        EXPECT_FALSE(Obj(off)->activeSelf()) << off;
+    engine.Frame(kFrame);
+    EXPECT_EQ(CheckPointNav::Of(truck)->CheckPointToTarget.get(), Obj(kPickUp));
+    EXPECT_EQ(Obj("Canvas/HUD/Speed")->GetComponent<Text>()->text, "0 MPH");
+}
+
+TEST_F(Scene1, TheAutopilotPlaysLevelOne) {
+    LoadLevel(1);
+    Autopilot::Get().Reset();
+    Autopilot::Get().SetEnabled(true);
+    auto* stop = Obj(kPickUp)->GetComponent<OrvoPickAndDrop>();
+    auto* camera = Obj("Main Camera")->GetComponent<SmoothFollow>();
+    std::vector<ObjectRef> row(stop->AI_Passenger.begin(), stop->AI_Passenger.end());
+    ASSERT_TRUE(RunUntil([&] { return stop->checkedIn; }, 60)) << "never checked in at the pick-up";
+    double t0 = Time::time();
+    Rigidbody* rb = truck->GetComponent<Rigidbody>();
+    EXPECT_LE(rb->velocity.magnitude(), 1.0f);
+    EXPECT_EQ(camera->angle, 180);
+
+    std::vector<double> setOff(3, -1);
+    ASSERT_TRUE(RunUntil([&] {
+        for (size_t i = 0; i < 3; ++i)
+            if (row[i] && setOff[i] < 0 && row[i]->GetComponent<testSoldier>()->MoveToSpecialPoint)
+                setOff[i] = Time::time() - t0;
+        return !Obj(kPickUp)->activeSelf();
+    }, 60)) << "boarding never ended";
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(setOff[i], double(i), 2 * kFrame) << i;
+    for (auto& p : row) EXPECT_FALSE(p);
+    EXPECT_GE(Time::time() - t0, 3.0);
+    EXPECT_EQ(camera->angle, 0);
+    EXPECT_EQ(stats->TotalPassangers, 0);
+    EXPECT_TRUE(Obj(kDropOff)->activeSelf());
+    engine.Frame(kFrame);
+    EXPECT_EQ(CheckPointNav::Of(truck)->CheckPointToTarget.get(), Obj(kDropOff));
+
+    auto* drop = Obj(kDropOff)->GetComponent<OrvoPickAndDrop>();
+    ASSERT_TRUE(RunUntil([&] { return drop->checkedIn; }, 90)) << "never checked in at the drop-off";
+    EXPECT_EQ(PlayerPrefs::GetInt("LevelLocked2", 0), 1);
+    EXPECT_TRUE(Obj("Canvas/CompletePanel")->activeSelf());
+    EXPECT_FALSE(Obj("Canvas/HUD/Controls")->activeSelf());
+}
+
+TEST_F(Scene1, RunningIntoASoldierOrRunningDryFailsTheLevel) {
+    LoadLevel(1);
+    auto* stop = Obj(kPickUp)->GetComponent<OrvoPickAndDrop>();
+    GameObject* soldier = stop->AI_Passenger[0].get();
+    // Straight at the first soldier of the row from six metres, at 5 m/s.
+    Vector3 at = soldier->transform().position();
+    truck->transform().SetPosition({at.x - 6.0f, truck->transform().position().y, at.z});
+    truck->transform().SetEulerAngles({0, 90, 0});
+    engine.Frame(kFrame);
+    Rigidbody* rb = truck->GetComponent<Rigidbody>();
+    ASSERT_TRUE(RunUntil([&] {
+        rb->velocity = truck->transform().forward() * 5.0f;
+        return Obj("Canvas/FailPanel")->activeSelf();
+    }, 5)) << "the soldier was not hit";
+    EXPECT_EQ(Obj("Canvas/FailPanel/Objective")->GetComponent<Text>()->text, "You killed a soldier");
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+
+    stats->FUEL = 0;
+    for (int i = 0; i < 3; ++i) engine.Frame(kFrame);
+    EXPECT_EQ(Obj("Canvas/FailPanel/Objective")->GetComponent<Text>()->text, "Vehicle out of fuel");
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_FALSE(Obj("Canvas/HUD")->activeSelf());
+    EXPECT_FALSE(Obj("Canvas/PauseButton")->activeSelf());
+}
+
+// ---- through convoy-sim -------------------------------------------------------------------
+
+struct SimRun {
+    int code = -1;
+    std::vector<std::string> lines;  // transcript lines
+    std::string err;
+    double seconds = 0;              // wall-clock time of the run
+    // The index of the first line at or after `from` holding every needle, or -1.
+    int Find(std::initializer_list<std::string> needles, int from = 0) const {
+        for (int i = from; i < int(lines.size()); ++i) {
+            bool all = true;
+            for (auto& n : needles) all = all && lines[size_t(i)].find(n) != std::string::npos;
+            if (all) return i;
+        }
+        return -1;
+    }
+    int CountOf(const std::string& needle) const {
+        int n = 0;
+        for (auto& l : lines) n += l.find(needle) != std::string::npos;
+        return n;
+    }
+    double T(int line) const {
+        const std::string& l = lines[size_t(line)];
+        return std::stod(l.substr(l.find("\"t\":") + 4));
+    }
+};
+
+class Scene1Sim : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("convoy_scene1_" + std::to_string(getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    SimRun Sim(std::vector<std::string> args, const std::string& script = "") {
+        const char* env = std::getenv("CONVOY_SIM");
+        std::string sim = env && *env ? env : CONVOY_BINARY_DIR "/convoy-sim";
+        std::vector<std::string> all = {sim, "--assets", CONVOY_SOURCE_DIR "/assets", "--data-dir",
+                                        (dir / "data").string(), "--transcript", (dir / "t.jsonl").string()};
+        all.insert(all.end(), args.begin(), args.end());
+        if (!script.empty()) {
+            std::ofstream(dir / "script.json") << script;
+            all.push_back("--script");
+            all.push_back((dir / "script.json").string());
+        }
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::string errPath = (dir / "err").string();
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        SimRun r;
+        pid_t pid;
+        auto start = std::chrono::steady_clock::now();
+        if (posix_spawn(&pid, sim.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        posix_spawn_file_actions_destroy(&fa);
+        std::ifstream in(dir / "t.jsonl");
+        for (std::string l; std::getline(in, l);) r.lines.push_back(l);
+        std::ifstream e(errPath);
+        r.err.assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
+        return r;
+    }
+    fs::path dir;
+};
+
+TEST_F(Scene1Sim, LevelOneFromStartToCompletion) {
+    SimRun r = Sim({"--scene", "1", "--set", "LevelNumber=1", "--set", "LevelNo=1", "--autopilot", "--until",
+                 "analytics:param=Completed"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    RecordProperty("level1_wall_seconds", std::to_string(r.seconds));
+    int loaded = r.Find({"\"kind\":\"scene_loaded\"", "\"index\":1"});
+    int start = r.Find({"\"path\":\"Campaign/Start Points/Level1 Start\"", "\"value\":true"});
+    int checkIn = r.Find({"\"path\":\"Canvas/HUD\"", "\"value\":false"});
+    int dummy = r.Find({"\"path\":\"Campaign/Big Rig/Dummy Passengers\"", "\"value\":true"});
+    int dropOn = r.Find({"\"path\":\"Campaign/End Points/Level1 DropOff\"", "\"value\":true"});
+    int hudBack = r.Find({"\"path\":\"Canvas/HUD\"", "\"value\":true"});
+    int pickOff = r.Find({"\"path\":\"Campaign/Pick Up Points/Level1 PickUp\"", "\"value\":false"});
+    int unlock = r.Find({"\"kind\":\"prefs\"", "\"key\":\"LevelLocked2\"", "\"value\":1"});
+    int banner = r.Find({"\"call\":\"CallBannerAd\"", "\"placement\":\"OnSuccess\""});
+    int panel = r.Find({"\"kind\":\"tween\"", "\"path\":\"Canvas/CompletePanel\"", "\"open\":true"});
+    int done = r.Find({"\"event\":\"LevelProgression\"", "\"param\":\"Completed\"", "\"value\":\"Level1\""});
+    for (int i : {loaded, start, checkIn, dummy, dropOn, hudBack, pickOff, unlock, banner, panel, done}) ASSERT_GE(i, 0);
+    EXPECT_LT(loaded, start);
+    EXPECT_LT(start, checkIn);
+    EXPECT_LT(checkIn, dropOn);
+    EXPECT_GE(r.T(dropOn) - r.T(checkIn), 3.0);  // three passengers a second apart, then the count
+    EXPECT_LT(pickOff, unlock);
+    EXPECT_EQ(r.CountOf("\"placement\":\"OnSuccess\""), 2);
+    EXPECT_LT(unlock, done);
+    EXPECT_LT(banner, done);
+    EXPECT_LT(r.T(checkIn), 60.0);
+    EXPECT_LT(r.T(done) - r.T(dropOn), 60.0);
+    EXPECT_EQ(r.CountOf("\"kind\":\"time_scale\""), 0);
+}
+
+TEST_F(Scene1Sim, NextLoadsLevelTwoBehindTheBarAndItsDropOffGoesOnFoot) {
+    SimRun r = Sim({"--scene", "1", "--set", "LevelNumber=1", "--set", "LevelNo=1", "--autopilot", "--seconds", "400"},
+                R"([{"wait_for": {"kind": "analytics", "param": "Completed"}},
+                    {"click": "Canvas/CompletePanel/Next"},
+                    {"wait_for": {"kind": "scene_loaded", "index": 1}},
+                    {"wait_for": {"kind": "scene_loaded", "index": 2}}])");
+    ASSERT_EQ(r.code, 0) << r.err;
+    int done = r.Find({"\"param\":\"Completed\""});
+    int level2 = r.Find({"\"kind\":\"prefs\"", "\"key\":\"LevelNumber\"", "\"value\":2"});
+    int reload = r.Find({"\"kind\":\"scene_loaded\"", "\"index\":1"}, done);
+    int foot = r.Find({"\"kind\":\"scene_loaded\"", "\"index\":2"});
+    ASSERT_GE(done, 0);
+    ASSERT_GE(level2, done);
+    ASSERT_GT(reload, level2);
+    ASSERT_GT(foot, reload);
+    // The bar fills 0.01 every 0.1 s (each wait ending on a frame): ten seconds and a little
+    // more before the scene is let in.
+    EXPECT_GE(r.T(reload) - r.T(level2), 10.0);
+    EXPECT_LT(r.T(reload) - r.T(level2), 12.5);
+    EXPECT_GE(r.Find({"\"path\":\"Campaign/Start Points/Level2 Start\"", "\"value\":true"}, reload), 0);
+    EXPECT_GE(r.Find({"\"path\":\"Campaign/End Points/Level2 DropOff\"", "\"value\":true"}, reload), 0);
+    EXPECT_GE(r.Find({"\"path\":\"Canvas/LoadingScreen\"", "\"value\":true"}, reload), 0);
+    // Level 2's drop-off sends no completion and unlocks nothing.
+    EXPECT_EQ(r.CountOf("\"param\":\"Completed\""), 1);
+    EXPECT_EQ(r.Find({"\"key\":\"LevelLocked3\""}, reload), -1);
+}
+
+TEST_F(Scene1Sim, RunningOverAPersonSlowsTheSceneBehindTheFailurePanel) {
+    SimRun r = Sim({"--scene", "1", "--set", "LevelNumber=1", "--set", "LevelNo=1", "--trace-text"},
+                R"([{"wait": 1}, {"call": {"on": "Campaign/Big Rig", "component": "PlayerStats", "op": "Killed"}}, {"wait": 1}])");
+    ASSERT_EQ(r.code, 0) << r.err;
+    int ad = r.Find({"\"call\":\"CallBannerAd\"", "\"placement\":\"OnFailure\""});
+    int panel = r.Find({"\"path\":\"Canvas/FailPanel\"", "\"value\":true"});
+    int text = r.Find({"\"path\":\"Canvas/FailPanel/Objective\"", "\"text\":\"You killed a person\""});
+    int slow = r.Find({"\"kind\":\"time_scale\"", "\"value\":0.5"});
+    for (int i : {ad, panel, text, slow}) ASSERT_GE(i, 0);
+    EXPECT_LT(ad, panel);
+    EXPECT_GE(r.Find({"\"path\":\"Canvas/HUD\"", "\"value\":false"}), 0);
+    EXPECT_GE(r.Find({"\"path\":\"Canvas/PauseButton\"", "\"value\":false"}), 0);
+}
+
+}  // namespace
+}  // namespace convoy
