@@ -73,6 +73,7 @@ struct BodyRec {
     Vector3 movePos;
     Quaternion moveRot;
     Vector3 preVelocity;            // at the start of the step, for collision reports
+    uint32_t movedStamp = 0;        // kinematic: the step in which it was last moved
     // Set by actions that push the body after it moved (the raycast vehicle's springs): the
     // velocity it moved with in the step, reported instead of the pushed one.
     bool hasMovedVelocity = false;
@@ -110,6 +111,10 @@ public:
     std::set<std::pair<uint64_t, uint64_t>> ignoredPairs;
     uint32_t ignoredLayers[32] = {};
     bool PairIgnored(const btCollisionObject* a, const btCollisionObject* b) const;
+
+    // Kinematic bodies' velocities from how far they were moved this step (only those moved
+    // this step or the one before are visited).
+    void SaveKinematic(float dt);
 
     // Called after each step (the vehicle keeps its wheel state here).
     std::vector<std::function<void()>> afterStep;
@@ -152,6 +157,9 @@ private:
     std::vector<Touch> previous_;
     std::vector<Touch> current_;
     std::vector<btCollisionObject*> wokenStatics_;
+    std::vector<BodyRec*> kinematicMoved_, kinematicMovedBefore_;
+    uint32_t stepStamp_ = 1;
+    void NoteKinematicMove(BodyRec& b);
     std::unique_ptr<btCollisionShape> emptyShape_;
     Vector3 gravity_{0, -9.81f, 0};
     friend struct ::convoy::Physics;

@@ -97,6 +97,21 @@ void CallHooks(GameObject& go, const F& fn, const char* hook) {
     }
 }
 
+// The dynamics world with the kinematic bookkeeping done by the physics world, which knows
+// which bodies it moved (Bullet's own visits every object every step).
+class KinematicWorld : public btDiscreteDynamicsWorld {
+public:
+    KinematicWorld(PhysicsWorld* owner, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+                   btCollisionConfiguration* c)
+        : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {}
+
+protected:
+    void saveKinematicState(btScalar timeStep) override { owner_->SaveKinematic(float(timeStep)); }
+
+private:
+    PhysicsWorld* owner_;
+};
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() {
@@ -110,8 +125,8 @@ PhysicsWorld::PhysicsWorld() {
     dbvt->m_prediction = 3.0f;
     broadphase_ = std::move(dbvt);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get());
+    world_ = std::make_unique<KinematicWorld>(this, dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                              config_.get());
     gravity_ = Physics::gravity();
     world_->setGravity(ToBt(gravity_));
     world_->setForceUpdateAllAabbs(false);
@@ -470,6 +485,10 @@ void PhysicsWorld::SyncIn(bool beforeStep) {
         unbuilt_.erase(std::remove_if(unbuilt_.begin(), unbuilt_.end(), [](ColRec* r) { return r->dead; }), unbuilt_.end());
         colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(), [](auto& r) { return r->dead; }),
                          colliders_.end());
+        auto deadBody = [](BodyRec* b) { return b->dead; };
+        kinematicMoved_.erase(std::remove_if(kinematicMoved_.begin(), kinematicMoved_.end(), deadBody), kinematicMoved_.end());
+        kinematicMovedBefore_.erase(std::remove_if(kinematicMovedBefore_.begin(), kinematicMovedBefore_.end(), deadBody),
+                                    kinematicMovedBefore_.end());
         bodies_.erase(std::remove_if(bodies_.begin(), bodies_.end(), [](auto& b) { return b->dead; }), bodies_.end());
     }
     for (auto& b : bodies_) {
@@ -545,6 +564,7 @@ void PhysicsWorld::SyncIn(bool beforeStep) {
             if (!b.kinematic) body.setInterpolationWorldTransform(frame);
             if (!beforeStep) world_->updateSingleAabb(&body);
             body.activate(true);
+            if (b.kinematic) NoteKinematicMove(b);
         }
         if (b.hasMove || b.hasRotate) {
             btTransform t = body.getWorldTransform();
@@ -555,6 +575,7 @@ void PhysicsWorld::SyncIn(bool beforeStep) {
             if (!b.kinematic) body.setInterpolationWorldTransform(target);
             if (!beforeStep) world_->updateSingleAabb(&body);
             body.activate(true);
+            if (b.kinematic) NoteKinematicMove(b);
         }
         if (!b.kinematic) {
             if (!(rb.velocity == b.lastVelocity)) {
@@ -576,6 +597,47 @@ void PhysicsWorld::SyncIn(bool beforeStep) {
         }
         b.force = b.torque = b.dv = b.dw = btVector3(0, 0, 0);
     }
+}
+
+void PhysicsWorld::NoteKinematicMove(BodyRec& b) {
+    if (b.movedStamp == stepStamp_) return;
+    b.movedStamp = stepStamp_;
+    kinematicMoved_.push_back(&b);
+}
+
+void PhysicsWorld::SaveKinematic(float dt) {
+    // Moved the step before but not this one: at rest again.
+    for (BodyRec* b : kinematicMovedBefore_) {
+        if (b->dead || !b->inWorld || !b->kinematic || b->movedStamp == stepStamp_) continue;
+        btRigidBody& body = *b->body;
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        body.setInterpolationWorldTransform(body.getWorldTransform());
+    }
+    for (BodyRec* b : kinematicMoved_) {
+        if (b->dead || !b->inWorld || !b->kinematic) continue;
+        btRigidBody& body = *b->body;
+        const btTransform& from = body.getInterpolationWorldTransform();
+        const btTransform& to = body.getWorldTransform();
+        btVector3 lin = (to.getOrigin() - from.getOrigin()) / dt;
+        btVector3 ang(0, 0, 0);
+        if (!(from.getBasis() == to.getBasis())) {
+            btVector3 axis;
+            btScalar angle;
+            btTransformUtil::calculateDiffAxisAngle(from, to, axis, angle);
+            ang = axis * (angle / dt);
+        }
+        body.setLinearVelocity(lin);
+        body.setAngularVelocity(ang);
+        body.setInterpolationLinearVelocity(lin);
+        body.setInterpolationAngularVelocity(ang);
+        body.setInterpolationWorldTransform(to);
+    }
+    kinematicMovedBefore_.swap(kinematicMoved_);
+    kinematicMoved_.clear();
+    ++stepStamp_;
 }
 
 void PhysicsWorld::SyncOut() {
