@@ -385,7 +385,9 @@ void VehicleRoot::FixedUpdate() {
         rb->AddForce(dir * -resist);
         if (downforce > 0) rb->AddForce(-transform().up() * downforce * speed * speed);
     }
-    if (want && (accel > 0 || brake > 0 || std::fabs(steer) > 0)) rb->WakeUp();
+    // The springs push the chassis every step, so it must never be put to sleep (a sleeping
+    // body would gather their pushes and leap when woken).
+    if (want && b->body->getActivationState() != DISABLE_DEACTIVATION) b->body->forceActivationState(DISABLE_DEACTIVATION);
 }
 
 void VehicleRoot::LateUpdate() {
