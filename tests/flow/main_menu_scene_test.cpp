@@ -190,11 +190,30 @@ TEST_F(MainMenuSceneRun, TheSurvivalButtonLoadsBuildIndexTwelve) {
     EXPECT_FALSE(r.First("prefs", {{"key", "NUMBER"}}));
 }
 
-TEST_F(MainMenuSceneRun, AfterLevelOnesDropOffLevelTwoIsOpen) {
-    const SimRun r = Sim("level2_open", "--set showConsent=1 --set LevelLocked2=1");
-    EXPECT_TRUE(r.First("active", {{"path", "Canvas/Menu/LevelSelection/Level2/Lock"}, {"value", false}}));
-    EXPECT_TRUE(r.First("prefs", {{"key", "LevelNumber"}, {"value", 2}}));
-    EXPECT_TRUE(r.First("scene_loaded", {{"index", 1}}));
+TEST_F(MainMenuSceneRun, AfterLevelOnesDropOffTheMenuOpensInTwoSecondsWithLevelTwoUnlocked) {
+    // Level 1 driven by the autopilot, then home through the completion panel.
+    const SimRun r = Sim("level1_and_back", "", 400);
+    const json* completed = r.First("analytics", {{"event", "LevelProgression"}, {"param", "Completed"}, {"value", "Level1"}});
+    ASSERT_TRUE(completed);
+    EXPECT_TRUE(r.First("prefs", {{"key", "LevelLocked2"}, {"value", 1}}));
+    const auto menus = r.Find("scene_loaded", {{"index", 0}});
+    ASSERT_EQ(menus.size(), 2u);
+    const double back = menus[1]["t"].get<double>();
+    // The second visit of the run: no intro (the music at once), no disclaimer, the menu after 2 s.
+    // The first event of a kind at or after the return.
+    auto after = [&](const json& match) -> double {
+        for (const json& e : r.Find("active", match))
+            if (e["t"].get<double>() >= back) return e["t"].get<double>();
+        return -1;
+    };
+    EXPECT_EQ(after({{"path", "Music"}, {"value", true}}), back);
+    EXPECT_NEAR(after({{"path", "Canvas/Menu"}, {"value", true}}) - back, 2.0, 0.1);
+    // Level 2's padlock is gone.
+    const json* lock = r.First("active", {{"path", "Canvas/Menu/LevelSelection/Level2/Lock"}, {"value", false}});
+    ASSERT_TRUE(lock);
+    EXPECT_GE((*lock)["t"].get<double>(), back);
+    // One consent question, one back-key handler's panel: both from the first visit.
+    EXPECT_EQ(r.Find("active", {{"path", "Canvas/Consent/Dialog"}, {"value", true}}).size(), 1u);
 }
 
 // In process: the flags that live for one run.
