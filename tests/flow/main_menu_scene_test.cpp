@@ -3,6 +3,7 @@
 // one run (the intro and the disclaimer once per run, the return from a combat level).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -58,8 +59,10 @@ struct SimRun {
 class MainMenuSceneRun : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Per process: other checkouts may run the same tests at the same time.
         data = fs::path(::testing::TempDir()) /
-               ("menus-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("menus-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(::getpid()));
         fs::remove_all(data);
         fs::create_directories(data);
     }
@@ -82,6 +85,7 @@ protected:
         }
         return r;
     }
+    void TearDown() override { fs::remove_all(data); }
     fs::path data;
 };
 
