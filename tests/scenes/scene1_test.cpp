@@ -179,6 +179,33 @@ TEST_F(Scene1, RunningIntoASoldierOrRunningDryFailsTheLevel) {
     EXPECT_FALSE(Obj("Canvas/PauseButton")->activeSelf());
 }
 
+TEST_F(Scene1, LevelFoursStopSeatsTheGeneralAndItsDropOffCompletesTheLevel) {
+    LoadLevel(4);
+    // Level 4 places nothing itself: the truck stays where the scene put it.
+    EXPECT_FALSE(Obj("Campaign/Pick Up Points/Level1 PickUp")->activeSelf());
+    Vector3 parked = truck->transform().position();
+    // The radio call of the level's script switches the battlefield stop on.
+    GameObject* stopObj = Obj("Campaign/Level4/PickUp Battlefield");
+    stopObj->SetActive(true);
+    auto* stop = stopObj->GetComponent<OrvoPickAndDrop>();
+    ASSERT_EQ(stop->Passengers, 4);
+    GameObject* general = stop->AiGeneral.get();
+    ASSERT_NE(general, nullptr);
+    EXPECT_LT(Vector3::Distance(general->transform().position(), Obj("Campaign/Level4/PickUp Battlefield/Row")->transform().position()), 1e-3f);
+    EXPECT_LT(Vector3::Distance(truck->transform().position(), parked), 0.5f);
+
+    Autopilot::Get().Reset();
+    Autopilot::Get().SetEnabled(true);
+    ASSERT_TRUE(RunUntil([&] { return stop->checkedIn; }, 60)) << "never checked in at the battlefield";
+    ASSERT_TRUE(RunUntil([&] { return !stopObj->activeSelf(); }, 60)) << "boarding never ended";
+    EXPECT_EQ(stats->TotalPassangers, 1);  // the general stays counted
+    auto* drop = Obj("Campaign/Level4/DropOff Base")->GetComponent<OrvoPickAndDrop>();
+    ASSERT_TRUE(drop->gameObject().activeSelf());
+    ASSERT_TRUE(RunUntil([&] { return drop->checkedIn; }, 120)) << "never came back to the base";
+    EXPECT_EQ(PlayerPrefs::GetInt("LevelLocked5", 0), 1);
+    EXPECT_TRUE(Obj("Canvas/CompletePanel")->activeSelf());
+}
+
 // ---- through convoy-sim -------------------------------------------------------------------
 
 struct SimRun {

@@ -4,6 +4,9 @@
 #include "platform/anim/animator.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_file.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/nav_mesh_surface.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/text.h"
 #include "transport/advance_way_points.h"
@@ -168,6 +171,34 @@ TEST(AdvanceWayPoints, JunctionPicksEveryTimeSecondsUntilTheRouteIsFixed) {
     jj->nextPoint = ways[2];
     for (int f = 0; f < 1000; ++f) engine.Frame(0.02);
     EXPECT_EQ(jj->nextPoint.get(), ways[2]);
+}
+
+}  // namespace
+}  // namespace convoy::testing
+
+namespace convoy::testing {
+namespace {
+
+TEST(testSoldier2, WalksItsAgentToTheAskedPoint) {
+    Engine engine;
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform().SetPosition({0, -0.1f, 0});
+    ground->AddComponent<NavMeshSurface>()->size = {30, 0.2f, 30};
+    GameObject* soldier = GameObject::Create("Soldier");
+    soldier->SetActive(false);
+    soldier->AddComponent<NavMeshAgent>();
+    auto* s = soldier->AddComponent<testSoldier2>();
+    soldier->SetActive(true);
+    GameObject* spot = GameObject::Create("Spot");
+    spot->transform().SetPosition({6, 0, 4});
+    NavMesh::Build();  // a scene made in code
+    for (int i = 0; i < 5; ++i) engine.Frame(0.02);
+    ASSERT_TRUE(s->navAgent);
+    s->WalkToPoint(&spot->transform());
+    for (int i = 0; i < 400; ++i) engine.Frame(0.02);
+    Vector3 p = soldier->transform().position();
+    EXPECT_LT(Vector3::Distance({p.x, 0, p.z}, {6, 0, 4}), 0.3f);
+    s->WalkToPoint(nullptr);  // no location: logged, nothing moves
 }
 
 }  // namespace
