@@ -132,13 +132,17 @@ TEST_F(Scene1, TheAutopilotPlaysLevelOne) {
     EXPECT_EQ(camera->angle, 180);
 
     std::vector<double> setOff(3, -1);
+    float swung = -1;  // the camera's heading against the truck's, 2.5 s into boarding
     ASSERT_TRUE(RunUntil([&] {
+        if (swung < 0 && Time::time() - t0 >= 2.5)
+            swung = std::fabs(Mathf::DeltaAngle(camera->transform().eulerAngles().y, truck->transform().eulerAngles().y));
         for (size_t i = 0; i < 3; ++i)
             if (row[i] && setOff[i] < 0 && row[i]->GetComponent<testSoldier>()->MoveToSpecialPoint)
                 setOff[i] = Time::time() - t0;
         return !Obj(kPickUp)->activeSelf();
     }, 60)) << "boarding never ended";
     for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(setOff[i], double(i), 2 * kFrame) << i;
+    EXPECT_GT(swung, 170.0f);  // in front of the truck, looking back at it
     for (auto& p : row) EXPECT_FALSE(p);
     EXPECT_GE(Time::time() - t0, 3.0);
     EXPECT_EQ(camera->angle, 0);
