@@ -1,5 +1,6 @@
 // convoy-sim: the game headless, with a fixed frame step, seeded randomness, scripted input and
 // a transcript of everything the game did.
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -127,7 +128,9 @@ int main(int argc, char** argv) {
     if (out) {
         Transcript::SetSink([out](const TranscriptEvent& e) {
             const Time::State& t = Time::state();
-            std::string line = "{\"t\":" + Transcript::Number(t.time) + ",\"rt\":" + Transcript::Number(t.realtime) +
+            // Times to the microsecond: frame steps add up in binary fractions (33.849999...).
+            auto secs = [](double s) { return Transcript::Number(std::round(s * 1e6) / 1e6); };
+            std::string line = "{\"t\":" + secs(t.time) + ",\"rt\":" + secs(t.realtime) +
                                ",\"frame\":" + std::to_string(t.frameCount) + ",\"kind\":" + Transcript::Escape(e.kind());
             if (!e.fields().empty()) line += "," + e.fields();
             line += "}\n";
