@@ -6,6 +6,9 @@
 // The first visit takes 9 s of game time (2 s, fade, 1 s, fade and the disclaimer goes, 4 s,
 // fade, 2 s); a later one 2 s. At the end the menu camera ("Main Camera") plays its music and
 // starts its animator; without it "Main Camera Not Found" is logged.
+//
+// It sets the time scale to 1 when it is created: in a scene that also asks the consent question,
+// put it before the ConsentScript, which then freezes the game again while the question is due.
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"

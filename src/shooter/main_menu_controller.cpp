@@ -8,6 +8,7 @@
 #include "flow/progress_keys.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/debug.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
@@ -178,6 +179,12 @@ void MainMenuController::LevelPressed(GameObject* levelDetails) {
 
 void MainMenuController::LoadLevel() {
     PlayButtonSound();
+    // Without a scene by that name the loading panel would cover the menu for good.
+    const std::string scene = "Level" + std::to_string(levelSelected);
+    if (!Engine::Current().scenes().Entry(scene)) {
+        Debug::LogWarning("LoadLevel: no scene named " + scene);
+        return;
+    }
     StartCoroutine(LoadingLevel(levelSelected), "LoadingLevel");
 }
 

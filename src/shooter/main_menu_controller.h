@@ -52,7 +52,7 @@ public:
     void Rate();
     void PrivacyPolicy();
     void LevelPressed(GameObject* levelDetails);
-    void LoadLevel();
+    void LoadLevel();  // nothing (one log line) when no scene is named after the level
     void LoadSurvivalLevel();
     void ShowRewardedPopup();
     void WatchVideoPressed();

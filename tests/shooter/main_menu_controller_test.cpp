@@ -172,6 +172,18 @@ TEST_F(CombatMenuTest, StartLoadsTheSceneNamedAfterTheLevelAndSaysWhichLevelItIs
     EXPECT_EQ(PlayerPrefs::GetString("GameMode"), "Campaign");
 }
 
+TEST_F(CombatMenuTest, StartWithoutALevelSceneKeepsTheMenu) {
+    Open();
+    ToLevelSelection();
+    menu().levelSelected = 11;  // no scene is named "Level11"
+    menu().LoadLevel();
+    world.Run(12.0);
+    EXPECT_TRUE(world.Active("Menu/LSPanel"));
+    EXPECT_FALSE(world.Active("Menu/Loading"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("NUMBER"));
+    EXPECT_EQ(world.Count("log", "no scene named Level11"), 1);
+}
+
 TEST_F(CombatMenuTest, SurvivalLoadsBuildIndexTwelveWithoutCountingForTheRating) {
     Open();
     ToLevelSelection();
