@@ -158,6 +158,9 @@ BuildResult BuildMesh(const Geometry& g, const NavMeshBuildSettings& s, NavAgent
         for (auto& p : c) grow(p);
     }
     bmax[1] += s.agentHeight;  // head room above the highest floor
+    // A floor's voxel ends on the next cell boundary above it; starting the grid just under a
+    // cell below the lowest floor puts that floor (the ground, mostly) at its true height.
+    bmin[1] -= std::max(0.01f, s.cellHeight) * 0.99f;
 
     rcConfig cfg{};
     cfg.cs = std::max(0.01f, s.cellSize);

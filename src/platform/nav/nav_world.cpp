@@ -34,6 +34,8 @@ constexpr int kFirstCrowdCapacity = 64;
 // The crowd slows an agent down ever more gently as it nears the end of its path; this close
 // to the end (with no stopping distance to speak of) it is simply there.
 constexpr float kArrival = 0.05f;
+// A change of an agent's position by someone else up to this far is a nudge, not a new place.
+constexpr float kNudge = 0.5f;
 
 NavMeshBuildSettings g_settings[kNavAgentKinds] = {
     // People: fine cells, a person's shoulders and a kerb-sized step.
@@ -529,10 +531,17 @@ void World::Before(NavMeshAgent& a, float dt) {
     KindMesh& km = kinds_[a.nav.kind];
     dtCrowdAgent* ca = km.crowd->getEditableAgent(a.nav.crowd);
     if (!ca || !ca->active) return;
-    // Moved by hand (or by physics): the agent goes on from there.
+    // Moved by hand (or by physics): the agent goes on from there. A nudge (a push, a body
+    // settling on the ground) slides it along the mesh on its path; a jump places it anew.
     if (a.updatePosition) {
         Vector3 here = a.transform().position();
-        if ((here - a.nav.written).sqrMagnitude() > 1e-6f) {
+        Vector3 moved = here - a.nav.written;
+        const float flat = std::sqrt(moved.x * moved.x + moved.z * moved.z);
+        if (moved.sqrMagnitude() > 1e-6f && flat <= kNudge && std::fabs(moved.y) <= kNudge + g_settings[a.nav.kind].agentClimb) {
+            ca->npos[0] += moved.x;
+            ca->npos[2] += moved.z;
+            a.nav.written = here;
+        } else if (moved.sqrMagnitude() > 1e-6f) {
             Vector3 vel = ToV(ca->vel);
             if (Place(a, here - Vector3(0, a.baseOffset, 0))) {
                 ToF(vel, km.crowd->getEditableAgent(a.nav.crowd)->vel);
@@ -579,6 +588,9 @@ void World::After(NavMeshAgent& a, float dt) {
         a.nav.written = pos + Vector3(0, a.baseOffset, 0);
         a.transform().SetPosition(a.nav.written);
         a.nav.written = a.transform().position();
+        // The agent carries its object, not gravity: a moving body on it is held still.
+        if (Rigidbody* rb = a.GetComponent<Rigidbody>())
+            if (!rb->isKinematic) rb->velocity = rb->angularVelocity = Vector3::zero();
     }
     if (a.updateRotation && dt > 0) {
         Vector3 flat(a.velocity.x, 0, a.velocity.z);

@@ -11,6 +11,7 @@
 #include "platform/core/transcript.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_mesh_agent.h"
+#include "platform/physics/physics.h"
 
 namespace convoy {
 namespace {
@@ -130,6 +131,31 @@ TEST_F(NavYardTest, ACopyOfAWalkingAgentStandsStillUntilSent) {
     ASSERT_TRUE(agent->SetDestination({12, 0, -6}));
     ASSERT_TRUE(RunUntil(10, [&] { return Arrived(agent); }));
     EXPECT_LE(Flat(copy->transform().position(), {12, 0, -6}), agent->stoppingDistance + 0.05f);
+}
+
+// A person with a moving body under its agent, on ground that has no collider (nothing holds
+// the body up but the agent): the agent carries it, gravity does not pull it away.
+TEST_F(NavYardTest, AnAgentCarriesItsObjectsMovingBody) {
+    GameObject* go = GameObject::Create("Person");
+    go->transform().SetPosition({10, 0, -8});
+    go->AddComponent<Rigidbody>();
+    go->AddComponent<CapsuleCollider>()->center = {0, 1, 0};
+    auto* agent = go->AddComponent<NavMeshAgent>();
+    ASSERT_TRUE(agent->SetDestination({10, 0, 8}));
+    float lowest = 0, highest = 0;
+    int frames = 0;
+    while (frames < 900 && !Arrived(agent)) {
+        engine.Frame(kStep);
+        ++frames;
+        lowest = std::min(lowest, go->transform().position().y);
+        highest = std::max(highest, go->transform().position().y);
+    }
+    // 16 m at 3.5 m/s, speeding up and braking at 8 m/s².
+    EXPECT_LT(frames * kStep, 5.5);
+    EXPECT_LT(Flat(go->transform().position(), {10, 0, 8}), 0.05f);
+    EXPECT_GT(lowest, -0.05f);
+    EXPECT_LT(highest, 0.05f);
+    EXPECT_LT(go->GetComponent<Rigidbody>()->velocity.magnitude(), 1e-3f);
 }
 
 // Destinations and what becomes of them, for the agent and for a path query from its start.
