@@ -230,7 +230,7 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
     auto* w = PhysicsWorld::Get();
     Vector3 d = direction.normalized();
     if (!w || d == Vector3::zero()) return false;
-    w->SyncIn();
+    w->SyncForQuery();
     float len = std::isfinite(maxDistance) ? maxDistance : 1e5f;
     return w->RayTest(origin, origin + d * len, layerMask, hitTriggers, nullptr, hit, nullptr);
 }
@@ -241,7 +241,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3
     auto* w = PhysicsWorld::Get();
     Vector3 d = direction.normalized();
     if (!w || d == Vector3::zero()) return out;
-    w->SyncIn();
+    w->SyncForQuery();
     float len = std::isfinite(maxDistance) ? maxDistance : 1e5f;
     w->RayTest(origin, origin + d * len, layerMask, hitTriggers, nullptr, nullptr, &out);
     return out;
@@ -250,7 +250,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, int layerMask, bool hitTriggers) {
     auto* w = PhysicsWorld::Get();
     if (!w) return {};
-    w->SyncIn();
+    w->SyncForQuery();
     return w->Overlap(center, radius, layerMask, hitTriggers);
 }
 

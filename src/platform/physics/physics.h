@@ -236,8 +236,9 @@ struct Physics {
     static void SetGravity(const Vector3& g);
 
     // The first collider hit along the ray within maxDistance, among layers in layerMask.
-    // Triggers are skipped unless hitTriggers. Sees the world as placed by the last step, plus
-    // colliders moved or added since (the world is brought up to date first).
+    // Triggers are skipped unless hitTriggers. Queries see the world as the last step left
+    // it, plus colliders added since and whatever moved before the first query of the current
+    // fixed step or frame; SyncTransforms() brings it fully up to date.
     static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = kInfinity,
                         RaycastHit* hit = nullptr, int layerMask = LayerMask::Everything, bool hitTriggers = false);
     static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit,

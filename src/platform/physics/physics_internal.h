@@ -98,6 +98,9 @@ public:
     // Brings Bullet up to date with the scene. Before a step the broadphase boxes of moved
     // objects are left to the step (it refreshes every awake object's box anyway).
     void SyncIn(bool beforeStep = false);
+    // For queries: a full sync at most once per fixed step and frame, and whenever colliders
+    // joined since.
+    void SyncForQuery();
 
     btDiscreteDynamicsWorld* world() { return world_.get(); }
     BodyRec* BodyOf(const Rigidbody* rb) const { return rb ? static_cast<BodyRec*>(rb->worldHandle) : nullptr; }
@@ -159,6 +162,7 @@ private:
     std::vector<btCollisionObject*> wokenStatics_;
     std::vector<BodyRec*> kinematicMoved_, kinematicMovedBefore_;
     uint32_t stepStamp_ = 1;
+    uint64_t querySyncKey_ = 0;
     void NoteKinematicMove(BodyRec& b);
     std::unique_ptr<btCollisionShape> emptyShape_;
     Vector3 gravity_{0, -9.81f, 0};

@@ -599,6 +599,13 @@ void PhysicsWorld::SyncIn(bool beforeStep) {
     }
 }
 
+void PhysicsWorld::SyncForQuery() {
+    uint64_t key = (uint64_t(Time::frameCount()) << 32) ^ stepStamp_;
+    if (key == querySyncKey_ && unbuilt_.empty() && !attachDirty_) return;
+    querySyncKey_ = key;
+    SyncIn(false);
+}
+
 void PhysicsWorld::NoteKinematicMove(BodyRec& b) {
     if (b.movedStamp == stepStamp_) return;
     b.movedStamp = stepStamp_;
