@@ -1,10 +1,10 @@
 #pragma once
-// The soldiers on foot in the transport levels. One component, three parts, by its fields:
+// The soldiers on foot in the transport levels. One component, three roles, by its fields:
 //  - a passenger (Role "Passenger"), made by a pick-up stop: it stands in the stop's row, walks
 //    the boarding route when sent (MoveToSpecialPoint), counts itself off the stop's Passengers
 //    at the route's end and removes itself;
 //  - a patrolling (Patrol, WayPoints) or firing (IsFiring) soldier placed in the scene;
-//  - in every part, a soldier that the player's vehicle runs into faster than 1 m/s fails the
+//  - in every role, a soldier that the player's vehicle runs into faster than 1 m/s fails the
 //    level ("You killed a soldier" on FailPanel's child "Objective"; the time scale is left be).
 // Soldiers move by setting their own position a small step per physics step (no path finding).
 // Their look: the animator bool "Walk", bool "Attacking" and trigger "Death".

@@ -157,6 +157,9 @@ TEST_F(PlayerStatsTest, BarsAndLamps) {
     EXPECT_TRUE(reverse->activeSelf());
     Show(0, 0, false);
     EXPECT_FALSE(reverse->activeSelf());
+    engineC->minPitch = engineC->maxPitch = 1.0f;  // no pitch range: the engine bar stays
+    Show(0);
+    EXPECT_FLOAT_EQ(rpm->value, 0.8f);
     engineC->maximumBoost = 4;
     engineC->boost = 1;
     Show(0);
