@@ -60,6 +60,7 @@ struct BodyRec {
     bool shapeDirty = true;
     // Applied settings.
     float mass = -1;
+    float massSetting = -1;        // as the Rigidbody said it (mass is kept above zero)
     bool kinematic = false;
     bool gravity = true;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;

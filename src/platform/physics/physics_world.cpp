@@ -375,8 +375,10 @@ void PhysicsWorld::ApplyBodySettings(BodyRec& b, bool force) {
         b.kinematic = rb.isKinematic;
         b.shapeDirty = true;  // re-added: its pairs are filtered again
     }
-    if (force || rb.mass != b.mass || b.shapeDirty) {
+    if (force || rb.mass != b.massSetting) {
+        b.massSetting = rb.mass;
         b.mass = std::max(rb.mass, 1e-4f);
+        b.shapeDirty = true;  // mass and inertia are set with the shape
     }
     if (force || rb.useGravity != b.gravity) {
         b.gravity = rb.useGravity;

@@ -159,6 +159,21 @@ TEST_F(PhysicsTest, FrozenAxesHoldTheirPart) {
     }
 }
 
+TEST_F(PhysicsTest, MassSetAtRunTimeChangesTheResponseToForce) {
+    GameObject* a = Box("A", {0, 0, 0}, {1, 1, 1}, false);
+    GameObject* b = Box("B", {5, 0, 0}, {1, 1, 1}, false);
+    Rigidbody* ra = Body(a, 10);
+    Rigidbody* rbB = Body(b, 10);
+    ra->useGravity = rbB->useGravity = false;
+    Steps(1);
+    rbB->mass = 40;
+    Steps(1);
+    for (Rigidbody* r : {ra, rbB}) r->AddForce({100, 0, 0});
+    Steps(1);
+    EXPECT_NEAR(ra->velocity.x, 100.0f / 10 * 0.02f, 1e-3f);
+    EXPECT_NEAR(rbB->velocity.x, 100.0f / 40 * 0.02f, 1e-3f);
+}
+
 TEST_F(PhysicsTest, KinematicBodiesIgnoreForcesButMoveAndPush) {
     Ground();
     GameObject* pusher = Box("Pusher", {0, 1, 0}, {1, 2, 1}, false);
