@@ -118,6 +118,19 @@ TEST_F(Scene1, LevelOneStartsAtItsStartWithTheRowWaiting) {
     EXPECT_EQ(Obj("Canvas/HUD/Speed")->GetComponent<Text>()->text, "0 MPH");
 }
 
+TEST_F(Scene1, TheCareerModeLeavesTheCampaignAsleep) {
+    PlayerPrefs::SetString("GameMode", "Career");
+    PlayerPrefs::SetInt("LevelNumber", 1);
+    std::string err;
+    ASSERT_TRUE(engine.scenes().LoadNow(1, &err)) << err;
+    engine.Frame(kFrame);
+    EXPECT_FALSE(Obj("Campaign")->activeSelf());
+    EXPECT_TRUE(Obj("Career")->activeSelf());
+    // Nothing of the campaign woke up: no passengers were made, no start point was chosen.
+    EXPECT_FALSE(Obj("Campaign/Start Points/Level1 Start")->activeSelf());
+    EXPECT_EQ(Obj(kPickUp)->GetComponent<OrvoPickAndDrop>()->AI_Passenger[0].get(), Obj("Campaign/Templates/Soldier"));
+}
+
 TEST_F(Scene1, TheAutopilotPlaysLevelOne) {
     LoadLevel(1);
     Autopilot::Get().Reset();

@@ -150,6 +150,29 @@ TEST_P(LevelLoaderTest, PlacesTheLevel) {
     EXPECT_EQ(stats->FUEL, chosen >= 0 ? 100 : 20);
 }
 
+TEST_F(TransportScene, LevelLoaderWithAShortParentSelectsNoMissingChild) {
+    PlayerPrefs::SetInt("LevelNumber", 2);
+    GameObject* starts = GameObject::Create("Starts");
+    GameObject::Create("Start0", &starts->transform());
+    GameObject* ends = GameObject::Create("Ends");
+    GameObject* pickUps = GameObject::Create("PickUps");
+    for (int i = 0; i < 3; ++i) {
+        GameObject::Create("End" + std::to_string(i), &ends->transform());
+        GameObject::Create("PickUp" + std::to_string(i), &pickUps->transform());
+    }
+    GameObject* holder = GameObject::Create("Loader");
+    holder->SetActive(false);
+    auto* loader = holder->AddComponent<levelLoader>();
+    loader->StartPoint = starts;
+    loader->EndPoint = ends;
+    loader->PickUpPoint = pickUps;
+    holder->SetActive(true);
+    EXPECT_FALSE(loader->IsLevelActive);
+    EXPECT_FALSE(Obj("Starts/Start0")->activeSelf());
+    EXPECT_FALSE(Obj("PickUps/PickUp1")->activeSelf());
+    EXPECT_GE(Count("log", "fewer children"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, LevelLoaderTest,
                          ::testing::Values(LoaderCase{1, 0}, LoaderCase{2, 1}, LoaderCase{3, 2}, LoaderCase{4, -1},
                                            LoaderCase{0, -1}));
