@@ -18,6 +18,7 @@ void Usage(std::ostream& out) {
            "  --size WxH            window size (with --windowed)\n"
            "  --screenshot FILE     save a PNG of the window at game time --at, then exit\n"
            "  --at SECONDS          game time of the screenshot (default 0: the first frame)\n"
+           "  --at-realtime SECONDS real time of the screenshot instead (a paused menu)\n"
            "  --bench-frames N      time N frames, print the median and 99th percentile\n"
         << SharedUsage();
 }
@@ -60,14 +61,15 @@ int main(int argc, char** argv) {
             window.height = h;
         } else if (a == "--screenshot") {
             if (!value(&window.screenshot)) return 2;
-        } else if (a == "--at") {
+        } else if (a == "--at" || a == "--at-realtime") {
             double t = 0;
             if (!value(&v)) return 2;
             if (!Number(v, &t) || t < 0) {
-                std::cerr << "convoy: --at needs seconds of game time, got \"" << v << "\"\n";
+                std::cerr << "convoy: " << a << " needs seconds, got \"" << v << "\"\n";
                 return 2;
             }
             window.at = t;
+            window.atRealtime = a == "--at-realtime";
         } else if (a == "--bench-frames") {
             double n = 0;
             if (!value(&v)) return 2;
@@ -77,8 +79,11 @@ int main(int argc, char** argv) {
             }
             window.benchFrames = int(n);
         } else {
+            // Playing in real time, --seconds ends the run after that much of it.
+            bool seconds = a == "--seconds";
             std::string error;
             int r = ParseSharedOption(argc, argv, i, run, &error);
+            if (r > 0 && seconds) window.wallSeconds = run.seconds;
             if (r < 0) {
                 std::cerr << "convoy: " << error << "\n";
                 return 2;

@@ -207,4 +207,50 @@ TEST(WindowShots, BenchFramesReportsMedianAndP99) {
     EXPECT_NE(r.out.find("frames 30 ("), std::string::npos) << r.out;
 }
 
+// Sound through SDL's file-writing audio driver: what the mixer sends to the device.
+struct Heard {
+    float peak = 0;
+    double seconds = 0;  // from the first to the last sample above a whisper
+};
+Heard Listen(int scene, const std::string& name) {
+    std::string raw = (fs::path(CONVOY_BINARY_DIR) / "window_shots" / (name + ".raw")).string();
+    fs::remove(raw);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    GameRun r = Game({"--windowed", "--assets", kFixture, "--data-dir", DataDir(name), "--scene", std::to_string(scene), "--seconds", "1.5"},
+                     name);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<float> v;
+    float x;
+    while (in.read(reinterpret_cast<char*>(&x), sizeof x)) v.push_back(x);
+    Heard h;
+    long first = -1, last = -1;
+    for (size_t i = 0; i < v.size(); ++i) {
+        h.peak = std::max(h.peak, std::fabs(v[i]));
+        if (std::fabs(v[i]) > 0.01f) {
+            if (first < 0) first = long(i);
+            last = long(i);
+        }
+    }
+    if (first >= 0) h.seconds = double(last - first) / 2 / 44100;  // stereo frames at 44.1 kHz
+    return h;
+}
+
+TEST(WindowSound, OneShotsPlayWithTheirVolumeAndPitch) {
+    // The door slam is 0.6 s long, its loud part about 0.4 s.
+    Heard plain = Listen(3, "sound_plain");
+    Heard high = Listen(4, "sound_quarter_volume_double_pitch");
+    EXPECT_GT(plain.peak, 0.5f);
+    EXPECT_LE(plain.peak, 1.0f);
+    EXPECT_GT(plain.seconds, 0.3);
+    EXPECT_LT(plain.seconds, 0.65);
+    // A quarter of the volume (the loud one is bent a little by the limiter near full scale).
+    EXPECT_NEAR(high.peak / plain.peak, 0.25f, 0.05f);
+    // Twice the pitch plays in half the time.
+    EXPECT_NEAR(high.seconds / plain.seconds, 0.5, 0.12);
+}
+
 }  // namespace

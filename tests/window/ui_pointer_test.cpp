@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
+#include "platform/graphics/gui.h"
 #include "platform/graphics/ui_pointer.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/ui_renderer.h"
@@ -127,6 +128,38 @@ TEST_F(UiPointerTest, AHoldControlIsHeldFromPressToRelease) {
     Frame();
     EXPECT_FALSE(UIPointer::held());
     ui.HandlePointer({600, 500, false, false, true});
+}
+
+TEST_F(UiPointerTest, ImmediateModeButtonsReportTheClickOnce) {
+    GUI::SetBackend(&ui);
+    // The window is twice the reference size: GUI rectangles are in reference pixels.
+    w_ = 2048;
+    h_ = 1152;
+    const Rect r{100, 100, 200, 50};
+    int clicks = 0;
+    auto frame = [&](PointerInput p) {
+        ui.HandlePointer(p);
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(float(w_), float(h_));
+        ui.SetWindowSize(w_, h_);
+        ImGui::NewFrame();
+        if (GUI::Button(r, "Go")) ++clicks;
+        GUI::Label({10, 10, 100, 20}, "label");
+        ImGui::Render();
+    };
+    frame({300, 250, true, true, false});   // press inside (150, 125 on the reference screen)
+    frame({300, 250, true, false, false});
+    EXPECT_EQ(clicks, 0);
+    frame({300, 250, false, false, true});  // released inside: one click
+    frame({300, 250, false, false, false});
+    EXPECT_EQ(clicks, 1);
+    frame({300, 250, true, true, false});   // pressed inside, released outside: none
+    frame({900, 900, false, false, true});
+    frame({100, 100, true, true, false});   // pressed outside, released inside: none
+    frame({300, 250, false, false, true});
+    EXPECT_EQ(clicks, 1);
+    GUI::SetBackend(nullptr);
+    EXPECT_FALSE(GUI::Button(r, "headless"));
 }
 
 }  // namespace

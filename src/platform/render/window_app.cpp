@@ -286,6 +286,7 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
         const double step = 1.0 / run.fps;
         const int64_t maxFrames = int64_t(run.seconds * run.fps + 0.5);
         auto last = std::chrono::steady_clock::now();
+        const auto runStart = last;
         bool shotTaken = false;
         bool quit = false;
         for (int64_t frame = 0; !quit; ++frame) {
@@ -398,7 +399,8 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
             for (auto& x : extensions)
                 if (shownError.empty() && !x->Error().empty()) shownError = x->Error();
 
-            if (!wo.screenshot.empty() && Time::state().time + 1e-9 >= wo.at) {
+            const double now = wo.atRealtime ? Time::state().realtime : Time::state().time;
+            if (!wo.screenshot.empty() && now + 1e-9 >= wo.at) {
                 if (!SavePng(wo.screenshot, fbW, fbH)) {
                     std::cerr << "convoy: cannot write " << wo.screenshot << "\n";
                     code = 1;
@@ -423,9 +425,10 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
             }
             if (engine.quitRequested) break;
             if (timed && frame + 1 >= maxFrames) break;
+            if (!timed && wo.wallSeconds > 0 && ms(runStart, Clock::now()) >= wo.wallSeconds * 1000) break;
         }
         if (!wo.screenshot.empty() && !shotTaken && code == 0) {
-            std::cerr << "convoy: game time " << wo.at << " s was never reached\n";
+            std::cerr << "convoy: " << (wo.atRealtime ? "real" : "game") << " time " << wo.at << " s was never reached\n";
             code = 3;
         }
         if (wo.benchFrames > 0 && !frameTimes.empty()) {
