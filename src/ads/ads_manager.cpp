@@ -29,13 +29,19 @@ constexpr std::array<std::pair<AdPlacement, const char*>, 9> kPlacements{{
 
 constexpr const char* kNoVideo = "No Video is Availble, Please Try Later.";
 
-int Num(AdPlacement p) { return static_cast<int>(p); }
-AdMediation& Service() { return AdMediation::Current(); }
+int Num(AdPlacement p) {
+    return static_cast<int>(p);
+}
+AdMediation& Service() {
+    return AdMediation::Current();
+}
 
 void Record(std::string_view call, std::string_view placement) {
     TranscriptEvent("ads").Add("call", call).Add("placement", placement).Emit();
 }
-void Record(std::string_view call, AdPlacement p) { Record(call, AdPlacementName(p)); }
+void Record(std::string_view call, AdPlacement p) {
+    Record(call, AdPlacementName(p));
+}
 
 AdsManager* Live() {
     AdsManager* m = AdsManager::Instance.get();
@@ -68,7 +74,9 @@ IRewardedVideoListener* AdsManager::RewardedListener() {
     return dynamic_cast<IRewardedVideoListener*>(RewardedcallbackObj.get());
 }
 
-bool AdsManager::IsLive() const { return Instance.get() == this; }
+bool AdsManager::IsLive() const {
+    return Instance.get() == this;
+}
 
 void AdsManager::Awake() {
     if (Instance && !IsLive()) {
@@ -87,8 +95,10 @@ void AdsManager::OnEnable() {
 
 void AdsManager::Subscribe() {
     if (failedToLoad_ != 0) return;  // once for the manager's life
-    failedToLoad_ = Service().OnInterstitialFailedToLoad([this](int p) { LOAD_INTERSTITIAL(static_cast<AdPlacement>(p)); });
-    interstitialClosed_ = Service().OnInterstitialClosed([this](int p) { LOAD_INTERSTITIAL(static_cast<AdPlacement>(p)); });
+    failedToLoad_ = Service().OnInterstitialFailedToLoad(
+        [this](int p) { LOAD_INTERSTITIAL(static_cast<AdPlacement>(p)); });
+    interstitialClosed_ = Service().OnInterstitialClosed(
+        [this](int p) { LOAD_INTERSTITIAL(static_cast<AdPlacement>(p)); });
     initialised_ = Service().OnInitialisationSucceeded([this] { InitialiseAds(); });
 }
 
@@ -112,7 +122,8 @@ void AdsManager::Start() {
         if (status == DependencyStatus::Available)
             Analytics::GetDefaultInstance();
         else
-            Debug::LogError(std::string("Could not resolve all analytics dependencies: ") + Analytics::StatusName(status));
+            Debug::LogError(std::string("Could not resolve all analytics dependencies: ") +
+                            Analytics::StatusName(status));
     });
 }
 
@@ -121,16 +132,22 @@ void AdsManager::InitialiseAds() {
     LOAD_REWARDED();
 }
 
-void AdsManager::LOAD_INTERSTITIAL(AdPlacement) { Service().LoadInterstitial(Num(AdPlacement::Default)); }
+void AdsManager::LOAD_INTERSTITIAL(AdPlacement) {
+    Service().LoadInterstitial(Num(AdPlacement::Default));
+}
 
-void AdsManager::LOAD_REWARDED() { Service().LoadRewardedVideo(Num(AdPlacement::Default)); }
+void AdsManager::LOAD_REWARDED() {
+    Service().LoadRewardedVideo(Num(AdPlacement::Default));
+}
 
 void AdsManager::SHOW_INTERTITIAL(AdPlacement placeHolder) {
-    if (Service().IsInterstitialAvailable(Num(placeHolder))) Service().ShowInterstitial(Num(placeHolder));
+    if (Service().IsInterstitialAvailable(Num(placeHolder)))
+        Service().ShowInterstitial(Num(placeHolder));
 }
 
 void AdsManager::SHOW_REWARDED(AdPlacement placeHolder) {
-    if (Service().IsRewardedVideoAvailable(Num(placeHolder))) Service().ShowRewardedVideo(Num(placeHolder));
+    if (Service().IsRewardedVideoAvailable(Num(placeHolder)))
+        Service().ShowRewardedVideo(Num(placeHolder));
 }
 
 void AdsManager::SHOW_BANNER(AdPlacement placeHolder) {
@@ -178,12 +195,12 @@ void AdsManager::CallRewardedAd(Component* callingScript) {
     }
     if (callingScript) {
         // A script that cannot be told of the reward clears the stored listener.
-        RewardedcallbackObj = dynamic_cast<IRewardedVideoListener*>(callingScript) ? callingScript : nullptr;
+        RewardedcallbackObj =
+            dynamic_cast<IRewardedVideoListener*>(callingScript) ? callingScript : nullptr;
     }
     if (rewardedCompleted_) Service().RemoveListener(rewardedCompleted_);
-    rewardedCompleted_ = Service().OnRewardedVideoCompleted([this](int p) {
-        internalRewardedComplete(static_cast<AdPlacement>(p));
-    });
+    rewardedCompleted_ = Service().OnRewardedVideoCompleted(
+        [this](int p) { internalRewardedComplete(static_cast<AdPlacement>(p)); });
     SHOW_REWARDED(AdPlacement::onReward);
 }
 
@@ -202,12 +219,15 @@ void AdsManager::CallIntAd() {
     SHOW_INTERTITIAL(AdPlacement::MainMenu);
 }
 
-void AdsManager::CallRewardedAd() { CallRewardedAd(this); }
+void AdsManager::CallRewardedAd() {
+    CallRewardedAd(this);
+}
 
 void AdsManager::CallBannerAdNamed(std::string placeHolder) {
     if (placeHolder.empty() || placeHolder == "null") return CallBannerAd();
     if (auto p = ParseAdPlacement(placeHolder)) return CallBannerAd(*p);
-    Debug::LogError("AdsManager.CallBannerAd: unknown placement \"" + placeHolder + "\" on " + gameObject().Path());
+    Debug::LogError("AdsManager.CallBannerAd: unknown placement \"" + placeHolder + "\" on " +
+                    gameObject().Path());
 }
 
 void AdsManager::CallInterstitialAdNamed(std::string placeHolder) {

@@ -42,13 +42,13 @@ std::optional<AdPlacement> ParseAdPlacement(std::string_view text);
 
 // A script that grants something once a rewarded video has been watched to the end.
 class IRewardedVideoListener {
-public:
+  public:
     virtual ~IRewardedVideoListener() = default;
     virtual void RewardedVideoComplete() = 0;
 };
 
 class AdsManager : public Behaviour {
-public:
+  public:
     // The live manager, empty until the first one is created. Prefer the Ads:: helpers below,
     // which log "AdsManager Not Found" instead of failing when a scene lacks the prefab.
     static Ref<AdsManager> Instance;
@@ -67,18 +67,18 @@ public:
     void OnDestroy() override;
 
     // Requests. Each records ads {call, placement}.
-    void CallBannerAd(AdPlacement placeHolder);       // banner, replacing the one shown
-    void CallInterstitialAd(AdPlacement placeHolder); // shown only when one is ready there
-    void HIDE_BANNER();                               // hides the held banner, keeps the handle
+    void CallBannerAd(AdPlacement placeHolder);        // banner, replacing the one shown
+    void CallInterstitialAd(AdPlacement placeHolder);  // shown only when one is ready there
+    void HIDE_BANNER();                                // hides the held banner, keeps the handle
     void HIDE_ALL_ADS();
     // Rewarded video. callingScript: the listener to tell when it completes (a component that
     // is no IRewardedVideoListener clears the stored listener; nullptr keeps it).
     void CallRewardedAd(Component* callingScript);
     // Entry points for buttons bound to the manager.
-    void CallBannerAd();      // banner at MainMenu
-    void CallBigBannerAd();   // banner at SelectionScene (the same banner slot)
-    void CallIntAd();         // interstitial at MainMenu
-    void CallRewardedAd();    // rewarded video with the manager itself as calling script
+    void CallBannerAd();     // banner at MainMenu
+    void CallBigBannerAd();  // banner at SelectionScene (the same banner slot)
+    void CallIntAd();        // interstitial at MainMenu
+    void CallRewardedAd();   // rewarded video with the manager itself as calling script
 
     // Internal steps, on service events.
     void InitialiseAds();
@@ -95,7 +95,7 @@ public:
     void CallInterstitialAdNamed(std::string placeHolder);
     void CallRewardedAdFrom(GameObject* callingObject);
 
-private:
+  private:
     bool IsLive() const;
     // The service event subscriptions of this manager (0: none).
     int failedToLoad_ = 0;

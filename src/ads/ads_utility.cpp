@@ -12,8 +12,12 @@ BannerView AdsUtility::BigBannerViewRectangle;
 int AdsUtility::ad_Counter = 0;
 
 namespace {
-int Num(AdPlacement p) { return static_cast<int>(p); }
-AdMediation& Service() { return AdMediation::Current(); }
+int Num(AdPlacement p) {
+    return static_cast<int>(p);
+}
+AdMediation& Service() {
+    return AdMediation::Current();
+}
 
 void Record(std::string_view call, std::string_view placement) {
     TranscriptEvent("ads").Add("call", call).Add("placement", placement).Emit();
@@ -32,8 +36,8 @@ void ShowAd(AdPlacement asked) {
 }
 
 bool Unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-           c == '.' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.' || c == '~';
 }
 
 void Percent(std::string& out, unsigned char c) {
@@ -135,10 +139,11 @@ void AdsUtility::sendFeedbackEmail(std::string_view supportEmail) {
         log("sendFeedbackEmail: no support address");
         return;
     }
-    const std::string subject =
-        MyEscapeURL("Issues With: " + Application::productName() + " Platform: " + Application::platform());
+    const std::string subject = MyEscapeURL("Issues With: " + Application::productName() +
+                                            " Platform: " + Application::platform());
     const std::string body = MyEscapeURL("Please Type Your Feedback Below");
-    Application::OpenURL("mailto:" + EscapeAddress(supportEmail) + "?subject=" + subject + "&body=" + body);
+    Application::OpenURL("mailto:" + EscapeAddress(supportEmail) + "?subject=" + subject +
+                         "&body=" + body);
 }
 
 std::string AdsUtility::MyEscapeURL(std::string_view url) {
@@ -156,7 +161,9 @@ std::string AdsUtility::MyEscapeURL(std::string_view url) {
     return out;
 }
 
-void AdsUtility::log(std::string_view msg) { Debug::Log(msg); }
+void AdsUtility::log(std::string_view msg) {
+    Debug::Log(msg);
+}
 
 void AdsUtility::Reset() {
     BannerViewNormal = {};

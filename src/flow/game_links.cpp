@@ -15,7 +15,8 @@ std::string GameLinks::Get(std::string_view key) {
     }
     std::string text, error;
     Data doc;
-    if (!SceneFile::ReadFile(file, &text, &error) || !SceneFile::ParseJson(text, file, &doc, &error)) {
+    if (!SceneFile::ReadFile(file, &text, &error) ||
+        !SceneFile::ParseJson(text, file, &doc, &error)) {
         Debug::LogError(error);
         return {};
     }

@@ -8,7 +8,8 @@
 //   Routine Progressbar() {
 //       LoadingBar::Step(bar.get());
 //       co_await Wait(LoadingBar::kInterval);
-//       if (LoadingBar::Full(bar.get())) ActiveScene(); else StartCoroutine(Progressbar(), "Progressbar");
+//       if (LoadingBar::Full(bar.get())) ActiveScene(); else StartCoroutine(Progressbar(),
+//       "Progressbar");
 //   }
 namespace convoy {
 

@@ -161,8 +161,10 @@ void OrvoGameManager::ToMainMenu() {
 CONVOY_COMPONENT(OrvoGameManager) {
     t.field("LevelNumber", &OrvoGameManager::LevelNumber,
             "copy of \"LevelNumber\" read when the manager is created (not set in the scene)");
-    t.field("Panels", &OrvoGameManager::Panels, "panel transforms; the first is the pause panel (UITween)");
-    t.field("PanelActivatorBtn", &OrvoGameManager::PanelActivatorBtn, "objects; the first is the pause button");
+    t.field("Panels", &OrvoGameManager::Panels,
+            "panel transforms; the first is the pause panel (UITween)");
+    t.field("PanelActivatorBtn", &OrvoGameManager::PanelActivatorBtn,
+            "objects; the first is the pause button");
     t.field("HUD", &OrvoGameManager::HUD, "the driving HUD, hidden while paused");
     t.field("LoadingScreen", &OrvoGameManager::LoadingScreen, "full-screen loading panel");
     t.field("LoadingScreenProgressBar", &OrvoGameManager::LoadingScreenProgressBar,

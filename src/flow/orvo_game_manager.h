@@ -22,7 +22,7 @@
 namespace convoy {
 
 class OrvoGameManager : public Behaviour {
-public:
+  public:
     // Copy of "LevelNumber" taken when the manager is created (kept in step by OnNext).
     int LevelNumber = 0;
     std::vector<Ref<Transform>> Panels;
@@ -58,7 +58,7 @@ public:
     Routine Progressbar();
     void ActiveScene();
 
-private:
+  private:
     void ShowLoadingScreen();
     void SetPauseControls(bool visible);
     void TogglePausePanel();

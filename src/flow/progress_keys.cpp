@@ -5,8 +5,12 @@
 
 namespace convoy::progress {
 
-std::string LevelLockedKey(int levelId) { return "LevelLocked" + std::to_string(levelId); }
-std::string BusLockedKey(int busId) { return "locked " + std::to_string(busId); }
+std::string LevelLockedKey(int levelId) {
+    return "LevelLocked" + std::to_string(levelId);
+}
+std::string BusLockedKey(int busId) {
+    return "locked " + std::to_string(busId);
+}
 
 std::optional<int> SceneForLevel(int levelId) {
     // Levels 1, 2 and 4 share the world map (scene 1); the scene tells them apart by
@@ -16,7 +20,9 @@ std::optional<int> SceneForLevel(int levelId) {
     return kScene[levelId];
 }
 
-int CurrentLevel() { return PlayerPrefs::GetInt(kLevelNumber, 0); }
+int CurrentLevel() {
+    return PlayerPrefs::GetInt(kLevelNumber, 0);
+}
 
 int AdvanceLevel() {
     const int next = CurrentLevel() + 1;
@@ -24,13 +30,21 @@ int AdvanceLevel() {
     return next;
 }
 
-void UnlockLevel(int levelId) { PlayerPrefs::SetInt(LevelLockedKey(levelId), 1); }
+void UnlockLevel(int levelId) {
+    PlayerPrefs::SetInt(LevelLockedKey(levelId), 1);
+}
 
-bool IsLevelPlayable(int levelId) { return PlayerPrefs::GetInt(LevelLockedKey(levelId), 0) > 0; }
+bool IsLevelPlayable(int levelId) {
+    return PlayerPrefs::GetInt(LevelLockedKey(levelId), 0) > 0;
+}
 
-bool IsLevelUnlockedExactly(int levelId) { return PlayerPrefs::GetInt(LevelLockedKey(levelId), 0) == 1; }
+bool IsLevelUnlockedExactly(int levelId) {
+    return PlayerPrefs::GetInt(LevelLockedKey(levelId), 0) == 1;
+}
 
-std::string ProgressValue() { return "Level" + std::to_string(PlayerPrefs::GetInt(kLevelNo, 0)); }
+std::string ProgressValue() {
+    return "Level" + std::to_string(PlayerPrefs::GetInt(kLevelNo, 0));
+}
 
 void ReportLevelProgress(std::string_view step) {
     Analytics::Event(kProgressEvent, std::string(step), ProgressValue());

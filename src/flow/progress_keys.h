@@ -12,22 +12,22 @@
 namespace convoy::progress {
 
 // Integer keys (default 0 on read unless said otherwise).
-inline constexpr const char* kLevelNumber = "LevelNumber";    // id of the level being played
-inline constexpr const char* kLevelNo = "LevelNo";            // id reported to analytics
-inline constexpr const char* kControlType = "ControlType";    // 0 wheel, 1 tilt, 2 buttons
-inline constexpr const char* kSkin = "Skin";                  // bus chosen in the store
-inline constexpr const char* kCash = "Cash";                  // career cash
-inline constexpr const char* kShowConsent = "showConsent";    // 1 = consent answered
-inline constexpr const char* kSetConsent = "setConsent";      // 1 = agreed
+inline constexpr const char* kLevelNumber = "LevelNumber";  // id of the level being played
+inline constexpr const char* kLevelNo = "LevelNo";          // id reported to analytics
+inline constexpr const char* kControlType = "ControlType";  // 0 wheel, 1 tilt, 2 buttons
+inline constexpr const char* kSkin = "Skin";                // bus chosen in the store
+inline constexpr const char* kCash = "Cash";                // career cash
+inline constexpr const char* kShowConsent = "showConsent";  // 1 = consent answered
+inline constexpr const char* kSetConsent = "setConsent";    // 1 = agreed
 inline constexpr const char* kComingFromOtherScene = "Coming_From_OtherScene";
 inline constexpr const char* kLevelsUnlocked = "LevelsUnlocked";  // combat menu's progress
-inline constexpr const char* kNumber = "NUMBER";              // level loads since the rating check
+inline constexpr const char* kNumber = "NUMBER";  // level loads since the rating check
 inline constexpr const char* kRated = "RATED";
-inline constexpr const char* kHighScore = "HIGHSCORE";        // best survival score
+inline constexpr const char* kHighScore = "HIGHSCORE";  // best survival score
 inline constexpr const char* kShotgun = "SHOTGUN";
 // String keys.
-inline constexpr const char* kMode = "MODE";                  // difficulty name, default "Easy"
-inline constexpr const char* kGameMode = "GameMode";          // "Campaign" (default) or "Career"
+inline constexpr const char* kMode = "MODE";          // difficulty name, default "Easy"
+inline constexpr const char* kGameMode = "GameMode";  // "Campaign" (default) or "Career"
 inline constexpr const char* kCampaign = "Campaign";
 inline constexpr const char* kCareer = "Career";
 

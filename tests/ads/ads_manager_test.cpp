@@ -12,7 +12,7 @@ namespace {
 
 // A script that grants something for a watched video.
 class RewardTaker : public Behaviour, public IRewardedVideoListener {
-public:
+  public:
     int granted = 0;
     void RewardedVideoComplete() override { ++granted; }
 };
@@ -20,7 +20,7 @@ public:
 class NoListener : public Behaviour {};
 
 class AdsManagerTest : public FlowScene {
-protected:
+  protected:
     void SetUp() override {
         FlowScene::SetUp();
         AdMediation::Settings s;
@@ -88,7 +88,8 @@ TEST_F(AdsManagerTest, EachBannerRequestReplacesTheOneBefore) {
 
 TEST_F(AdsManagerTest, InterstitialIsShownOnlyWhenReadyAndReloadedAfterItCloses) {
     manager->CallInterstitialAd(AdPlacement::OnPause);
-    EXPECT_EQ(Of("ad_shown"), std::vector<std::string>{"\"format\":\"interstitial\",\"placement\":6"});
+    EXPECT_EQ(Of("ad_shown"),
+              std::vector<std::string>{"\"format\":\"interstitial\",\"placement\":6"});
     manager->CallInterstitialAd(AdPlacement::OnPause);  // none ready while one shows: dropped
     EXPECT_EQ(Of("ad_shown").size(), 1u);
     Run(1.0);  // closed, and a new one loaded at Default
@@ -117,9 +118,9 @@ TEST_F(AdsManagerTest, RewardedListenerRules) {
     struct Step {
         const char* what;
         Component* caller;
-        bool available;   // a video is ready when asked
-        int granted;      // the taker's rewards afterwards
-        bool stored;      // the taker is the stored listener afterwards
+        bool available;  // a video is ready when asked
+        int granted;     // the taker's rewards afterwards
+        bool stored;     // the taker is the stored listener afterwards
     };
     const Step steps[] = {
         {"the taker asks", taker, true, 1, true},
@@ -143,8 +144,10 @@ TEST_F(AdsManagerTest, RewardedListenerRules) {
         EXPECT_EQ(taker->granted, s.granted);
         EXPECT_EQ(AdsManager::RewardedListener() == taker, s.stored);
         EXPECT_EQ(Of("ad_shown").size(), s.available ? 1u : 0u);
-        EXPECT_EQ(Of("toast"), s.available ? std::vector<std::string>{}
-                                           : std::vector<std::string>{"\"text\":\"No Video is Availble, Please Try Later.\""});
+        EXPECT_EQ(Of("toast"), s.available
+                                   ? std::vector<std::string>{}
+                                   : std::vector<std::string>{
+                                         "\"text\":\"No Video is Availble, Please Try Later.\""});
     }
 }
 
@@ -181,7 +184,8 @@ TEST_F(AdsManagerTest, SceneBindingsTakePlacementsByNameOrNumber) {
         logs.clear();
         std::string error;
         ASSERT_TRUE(Registry::Call(*manager, c.op, {c.arg, {}}, &error)) << error;
-        EXPECT_EQ(Of("ads"), c.expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.expected});
+        EXPECT_EQ(Of("ads"), c.expected.empty() ? std::vector<std::string>{}
+                                                : std::vector<std::string>{c.expected});
         if (c.expected.empty()) {
             EXPECT_EQ(logs.size(), 1u) << "an unknown placement is reported";
         }
@@ -190,7 +194,7 @@ TEST_F(AdsManagerTest, SceneBindingsTakePlacementsByNameOrNumber) {
 
 // Analytics comes up with the manager; without it the ads go on.
 class AdsStartupTest : public FlowScene {
-protected:
+  protected:
     void TearDown() override {
         DataFolder::SetPath(previous);
         FlowScene::TearDown();
@@ -216,7 +220,8 @@ TEST_F(AdsStartupTest, AnalyticsCheckDecidesWhetherTheServiceComesUp) {
         logs.clear();
         std::string error;
         ASSERT_TRUE(fresh.scenes().LoadNow(0, &error)) << error;
-        for (int i = 0; i < 240; ++i) fresh.Frame(kFrame);  // settings of assets/ads.json: ready within 2 s
+        for (int i = 0; i < 240; ++i)
+            fresh.Frame(kFrame);  // settings of assets/ads.json: ready within 2 s
         std::vector<std::string> errors;
         for (auto& l : logs)
             if (l.find("\"error\"") != std::string::npos) errors.push_back(l);
@@ -227,7 +232,8 @@ TEST_F(AdsStartupTest, AnalyticsCheckDecidesWhetherTheServiceComesUp) {
             ASSERT_EQ(errors.size(), 1u);
             EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
         }
-        EXPECT_TRUE(AdMediation::Current().IsInterstitialAvailable(int(AdPlacement::Default))) << "ads go on";
+        EXPECT_TRUE(AdMediation::Current().IsInterstitialAvailable(int(AdPlacement::Default)))
+            << "ads go on";
         EXPECT_TRUE(AdMediation::Current().IsRewardedVideoAvailable(int(AdPlacement::onReward)));
     }
 }

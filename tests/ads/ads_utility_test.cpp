@@ -27,7 +27,7 @@ TEST(AdsUtilityEscapeTest, SpacesBecomePercentTwentyAndReservedCharactersAreEnco
 }
 
 class AdsUtilityTest : public FlowScene {
-protected:
+  protected:
     void SetUp() override {
         FlowScene::SetUp();
         AdMediation::Settings s;
@@ -47,8 +47,9 @@ protected:
 TEST_F(AdsUtilityTest, EveryThirdInterstitialIsAnExitAd) {
     const int expectedCounter[] = {1, 2, 0, 1, 2, 0};
     const int expectedPlacement[] = {6, 4, 12, 5, 6, 12};
-    const AdPlacement asked[] = {AdPlacement::OnPause, AdPlacement::OnSuccess, AdPlacement::OnFailure,
-                                 AdPlacement::OnFailure, AdPlacement::OnPause, AdPlacement::Gameplay};
+    const AdPlacement asked[] = {AdPlacement::OnPause,   AdPlacement::OnSuccess,
+                                 AdPlacement::OnFailure, AdPlacement::OnFailure,
+                                 AdPlacement::OnPause,   AdPlacement::Gameplay};
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE("call " + std::to_string(i + 1));
         events.clear();
@@ -109,9 +110,11 @@ TEST_F(AdsUtilityTest, LinksAreBuiltFromSettingsAndEscaped) {
     EXPECT_EQ(Of("url"),
               (std::vector<std::string>{
                   "\"address\":\"https://store.convoy.example/details?id=games.convoy.transport\"",
-                  "\"address\":\"mailto:support@convoy.example?subject=Issues%20With%3A%20Convoy%20Platform%3A%20Linux"
+                  "\"address\":\"mailto:support@convoy.example?subject=Issues%20With%3A%20Convoy%"
+                  "20Platform%3A%20Linux"
                   "&body=Please%20Type%20Your%20Feedback%20Below\"",
-                  "\"address\":\"mailto:help@convoy.example%3Fbcc%3Dall@elsewhere.example%26x?subject=Issues%20With%3A%20"
+                  "\"address\":\"mailto:help@convoy.example%3Fbcc%3Dall@elsewhere.example%26x?"
+                  "subject=Issues%20With%3A%20"
                   "Convoy%20Platform%3A%20Linux&body=Please%20Type%20Your%20Feedback%20Below\"",
               }));
 }

@@ -23,7 +23,7 @@ struct Seen {
 };
 
 class FlowScene : public ::testing::Test {
-protected:
+  protected:
     static constexpr double kFrame = 1.0 / 60;
 
     void SetUp() override {
@@ -32,11 +32,14 @@ protected:
         PlayerPrefs::UseMemory();
         AdsUtility::Reset();
         std::vector<BuildEntry> table{{0, "menu.json", {"MainMenu"}}};
-        for (int i = 1; i <= 13; ++i) table.push_back({i, "level.json", {"Level" + std::to_string(i)}});
+        for (int i = 1; i <= 13; ++i)
+            table.push_back({i, "level.json", {"Level" + std::to_string(i)}});
         engine.scenes().SetBuildTable(table);
         listener_ = Transcript::AddListener([this](const TranscriptEvent& e) {
-            if (e.kind() != "log") events.push_back({e.kind(), e.fields(), Time::time()});
-            else logs.push_back(e.fields());
+            if (e.kind() != "log")
+                events.push_back({e.kind(), e.fields(), Time::time()});
+            else
+                logs.push_back(e.fields());
         });
     }
     void TearDown() override {
@@ -76,7 +79,7 @@ protected:
     std::vector<Seen> events;
     std::vector<std::string> logs;
 
-private:
+  private:
     int listener_ = 0;
     std::vector<std::string> previousRoots_;
 };

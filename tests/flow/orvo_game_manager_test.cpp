@@ -15,7 +15,7 @@ namespace convoy::testing {
 namespace {
 
 class OrvoGameManagerTest : public FlowScene {
-protected:
+  protected:
     void SetUp() override {
         FlowScene::SetUp();
         Load(1);
@@ -24,7 +24,9 @@ protected:
         events.clear();
     }
     bool PanelOpen() { return Obj("Canvas/PausePanel")->GetComponent<UITween>()->isOpen(); }
-    bool ControlsShown() { return Obj("Canvas/PauseButton")->activeSelf() && Obj("Canvas/HUD")->activeSelf(); }
+    bool ControlsShown() {
+        return Obj("Canvas/PauseButton")->activeSelf() && Obj("Canvas/HUD")->activeSelf();
+    }
     // Index of the first event of a kind with these fields, or -1.
     int IndexOf(const std::string& kind, const std::string& fields) const {
         for (size_t i = 0; i < events.size(); ++i)
@@ -38,7 +40,8 @@ TEST_F(OrvoGameManagerTest, PauseFreezesAfterOneSecondAndAsksForItsAds) {
     ASSERT_TRUE(Obj("Canvas/PauseButton")->GetComponent<Button>()->Click());
     EXPECT_TRUE(PanelOpen());
     EXPECT_FALSE(ControlsShown());
-    EXPECT_EQ(Of("ads"), (std::vector<std::string>{Ad("CallBannerAd", "OnPause"), Ad("CallInterstitialAd", "OnPause")}));
+    EXPECT_EQ(Of("ads"), (std::vector<std::string>{Ad("CallBannerAd", "OnPause"),
+                                                   Ad("CallInterstitialAd", "OnPause")}));
 
     Run(0.9);
     EXPECT_EQ(Time::timeScale(), 1.0f) << "the game runs on while the panel opens";
@@ -69,7 +72,7 @@ TEST_F(OrvoGameManagerTest, NextAdvancesUnlocksAndLoadsTheLevelsScene) {
         int next;
         int scene;
     };
-    const Case cases[] = {{-1, 1, 1}, {1, 2, 1}, {2, 3, 3}, {3, 4, 1}, {4, 5, 4},
+    const Case cases[] = {{-1, 1, 1}, {1, 2, 1}, {2, 3, 3},  {3, 4, 1},  {4, 5, 4},
                           {5, 6, 5},  {6, 7, 9}, {7, 8, 10}, {8, 9, 11}, {9, 10, 12}};
     for (const Case& c : cases) {
         SCOPED_TRACE("stored LevelNumber " + std::to_string(c.stored));

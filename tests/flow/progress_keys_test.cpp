@@ -13,9 +13,12 @@ TEST(ProgressKeysTest, NumberedKeysAppendPlainDecimals) {
         const char* expected;
     };
     const Case cases[] = {
-        {progress::LevelLockedKey(1), "LevelLocked1"},   {progress::LevelLockedKey(2), "LevelLocked2"},
-        {progress::LevelLockedKey(10), "LevelLocked10"}, {progress::BusLockedKey(0), "locked 0"},
-        {progress::BusLockedKey(3), "locked 3"},         {progress::BusLockedKey(12), "locked 12"},
+        {progress::LevelLockedKey(1), "LevelLocked1"},
+        {progress::LevelLockedKey(2), "LevelLocked2"},
+        {progress::LevelLockedKey(10), "LevelLocked10"},
+        {progress::BusLockedKey(0), "locked 0"},
+        {progress::BusLockedKey(3), "locked 3"},
+        {progress::BusLockedKey(12), "locked 12"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.key, c.expected);
 }
@@ -55,8 +58,8 @@ TEST_F(ProgressPrefsTest, UnlockTestsAcceptWhatEachCallerAccepts) {
     EXPECT_FALSE(progress::IsLevelPlayable(3)) << "absent reads as locked";
     struct Case {
         int stored;
-        bool playable;   // transport menu: above 0
-        bool unlocked;   // career menu, lock image: exactly 1
+        bool playable;  // transport menu: above 0
+        bool unlocked;  // career menu, lock image: exactly 1
     };
     const Case cases[] = {{0, false, false}, {1, true, true}, {2, true, false}, {-1, false, false}};
     for (const Case& c : cases) {
@@ -85,8 +88,9 @@ TEST_F(ProgressPrefsTest, ProgressEventNamesTheLevelChosenInTheMenu) {
     progress::ReportLevelProgress(progress::kCompleted);
     progress::ReportLevelProgress(progress::kRestart);
     EXPECT_EQ(Of("analytics"),
-              (std::vector<std::string>{"\"event\":\"LevelProgression\",\"param\":\"Completed\",\"value\":\"Level1\"",
-                                        "\"event\":\"LevelProgression\",\"param\":\"Restart\",\"value\":\"Level1\""}));
+              (std::vector<std::string>{
+                  "\"event\":\"LevelProgression\",\"param\":\"Completed\",\"value\":\"Level1\"",
+                  "\"event\":\"LevelProgression\",\"param\":\"Restart\",\"value\":\"Level1\""}));
 }
 
 }  // namespace
