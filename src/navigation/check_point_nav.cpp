@@ -1,5 +1,6 @@
 #include "navigation/check_point_nav.h"
 
+#include "platform/core/debug.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/transform.h"
@@ -8,6 +9,10 @@ namespace convoy {
 
 void CheckPointNav::FixedUpdate() {
     GameObject* target = CheckPointToTarget.get();
+    if (!(CheckPointToTarget == shown_)) {
+        shown_ = CheckPointToTarget;
+        Debug::Log(target ? "CheckPointNav: the arrow points at \"" + target->Path() + "\"" : "CheckPointNav: the arrow has no target");
+    }
     if (!target) return;
     Vector3 to = target->transform().position() - transform().position();
     // Sitting exactly on the target gives no direction: keep the last one.

@@ -17,6 +17,9 @@ public:
 
     // The arrow in the hierarchy of `vehicle` (inactive children included), or nullptr.
     static CheckPointNav* Of(GameObject* vehicle);
+
+private:
+    ObjectRef shown_;  // the target last turned to (for the log line when it changes)
 };
 
 }  // namespace convoy

@@ -52,13 +52,19 @@ void levelLoader::LoadLevel(int level) {
     }
     start->SetActive(true);
     pickUp->SetActive(true);
+    std::string fuel;
     if (GameObject* player = Playercharacter.get()) {
         player->transform().SetPosition(start->transform().position());
-        if (auto* stats = player->GetComponent<PlayerStats>()) stats->FUEL = 100;
+        if (auto* stats = player->GetComponent<PlayerStats>()) {
+            stats->FUEL = 100;
+            fuel = ", fuel " + std::to_string(stats->FUEL);
+        }
     } else {
         Debug::LogWarning("levelLoader: Playercharacter not set");
     }
     IsLevelActive = true;
+    Debug::Log("levelLoader: level " + std::to_string(level) + " starts at \"" + start->Path() + "\"" + fuel +
+               ", pick-up \"" + pickUp->Path() + "\"");
 }
 
 GameObject* StartEndPoint::GetNextCheckPoint() {

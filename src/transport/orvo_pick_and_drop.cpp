@@ -1,5 +1,7 @@
 #include "transport/orvo_pick_and_drop.h"
 
+#include <cstdio>
+
 #include "ads/ads_manager.h"
 #include "flow/progress_keys.h"
 #include "navigation/check_point_nav.h"
@@ -20,6 +22,12 @@
 namespace convoy {
 
 namespace {
+std::string Num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", double(v));
+    return buf;
+}
+
 constexpr const char* kPickUp = "PickUp";
 constexpr const char* kDropOff = "DropOff";
 constexpr int kNoPassengerLevel = 11;  // career level whose pick-up only points on
@@ -52,6 +60,7 @@ void OrvoPickAndDrop::Awake() {
         }
         GameObject* p = Instantiate(tmpl, head, Quaternion::identity());
         AI_Passenger[i] = p;
+        p->name = tmpl->name + " " + std::to_string(i + 1);
         p->transform().SetPosition(head + Vector3::forward() * float(i));
         SetupPassenger(p);
     }
@@ -89,7 +98,11 @@ void OrvoPickAndDrop::PointArrowAt(GameObject* target) {
 void OrvoPickAndDrop::SetCameraAngle(float angle) {
     Camera* cam = PlayerCamera.get();
     SmoothFollow* follow = cam ? cam->gameObject().GetComponent<SmoothFollow>() : nullptr;
-    if (follow) follow->angle = angle;
+    if (follow) {
+        follow->angle = angle;
+        Debug::Log(angle == 0 ? "OrvoPickAndDrop: the driving camera goes back behind the vehicle (angle 0)"
+                              : "OrvoPickAndDrop: the driving camera turns to the vehicle's front (angle 180)");
+    }
     else Debug::LogWarning("OrvoPickAndDrop: PlayerCamera has no SmoothFollow");
 }
 
@@ -108,6 +121,8 @@ void OrvoPickAndDrop::OnTriggerStay(Collider& other) {
     if (!body || checkedIn) return;
     if (body->velocity.magnitude() > kCheckInSpeed) return;
 
+    Debug::Log("OrvoPickAndDrop: checked in at \"" + gameObject().Path() + "\" (" + TYPE + ", level " +
+               std::to_string(LevelNumber) + ") at " + Num(body->velocity.magnitude()) + " m/s");
     TurnOffColliders(PlayerColliders, false);
     body->isKinematic = true;
     body->velocity = Vector3::zero();
@@ -193,14 +208,18 @@ Routine OrvoPickAndDrop::SendPassangers() {
 
     // A copy: the list is the stop's, and a passenger removes itself while others are still sent.
     std::vector<ObjectRef> row = AI_Passenger;
+    int sent = 0;
     for (ObjectRef& p : row) {
         walkToPoint(p.get());
+        Debug::Log("OrvoPickAndDrop: passenger " + std::to_string(++sent) + " of " + std::to_string(row.size()) +
+                   " sets off for the vehicle");
         co_await Wait(kBoardingGap);
         if (GameObject* player = PlayerCharacter.get())
             if (auto* stats = player->GetComponent<PlayerStats>()) stats->TotalPassangers += 1;
     }
     if (LevelNumber == kGeneralLevel) {
         walkToPoint(AiGeneral.get());
+        Debug::Log("OrvoPickAndDrop: the general sets off for the vehicle");
         if (GameObject* player = PlayerCharacter.get())
             if (auto* stats = player->GetComponent<PlayerStats>()) stats->TotalPassangers += 1;
     }
@@ -210,6 +229,7 @@ Routine OrvoPickAndDrop::SendPassangers() {
 
 Routine OrvoPickAndDrop::PassengersIn() {
     while (Passengers != 0) co_await Wait(kBoardingCheck);
+    Debug::Log("OrvoPickAndDrop: boarding at \"" + gameObject().Path() + "\" is over; the vehicle is released");
     GameObject* player = PlayerCharacter.get();
     if (auto* stats = player ? player->GetComponent<PlayerStats>() : nullptr)
         stats->TotalPassangers -= int(AI_Passenger.size());

@@ -74,8 +74,11 @@ void testSoldier::StepAlongRoute() {
     }
     if (Role != "Passenger") return;  // others stay at the end of their route
     if (Transform* stop = BusStop.get()) {
-        if (auto* s = stop->gameObject().GetComponent<OrvoPickAndDrop>()) s->Passengers -= 1;
-        else Debug::LogWarning("testSoldier: BusStop \"" + stop->gameObject().Path() + "\" has no OrvoPickAndDrop");
+        if (auto* s = stop->gameObject().GetComponent<OrvoPickAndDrop>()) {
+            s->Passengers -= 1;
+            Debug::Log("testSoldier: \"" + gameObject().name + "\" is on board; " + std::to_string(s->Passengers) +
+                       " still to board at \"" + s->gameObject().Path() + "\"");
+        } else Debug::LogWarning("testSoldier: BusStop \"" + stop->gameObject().Path() + "\" has no OrvoPickAndDrop");
     }
     MoveToSpecialPoint = false;  // nothing more to do while the removal takes effect
     Destroy(&gameObject());

@@ -324,6 +324,23 @@ TEST_F(Scene1Sim, LevelOneFromStartToCompletion) {
     EXPECT_LT(r.T(checkIn), 60.0);
     EXPECT_LT(r.T(done) - r.T(dropOn), 60.0);
     EXPECT_EQ(r.CountOf("\"kind\":\"time_scale\""), 0);
+    // What the log says of the boarding: the speed at check-in, the camera, the passengers a
+    // second apart, each counting himself off.
+    int logged = r.Find({"checked in at \\\"Campaign/Pick Up Points/Level1 PickUp\\\""});
+    ASSERT_GE(logged, 0);
+    const std::string& line = r.lines[size_t(logged)];
+    EXPECT_LE(std::stod(line.substr(line.find(") at ") + 5)), 1.0);
+    EXPECT_GE(r.Find({"fuel 100"}), 0);
+    EXPECT_GT(r.Find({"camera turns to the vehicle's front (angle 180)"}), logged);
+    double previous = r.T(logged) - 1;
+    for (int i = 1; i <= 3; ++i) {
+        int sent = r.Find({"passenger " + std::to_string(i) + " of 3 sets off"});
+        ASSERT_GE(sent, 0) << i;
+        EXPECT_NEAR(r.T(sent) - previous, 1.0, 0.05) << i;
+        previous = r.T(sent);
+    }
+    for (int left : {2, 1, 0}) EXPECT_GE(r.Find({"is on board; " + std::to_string(left) + " still to board"}), 0) << left;
+    EXPECT_GE(r.Find({"the arrow points at \\\"Campaign/End Points/Level1 DropOff\\\""}, hudBack), 0);
 }
 
 TEST_F(Scene1Sim, NextLoadsLevelTwoBehindTheBarAndItsDropOffGoesOnFoot) {
