@@ -11,7 +11,8 @@ void CheckPointNav::FixedUpdate() {
     GameObject* target = CheckPointToTarget.get();
     if (!(CheckPointToTarget == shown_)) {
         shown_ = CheckPointToTarget;
-        Debug::Log(target ? "CheckPointNav: the arrow points at \"" + target->Path() + "\"" : "CheckPointNav: the arrow has no target");
+        Debug::Log(target ? "CheckPointNav: the arrow points at \"" + target->Path() + "\""
+                          : "CheckPointNav: the arrow has no target");
     }
     if (!target) return;
     Vector3 to = target->transform().position() - transform().position();

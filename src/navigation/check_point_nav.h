@@ -10,7 +10,7 @@
 namespace convoy {
 
 class CheckPointNav : public Behaviour {
-public:
+  public:
     ObjectRef CheckPointToTarget;
 
     void FixedUpdate() override;
@@ -18,7 +18,7 @@ public:
     // The arrow in the hierarchy of `vehicle` (inactive children included), or nullptr.
     static CheckPointNav* Of(GameObject* vehicle);
 
-private:
+  private:
     ObjectRef shown_;  // the target last turned to (for the log line when it changes)
 };
 

@@ -114,8 +114,10 @@ void PlayerStats::FixedUpdate() {
             if (e->maximumBoost > 0)
                 if (Slider* s = BoostSlider.get()) s->SetValue(e->boost / e->maximumBoost);
         }
-        if (v->brakeInput == 1.0f) Show(BrakeLight.get(), true);
-        else if (v->brakeInput == 0.0f) Show(BrakeLight.get(), false);
+        if (v->brakeInput == 1.0f)
+            Show(BrakeLight.get(), true);
+        else if (v->brakeInput == 0.0f)
+            Show(BrakeLight.get(), false);
         Show(ReverseLight.get(), v->reversing);
     }
 
@@ -131,8 +133,10 @@ void PlayerStats::Fail(const char* reason) {
     Show(FailFamily.get(), true);
     Show(HUD.get(), false);
     Show(PauseBtn.get(), false);
-    if (Text* t = ObjectiveFailText.get()) t->SetText(reason);
-    else Debug::LogWarning("PlayerStats: ObjectiveFailText not set");
+    if (Text* t = ObjectiveFailText.get())
+        t->SetText(reason);
+    else
+        Debug::LogWarning("PlayerStats: ObjectiveFailText not set");
 }
 
 void PlayerStats::Killed() {
@@ -141,12 +145,16 @@ void PlayerStats::Killed() {
     Time::SetTimeScale(0.5f);
 }
 
-Camera* PlayerStats::GetCamera() const { return MainCamera.get(); }
+Camera* PlayerStats::GetCamera() const {
+    return MainCamera.get();
+}
 
 CONVOY_COMPONENT(PlayerStats) {
     t.field("SpeedText", &PlayerStats::SpeedText, "speed read-out (\"22 MPH\")");
-    t.field("GearText", &PlayerStats::GearText, "gear (\"Gear: R\") or ratio (\"Ratio: 1.50\") read-out");
-    t.field("ObjectiveFailText", &PlayerStats::ObjectiveFailText, "the reason line on the failure panel");
+    t.field("GearText", &PlayerStats::GearText,
+            "gear (\"Gear: R\") or ratio (\"Ratio: 1.50\") read-out");
+    t.field("ObjectiveFailText", &PlayerStats::ObjectiveFailText,
+            "the reason line on the failure panel");
     t.field("ScoreText", &PlayerStats::ScoreText, "score read-out");
     t.field("AlertWindowText", &PlayerStats::AlertWindowText, "text label (kept for the scenes)");
     t.field("RatingText", &PlayerStats::RatingText, "text label (kept for the scenes)");
@@ -163,9 +171,11 @@ CONVOY_COMPONENT(PlayerStats) {
     t.field("PauseBtn", &PlayerStats::PauseBtn, "the pause button, hidden when the level fails");
     t.field("BrakeLight", &PlayerStats::BrakeLight, "brake lamps: on at full brake, off at none");
     t.field("ReverseLight", &PlayerStats::ReverseLight, "reversing lamps, on while reversing");
-    t.field("CurrentObjectiveFamily", &PlayerStats::CurrentObjectiveFamily, "objective panel; the vehicle is held while it is shown");
+    t.field("CurrentObjectiveFamily", &PlayerStats::CurrentObjectiveFamily,
+            "objective panel; the vehicle is held while it is shown");
     t.field("AlertWindow", &PlayerStats::AlertWindow, "scene object (kept for the scenes)");
-    t.field("autoShiftToggle", &PlayerStats::autoShiftToggle, "automatic shifting option, read at start");
+    t.field("autoShiftToggle", &PlayerStats::autoShiftToggle,
+            "automatic shifting option, read at start");
     t.field("assistToggle", &PlayerStats::assistToggle, "driving assist option, read at start");
     t.field("stuntToggle", &PlayerStats::stuntToggle, "stunt option, read at start");
     t.field("MainCamera", &PlayerStats::MainCamera, "the driving camera (GetCamera)");
@@ -191,7 +201,8 @@ CONVOY_COMPONENT(PlayerStats) {
     t.field("DropHealth", &PlayerStats::DropHealth, "flag (kept for the scenes)");
     t.field("Rating", &PlayerStats::Rating, "passenger rating of the current delivery");
     t.field("currency", &PlayerStats::currency, "cash earned on the current delivery");
-    t.field("amountPaidFromLastStop", &PlayerStats::amountPaidFromLastStop, "standard charge of the last pick-up");
+    t.field("amountPaidFromLastStop", &PlayerStats::amountPaidFromLastStop,
+            "standard charge of the last pick-up");
     t.field("DeltaRating", &PlayerStats::DeltaRating, "(kept for the scenes)");
     t.field("cash", &PlayerStats::cash, "copy of the stored \"Cash\" taken at start");
     t.op("Killed", &PlayerStats::Killed);

@@ -23,7 +23,7 @@ class ContinuousTransmission;
 class VehicleEngine;
 
 class PlayerStats : public Behaviour {
-public:
+  public:
     Ref<Text> SpeedText;
     Ref<Text> GearText;
     Ref<Text> ObjectiveFailText;
@@ -89,7 +89,7 @@ public:
     static std::string GearReadout(int gearIndex);
     static std::string RatioReadout(float ratio);
 
-private:
+  private:
     void Fail(const char* reason);
     bool heldForObjective_ = false;
 };

@@ -9,7 +9,7 @@
 namespace convoy {
 
 namespace {
-constexpr float kLookTurn = 25.0f;         // degrees per second per unit of look input
+constexpr float kLookTurn = 25.0f;  // degrees per second per unit of look input
 constexpr float kLookDamping = 9.1f;
 }  // namespace
 
@@ -20,14 +20,17 @@ void SmoothFollow::Update() {
     transform().SetEulerAngles(e);
 }
 
-void SmoothFollow::LateUpdate() { Follow(Time::deltaTime()); }
+void SmoothFollow::LateUpdate() {
+    Follow(Time::deltaTime());
+}
 
 void SmoothFollow::Follow(float dt) {
     Transform* t = target.get();
     if (!t) return;
     float wantedHeading = t->eulerAngles().y + angle;
     float wantedHeight = t->position().y + height;
-    float heading = Mathf::LerpAngle(transform().eulerAngles().y, wantedHeading, rotationDamping * dt);
+    float heading =
+        Mathf::LerpAngle(transform().eulerAngles().y, wantedHeading, rotationDamping * dt);
     float currentHeight = Mathf::Lerp(transform().position().y, wantedHeight, heightDamping * dt);
 
     Quaternion turn = Quaternion::Euler(0, heading, 0);
@@ -57,7 +60,8 @@ void CameraShake::Update() {
     if (shakeDuration > 0) {
         Vector3 p;
         do {
-            p = {Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f)};
+            p = {Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f),
+                 Random::Range(-1.0f, 1.0f)};
         } while (p.sqrMagnitude() > 1.0f);
         c->SetLocalPosition(originalPos + p * shakeAmount);
         shakeDuration -= Time::deltaTime() * decreaseFactor;
@@ -78,17 +82,22 @@ CONVOY_COMPONENT(SmoothFollow) {
     t.field("target", &SmoothFollow::target, "what the camera follows (the vehicle)");
     t.field("distance", &SmoothFollow::distance, "horizontal distance behind the target, metres");
     t.field("height", &SmoothFollow::height, "height above the target, metres");
-    t.field("heightDamping", &SmoothFollow::heightDamping, "speed of the height adjustment, per second");
-    t.field("rotationDamping", &SmoothFollow::rotationDamping, "speed of the heading adjustment, per second");
-    t.field("angle", &SmoothFollow::angle, "heading offset in degrees: 0 behind the target, 180 in front looking back");
+    t.field("heightDamping", &SmoothFollow::heightDamping,
+            "speed of the height adjustment, per second");
+    t.field("rotationDamping", &SmoothFollow::rotationDamping,
+            "speed of the heading adjustment, per second");
+    t.field("angle", &SmoothFollow::angle,
+            "heading offset in degrees: 0 behind the target, 180 in front looking back");
     t.field("viewAngle", &SmoothFollow::viewAngle, "downward pitch in degrees");
     t.field("rotateSensitivity", &SmoothFollow::rotateSensitivity, "factor on the look input");
-    t.field("cameraMove", &SmoothFollow::cameraMove, "the look input (\"Mouse X\") turns the camera");
+    t.field("cameraMove", &SmoothFollow::cameraMove,
+            "the look input (\"Mouse X\") turns the camera");
     t.op("SetCameraMove", &SmoothFollow::SetCameraMove);
 }
 
 CONVOY_COMPONENT(CameraShake) {
-    t.field("camTransform", &CameraShake::camTransform, "the camera point shaken; its own object when not set");
+    t.field("camTransform", &CameraShake::camTransform,
+            "the camera point shaken; its own object when not set");
     t.field("shakeDuration", &CameraShake::shakeDuration, "seconds of shaking left");
     t.field("shakeAmount", &CameraShake::shakeAmount, "radius of the jitter, metres");
     t.field("decreaseFactor", &CameraShake::decreaseFactor, "how fast the duration runs out");
@@ -96,7 +105,8 @@ CONVOY_COMPONENT(CameraShake) {
 }
 
 CONVOY_COMPONENT(miniCameraScript) {
-    t.field("MiniMapTarget", &miniCameraScript::MiniMapTarget, "the point the minimap camera stays above");
+    t.field("MiniMapTarget", &miniCameraScript::MiniMapTarget,
+            "the point the minimap camera stays above");
 }
 
 }  // namespace convoy

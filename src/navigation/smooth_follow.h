@@ -15,7 +15,7 @@
 namespace convoy {
 
 class SmoothFollow : public Behaviour {
-public:
+  public:
     Ref<Transform> target;
     float distance = 10;
     float height = 5;
@@ -35,7 +35,7 @@ public:
 };
 
 class CameraShake : public Behaviour {
-public:
+  public:
     Ref<Transform> camTransform;  // the point shaken; its own object when not set
     float shakeDuration = 0;      // seconds of shaking left
     float shakeAmount = 0.7f;     // radius of the jitter, metres
@@ -48,7 +48,7 @@ public:
 };
 
 class miniCameraScript : public Behaviour {
-public:
+  public:
     Ref<Transform> MiniMapTarget;
     void LateUpdate() override;
 };

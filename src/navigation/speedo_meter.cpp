@@ -7,7 +7,9 @@
 
 namespace convoy {
 
-void SpeedoMeter::Start() { meter = this; }
+void SpeedoMeter::Start() {
+    meter = this;
+}
 
 float SpeedoMeter::AngleFor(float speed, float min, float max) const {
     float t = Mathf::InverseLerp(min, max, speed);  // clamped, 0 when min == max
@@ -30,11 +32,13 @@ void SpeedoMeter::Update() {
 }
 
 CONVOY_COMPONENT(SpeedoMeter) {
-    t.field("minAngle", &SpeedoMeter::minAngle, "needle angle (degrees) at the bottom of the range");
+    t.field("minAngle", &SpeedoMeter::minAngle,
+            "needle angle (degrees) at the bottom of the range");
     t.field("maxAngle", &SpeedoMeter::maxAngle, "needle angle (degrees) at the top of the range");
     t.field("meter", &SpeedoMeter::meter, "the gauge whose object is turned; itself, set at start");
     t.field("ang", &SpeedoMeter::ang, "the last angle set");
-    t.field("vehicle", &SpeedoMeter::vehicle, "vehicle root whose rigid-body speed feeds the gauge every frame");
+    t.field("vehicle", &SpeedoMeter::vehicle,
+            "vehicle root whose rigid-body speed feeds the gauge every frame");
     t.field("minSpeed", &SpeedoMeter::minSpeed, "speed (m/s) at the bottom of the dial");
     t.field("maxSpeed", &SpeedoMeter::maxSpeed, "speed (m/s) at the top of the dial");
 }

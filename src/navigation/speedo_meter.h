@@ -9,7 +9,7 @@
 namespace convoy {
 
 class SpeedoMeter : public Behaviour {
-public:
+  public:
     float minAngle = 96.6f;
     float maxAngle = -95.9f;
     Ref<SpeedoMeter> meter;  // the gauge whose object turns; this one, set at start

@@ -23,7 +23,8 @@ CONVOY_COMPONENT(AdvanceWayPoints) {
     t.field("radius", &AdvanceWayPoints::radius, "radius of the marker drawn around the point");
     t.field("Time", &AdvanceWayPoints::Time, "seconds between two random picks of a junction");
     t.field("x", &AdvanceWayPoints::x, "index in Directions of the last pick");
-    t.field("RandomPoints", &AdvanceWayPoints::RandomPoints, "a junction picks its successor at random");
+    t.field("RandomPoints", &AdvanceWayPoints::RandomPoints,
+            "a junction picks its successor at random");
     t.field("nextPoint", &AdvanceWayPoints::nextPoint, "the successor; empty where the route ends");
     t.op("changeCheckPoint", &AdvanceWayPoints::changeCheckPoint);
 }

@@ -14,11 +14,11 @@
 namespace convoy {
 
 class AdvanceWayPoints : public Behaviour {
-public:
+  public:
     std::vector<Ref<AdvanceWayPoints>> Directions;
-    float radius = 10;        // size of the marker drawn by editors and debug views
-    int Time = 5;             // seconds between two random picks
-    int x = 0;                // index in Directions of the last pick
+    float radius = 10;  // size of the marker drawn by editors and debug views
+    int Time = 5;       // seconds between two random picks
+    int x = 0;          // index in Directions of the last pick
     bool RandomPoints = true;
     Ref<AdvanceWayPoints> nextPoint;
 

@@ -23,9 +23,9 @@ struct ViewPreset {
 };
 // Indexed by the preset in use before the press.
 const ViewPreset kPresets[3] = {
-    {10.0f, 4.0f, 30.0f, {0.13f, 2.05f, 2.36f}, 2.5f, 1},        // 0 -> 1
-    {2.2f, 0.6f, 20.0f, {0.0f, 0.98f, 2.25f}, 0.2394094f, 2},     // 1 -> 2: the close view
-    {11.85f, 8.95f, 40.0f, {0.13f, 2.05f, 2.36f}, 2.5f, 0},       // 2 -> 0
+    {10.0f, 4.0f, 30.0f, {0.13f, 2.05f, 2.36f}, 2.5f, 1},      // 0 -> 1
+    {2.2f, 0.6f, 20.0f, {0.0f, 0.98f, 2.25f}, 0.2394094f, 2},  // 1 -> 2: the close view
+    {11.85f, 8.95f, 40.0f, {0.13f, 2.05f, 2.36f}, 2.5f, 0},    // 2 -> 0
 };
 
 void MoveLocal(GameObject* go, const Vector3& p) {
@@ -33,14 +33,18 @@ void MoveLocal(GameObject* go, const Vector3& p) {
 }
 }  // namespace
 
-void BusInput::Awake() { Arrow = OrignalArrow; }
+void BusInput::Awake() {
+    Arrow = OrignalArrow;
+}
 
 float BusInput::Speed() const {
     Rigidbody* body = GetComponent<Rigidbody>();
     return body ? body->velocity.magnitude() : 0.0f;
 }
 
-void BusInput::StartSignal(bool signal, bool trigger) { StartCoroutine(CollidersSignal(signal, trigger), "CollidersSignal"); }
+void BusInput::StartSignal(bool signal, bool trigger) {
+    StartCoroutine(CollidersSignal(signal, trigger), "CollidersSignal");
+}
 
 void BusInput::OnTriggerStay(Collider& other) {
     if (other.CompareTag("PickUp")) {
@@ -76,8 +80,10 @@ Routine BusInput::CollidersSignal(bool Signal, bool TriggerSingal) {
         if (!go) continue;
         Collider* c = go->GetComponent<Collider>();
         if (!c) continue;
-        if (i == 0) c->isTrigger = TriggerSingal;
-        else c->SetEnabled(Signal);
+        if (i == 0)
+            c->isTrigger = TriggerSingal;
+        else
+            c->SetEnabled(Signal);
     }
 }
 
@@ -106,8 +112,10 @@ void BusInput::LightSwitch() {
 void BusInput::ChangeControls() {
     GameObject* panel = ControlPanel.get();
     UITween* tween = panel ? panel->GetComponent<UITween>() : nullptr;
-    if (tween) tween->Toggle();
-    else Debug::LogWarning("BusInput: ControlPanel has no UITween");
+    if (tween)
+        tween->Toggle();
+    else
+        Debug::LogWarning("BusInput: ControlPanel has no UITween");
 }
 
 void BusInput::KillSkin() {
@@ -118,18 +126,21 @@ void BusInput::KillSkin() {
 CONVOY_COMPONENT(BusInput) {
     t.field("Door1", &BusInput::Door1, "first door leaf");
     t.field("Door2", &BusInput::Door2, "second door leaf");
-    t.field("FrontLightSwitch", &BusInput::FrontLightSwitch, "the headlights, shown or hidden by LightSwitch");
+    t.field("FrontLightSwitch", &BusInput::FrontLightSwitch,
+            "the headlights, shown or hidden by LightSwitch");
     t.field("Camera", &BusInput::Camera, "the driving camera (SmoothFollow)");
     t.field("ControlPanel", &BusInput::ControlPanel, "panel of driving controls (UITween)");
     t.field("Door1Position", &BusInput::Door1Position, "closed local position of Door1");
     t.field("Door2Position", &BusInput::Door2Position, "closed local position of Door2");
-    t.field("BusColliders", &BusInput::BusColliders, "the body's colliders; the first is the main body collider");
+    t.field("BusColliders", &BusInput::BusColliders,
+            "the body's colliders; the first is the main body collider");
     t.field("checkedIn", &BusInput::checkedIn, "stopped at a pick-up volume");
     t.field("checkedOut", &BusInput::checkedOut, "stopped at a drop-off volume");
     t.field("DoorOpen", &BusInput::DoorOpen, "doors open");
     t.field("angle", &BusInput::angle, "current camera preset, 0, 1 or 2");
     t.field("Skins", &BusInput::Skins, "two alternative bus bodies");
-    t.field("Arrow", &BusInput::Arrow, "the navigation arrow above the bus (takes OrignalArrow when created)");
+    t.field("Arrow", &BusInput::Arrow,
+            "the navigation arrow above the bus (takes OrignalArrow when created)");
     t.field("OrignalArrow", &BusInput::OrignalArrow, "the arrow's transform");
     t.op("ChangeViewAngle", &BusInput::ChangeViewAngle);
     t.op("LightSwitch", &BusInput::LightSwitch);

@@ -18,7 +18,7 @@
 namespace convoy {
 
 class BusInput : public Behaviour {
-public:
+  public:
     ObjectRef Door1;
     ObjectRef Door2;
     ObjectRef FrontLightSwitch;
@@ -45,7 +45,7 @@ public:
     void ChangeControls();
     void KillSkin();
 
-private:
+  private:
     float Speed() const;
     void StartSignal(bool signal, bool trigger);
 };

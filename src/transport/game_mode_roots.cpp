@@ -8,7 +8,8 @@
 namespace convoy {
 
 void GameModeRoots::Awake() {
-    bool career = PlayerPrefs::GetString(progress::kGameMode, progress::kCampaign) == progress::kCareer;
+    bool career =
+        PlayerPrefs::GetString(progress::kGameMode, progress::kCampaign) == progress::kCareer;
     GameObject* off = (career ? Campaign : Career).get();
     GameObject* on = (career ? Career : Campaign).get();
     if (off && off->activeSelf()) off->SetActive(false);

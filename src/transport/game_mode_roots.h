@@ -10,7 +10,7 @@
 namespace convoy {
 
 class GameModeRoots : public Behaviour {
-public:
+  public:
     ObjectRef Campaign;
     ObjectRef Career;
 

@@ -37,7 +37,8 @@ void levelLoader::LoadLevel(int level) {
     // The three parents should hold one child per level; a shorter one is reported, not read past.
     for (GameObject* parent : {starts, pickUps})
         if (parent && parent->transform().childCount() < count)
-            Debug::LogWarning("levelLoader: \"" + parent->Path() + "\" has fewer children than EndPoint");
+            Debug::LogWarning("levelLoader: \"" + parent->Path() +
+                              "\" has fewer children than EndPoint");
     for (int i = 0; i < count; ++i)
         for (GameObject* parent : {starts, ends, pickUps})
             if (GameObject* c = ChildOf(parent, i); c && c->activeSelf()) c->SetActive(false);
@@ -47,7 +48,8 @@ void levelLoader::LoadLevel(int level) {
     GameObject* start = ChildOf(starts, index);
     GameObject* pickUp = ChildOf(pickUps, index);
     if (!start || !pickUp) {
-        Debug::LogWarning("levelLoader: no start or pick-up point for level " + std::to_string(level));
+        Debug::LogWarning("levelLoader: no start or pick-up point for level " +
+                          std::to_string(level));
         return;
     }
     start->SetActive(true);
@@ -63,8 +65,8 @@ void levelLoader::LoadLevel(int level) {
         Debug::LogWarning("levelLoader: Playercharacter not set");
     }
     IsLevelActive = true;
-    Debug::Log("levelLoader: level " + std::to_string(level) + " starts at \"" + start->Path() + "\"" + fuel +
-               ", pick-up \"" + pickUp->Path() + "\"");
+    Debug::Log("levelLoader: level " + std::to_string(level) + " starts at \"" + start->Path() +
+               "\"" + fuel + ", pick-up \"" + pickUp->Path() + "\"");
 }
 
 GameObject* StartEndPoint::GetNextCheckPoint() {
@@ -77,7 +79,8 @@ GameObject* StartEndPoint::GetNextCheckPoint() {
 
 CONVOY_COMPONENT(levelLoader) {
     t.field("LevelNumber", &levelLoader::LevelNumber, "\"LevelNumber\", read when created");
-    t.field("StartPoint", &levelLoader::StartPoint, "parent of one start point per level (child 0 = level 1)");
+    t.field("StartPoint", &levelLoader::StartPoint,
+            "parent of one start point per level (child 0 = level 1)");
     t.field("EndPoint", &levelLoader::EndPoint, "parent of one end point per level");
     t.field("PickUpPoint", &levelLoader::PickUpPoint, "parent of one pick-up point per level");
     t.field("Playercharacter", &levelLoader::Playercharacter, "the player's vehicle root");
@@ -87,7 +90,8 @@ CONVOY_COMPONENT(levelLoader) {
 
 CONVOY_COMPONENT(StartEndPoint) {
     t.field("StartPoints", &StartEndPoint::StartPoints, "start points");
-    t.field("EndPoints", &StartEndPoint::EndPoints, "end points; GetNextCheckPoint picks among the first five");
+    t.field("EndPoints", &StartEndPoint::EndPoints,
+            "end points; GetNextCheckPoint picks among the first five");
     t.op("GetNextCheckPoint", &StartEndPoint::GetNextCheckPointOp);
 }
 

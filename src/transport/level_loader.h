@@ -16,7 +16,7 @@
 namespace convoy {
 
 class levelLoader : public Behaviour {
-public:
+  public:
     int LevelNumber = 0;
     ObjectRef StartPoint;
     ObjectRef EndPoint;
@@ -29,7 +29,7 @@ public:
 };
 
 class StartEndPoint : public Behaviour {
-public:
+  public:
     std::vector<ObjectRef> StartPoints;
     std::vector<ObjectRef> EndPoints;
 

@@ -32,12 +32,14 @@ constexpr const char* kPickUp = "PickUp";
 constexpr const char* kDropOff = "DropOff";
 constexpr int kNoPassengerLevel = 11;  // career level whose pick-up only points on
 constexpr int kGeneralLevel = 4;
-constexpr int kContinuationScene = 2;  // level 2's drop-off goes on foot there
-constexpr double kBoardingGap = 1.0;   // seconds between two passengers setting off
-constexpr double kBoardingCheck = 1.0; // seconds between two checks of the count
+constexpr int kContinuationScene = 2;   // level 2's drop-off goes on foot there
+constexpr double kBoardingGap = 1.0;    // seconds between two passengers setting off
+constexpr double kBoardingCheck = 1.0;  // seconds between two checks of the count
 constexpr float kFacingFront = 180.0f;
 
-AdvanceWayPoints* RouteOf(Transform* t) { return t ? t->gameObject().GetComponent<AdvanceWayPoints>() : nullptr; }
+AdvanceWayPoints* RouteOf(Transform* t) {
+    return t ? t->gameObject().GetComponent<AdvanceWayPoints>() : nullptr;
+}
 }  // namespace
 
 void OrvoPickAndDrop::Awake() {
@@ -48,14 +50,16 @@ void OrvoPickAndDrop::Awake() {
 
     Transform* stopPoint = BusStopPoint.get();
     if (!stopPoint) {
-        Debug::LogWarning("OrvoPickAndDrop: BusStopPoint not set on \"" + gameObject().Path() + "\"");
+        Debug::LogWarning("OrvoPickAndDrop: BusStopPoint not set on \"" + gameObject().Path() +
+                          "\"");
         return;
     }
     Vector3 head = stopPoint->position();
     for (size_t i = 0; i < AI_Passenger.size(); ++i) {
         GameObject* tmpl = AI_Passenger[i].get();
         if (!tmpl) {
-            Debug::LogWarning("OrvoPickAndDrop: passenger template " + std::to_string(i) + " missing");
+            Debug::LogWarning("OrvoPickAndDrop: passenger template " + std::to_string(i) +
+                              " missing");
             continue;
         }
         GameObject* p = Instantiate(tmpl, head, Quaternion::identity());
@@ -71,7 +75,8 @@ void OrvoPickAndDrop::Awake() {
             AiGeneral = general;
             SetupPassenger(general);
         } else {
-            Debug::LogWarning("OrvoPickAndDrop: AiGeneral not set on \"" + gameObject().Path() + "\"");
+            Debug::LogWarning("OrvoPickAndDrop: AiGeneral not set on \"" + gameObject().Path() +
+                              "\"");
         }
     }
 }
@@ -100,20 +105,26 @@ void OrvoPickAndDrop::SetCameraAngle(float angle) {
     SmoothFollow* follow = cam ? cam->gameObject().GetComponent<SmoothFollow>() : nullptr;
     if (follow) {
         follow->angle = angle;
-        Debug::Log(angle == 0 ? "OrvoPickAndDrop: the driving camera goes back behind the vehicle (angle 0)"
-                              : "OrvoPickAndDrop: the driving camera turns to the vehicle's front (angle 180)");
-    }
-    else Debug::LogWarning("OrvoPickAndDrop: PlayerCamera has no SmoothFollow");
+        Debug::Log(
+            angle == 0
+                ? "OrvoPickAndDrop: the driving camera goes back behind the vehicle (angle 0)"
+                : "OrvoPickAndDrop: the driving camera turns to the vehicle's front (angle 180)");
+    } else
+        Debug::LogWarning("OrvoPickAndDrop: PlayerCamera has no SmoothFollow");
 }
 
 void OrvoPickAndDrop::ResetControls() {
     GameObject* canvas = GameObject::Find("Canvas");
     MobileInput* input = canvas ? canvas->GetComponent<MobileInput>() : nullptr;
-    if (input) input->Reset();
-    else Debug::LogWarning("OrvoPickAndDrop: no MobileInput on \"Canvas\"");
+    if (input)
+        input->Reset();
+    else
+        Debug::LogWarning("OrvoPickAndDrop: no MobileInput on \"Canvas\"");
 }
 
-void OrvoPickAndDrop::FixedUpdate() { PointArrowAt(&gameObject()); }
+void OrvoPickAndDrop::FixedUpdate() {
+    PointArrowAt(&gameObject());
+}
 
 void OrvoPickAndDrop::OnTriggerStay(Collider& other) {
     if (!other.CompareTag("Player")) return;
@@ -121,8 +132,9 @@ void OrvoPickAndDrop::OnTriggerStay(Collider& other) {
     if (!body || checkedIn) return;
     if (body->velocity.magnitude() > kCheckInSpeed) return;
 
-    Debug::Log("OrvoPickAndDrop: checked in at \"" + gameObject().Path() + "\" (" + TYPE + ", level " +
-               std::to_string(LevelNumber) + ") at " + Num(body->velocity.magnitude()) + " m/s");
+    Debug::Log("OrvoPickAndDrop: checked in at \"" + gameObject().Path() + "\" (" + TYPE +
+               ", level " + std::to_string(LevelNumber) + ") at " +
+               Num(body->velocity.magnitude()) + " m/s");
     TurnOffColliders(PlayerColliders, false);
     body->isKinematic = true;
     body->velocity = Vector3::zero();
@@ -149,8 +161,10 @@ void OrvoPickAndDrop::CompleteLevel(int unlockLevel, bool animatePanel) {
     if (panel) {
         UITween* tween = animatePanel ? panel->GetComponent<UITween>() : nullptr;
         // The tween switches the panel on itself and animates it in from closed.
-        if (tween) tween->Open();
-        else panel->SetActive(true);
+        if (tween)
+            tween->Open();
+        else
+            panel->SetActive(true);
     } else {
         Debug::LogWarning("OrvoPickAndDrop: CompleteObjectivePanel not set");
     }
@@ -177,7 +191,8 @@ void OrvoPickAndDrop::DropOff() {
 void OrvoPickAndDrop::TurnOffColliders(const std::vector<Ref<Collider>>& col, bool Switch) {
     for (const Ref<Collider>& c : col) {
         if (!c) continue;
-        if (Collider* first = c->gameObject().GetComponentInChildren<Collider>(true)) first->SetEnabled(Switch);
+        if (Collider* first = c->gameObject().GetComponentInChildren<Collider>(true))
+            first->SetEnabled(Switch);
     }
 }
 
@@ -211,8 +226,8 @@ Routine OrvoPickAndDrop::SendPassangers() {
     int sent = 0;
     for (ObjectRef& p : row) {
         walkToPoint(p.get());
-        Debug::Log("OrvoPickAndDrop: passenger " + std::to_string(++sent) + " of " + std::to_string(row.size()) +
-                   " sets off for the vehicle");
+        Debug::Log("OrvoPickAndDrop: passenger " + std::to_string(++sent) + " of " +
+                   std::to_string(row.size()) + " sets off for the vehicle");
         co_await Wait(kBoardingGap);
         if (GameObject* player = PlayerCharacter.get())
             if (auto* stats = player->GetComponent<PlayerStats>()) stats->TotalPassangers += 1;
@@ -229,7 +244,8 @@ Routine OrvoPickAndDrop::SendPassangers() {
 
 Routine OrvoPickAndDrop::PassengersIn() {
     while (Passengers != 0) co_await Wait(kBoardingCheck);
-    Debug::Log("OrvoPickAndDrop: boarding at \"" + gameObject().Path() + "\" is over; the vehicle is released");
+    Debug::Log("OrvoPickAndDrop: boarding at \"" + gameObject().Path() +
+               "\" is over; the vehicle is released");
     GameObject* player = PlayerCharacter.get();
     if (auto* stats = player ? player->GetComponent<PlayerStats>() : nullptr)
         stats->TotalPassangers -= int(AI_Passenger.size());
@@ -244,31 +260,48 @@ Routine OrvoPickAndDrop::PassengersIn() {
     if (GameObject* canva = Canva.get()) {
         Component* script = canva->GetComponent("Level_1_Struct");
         std::string error;
-        if (!script) Debug::LogWarning("OrvoPickAndDrop: no Level_1_Struct on \"" + canva->Path() + "\"");
-        else if (!Registry::SetField(*script, "Picked", Data(true), &error)) Debug::LogWarning("OrvoPickAndDrop: " + error);
+        if (!script)
+            Debug::LogWarning("OrvoPickAndDrop: no Level_1_Struct on \"" + canva->Path() + "\"");
+        else if (!Registry::SetField(*script, "Picked", Data(true), &error))
+            Debug::LogWarning("OrvoPickAndDrop: " + error);
     }
     gameObject().SetActive(false);
 }
 
 CONVOY_COMPONENT(OrvoPickAndDrop) {
-    t.field("TYPE", &OrvoPickAndDrop::TYPE, "\"PickUp\" or \"DropOff\"; anything else only holds the vehicle");
-    t.field("AI_Passenger", &OrvoPickAndDrop::AI_Passenger, "passenger templates (replaced by the passengers made from them)");
-    t.field("BusStopPoint", &OrvoPickAndDrop::BusStopPoint, "head of the passengers' row (the row runs along +z, 1 unit apart)");
-    t.field("BusEntryPoint", &OrvoPickAndDrop::BusEntryPoint, "the vehicle's door: first boarding route point (AdvanceWayPoints)");
-    t.field("BusInPoint", &OrvoPickAndDrop::BusInPoint, "inside the vehicle: last boarding route point (AdvanceWayPoints)");
-    t.field("PlayerCharacter", &OrvoPickAndDrop::PlayerCharacter, "the player's vehicle root (Rigidbody, PlayerStats, a CheckPointNav below)");
-    t.field("DropOffPoint", &OrvoPickAndDrop::DropOffPoint, "the drop-off stop that follows; off until boarding ends");
-    t.field("AiGeneral", &OrvoPickAndDrop::AiGeneral, "level 4: template of the general, one extra passenger");
+    t.field("TYPE", &OrvoPickAndDrop::TYPE,
+            "\"PickUp\" or \"DropOff\"; anything else only holds the vehicle");
+    t.field("AI_Passenger", &OrvoPickAndDrop::AI_Passenger,
+            "passenger templates (replaced by the passengers made from them)");
+    t.field("BusStopPoint", &OrvoPickAndDrop::BusStopPoint,
+            "head of the passengers' row (the row runs along +z, 1 unit apart)");
+    t.field("BusEntryPoint", &OrvoPickAndDrop::BusEntryPoint,
+            "the vehicle's door: first boarding route point (AdvanceWayPoints)");
+    t.field("BusInPoint", &OrvoPickAndDrop::BusInPoint,
+            "inside the vehicle: last boarding route point (AdvanceWayPoints)");
+    t.field("PlayerCharacter", &OrvoPickAndDrop::PlayerCharacter,
+            "the player's vehicle root (Rigidbody, PlayerStats, a CheckPointNav below)");
+    t.field("DropOffPoint", &OrvoPickAndDrop::DropOffPoint,
+            "the drop-off stop that follows; off until boarding ends");
+    t.field("AiGeneral", &OrvoPickAndDrop::AiGeneral,
+            "level 4: template of the general, one extra passenger");
     t.field("HUD", &OrvoPickAndDrop::HUD, "the driving HUD, hidden while passengers board");
-    t.field("Canva", &OrvoPickAndDrop::Canva, "holds the level script Level_1_Struct (told Picked)");
-    t.field("ControlsPanelFamily", &OrvoPickAndDrop::ControlsPanelFamily, "the on-screen driving controls");
-    t.field("PlayerColliders", &OrvoPickAndDrop::PlayerColliders, "the vehicle's colliders, off while it is held");
-    t.field("checkedIn", &OrvoPickAndDrop::checkedIn, "the vehicle has checked in here (never reset)");
-    t.field("PlayerCamera", &OrvoPickAndDrop::PlayerCamera, "the driving camera (with SmoothFollow)");
-    t.field("rb", &OrvoPickAndDrop::rb, "the vehicle's rigid body, taken from PlayerCharacter when created");
+    t.field("Canva", &OrvoPickAndDrop::Canva,
+            "holds the level script Level_1_Struct (told Picked)");
+    t.field("ControlsPanelFamily", &OrvoPickAndDrop::ControlsPanelFamily,
+            "the on-screen driving controls");
+    t.field("PlayerColliders", &OrvoPickAndDrop::PlayerColliders,
+            "the vehicle's colliders, off while it is held");
+    t.field("checkedIn", &OrvoPickAndDrop::checkedIn,
+            "the vehicle has checked in here (never reset)");
+    t.field("PlayerCamera", &OrvoPickAndDrop::PlayerCamera,
+            "the driving camera (with SmoothFollow)");
+    t.field("rb", &OrvoPickAndDrop::rb,
+            "the vehicle's rigid body, taken from PlayerCharacter when created");
     t.field("LevelNumber", &OrvoPickAndDrop::LevelNumber, "\"LevelNumber\", read when created");
     t.field("Passengers", &OrvoPickAndDrop::Passengers, "passengers of this stop not yet on board");
-    t.field("CompleteObjectivePanel", &OrvoPickAndDrop::CompleteObjectivePanel, "the level-completion panel (UITween)");
+    t.field("CompleteObjectivePanel", &OrvoPickAndDrop::CompleteObjectivePanel,
+            "the level-completion panel (UITween)");
     t.field("LoadingScreen", &OrvoPickAndDrop::LoadingScreen, "full-screen loading panel");
     t.field("DummyPassenger", &OrvoPickAndDrop::DummyPassenger, "shown at pick-up check-in");
     t.op("SendPassangers", &OrvoPickAndDrop::SendPassangers);

@@ -34,9 +34,9 @@ class Camera;
 class CheckPointNav;
 
 class OrvoPickAndDrop : public Behaviour {
-public:
+  public:
     std::string TYPE;
-    std::vector<ObjectRef> AI_Passenger;   // templates at first, then the passengers made from them
+    std::vector<ObjectRef> AI_Passenger;  // templates at first, then the passengers made from them
     Ref<Transform> BusStopPoint;
     Ref<Transform> BusEntryPoint;
     Ref<Transform> BusInPoint;
@@ -68,7 +68,7 @@ public:
     Routine SendPassangers();
     Routine PassengersIn();
 
-private:
+  private:
     void SetupPassenger(GameObject* passenger);
     void PointArrowAt(GameObject* target);
     void SetCameraAngle(float angle);

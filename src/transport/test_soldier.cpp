@@ -66,7 +66,8 @@ void testSoldier::StepAlongRoute() {
     auto* route = point->gameObject().GetComponent<AdvanceWayPoints>();
     if (!route && !warnedNoRoute_) {
         warnedNoRoute_ = true;
-        Debug::LogWarning("testSoldier: walk target \"" + point->gameObject().Path() + "\" has no AdvanceWayPoints");
+        Debug::LogWarning("testSoldier: walk target \"" + point->gameObject().Path() +
+                          "\" has no AdvanceWayPoints");
     }
     if (route && route->nextPoint) {
         MoveToPoint = &route->nextPoint->transform();
@@ -76,9 +77,12 @@ void testSoldier::StepAlongRoute() {
     if (Transform* stop = BusStop.get()) {
         if (auto* s = stop->gameObject().GetComponent<OrvoPickAndDrop>()) {
             s->Passengers -= 1;
-            Debug::Log("testSoldier: \"" + gameObject().name + "\" is on board; " + std::to_string(s->Passengers) +
-                       " still to board at \"" + s->gameObject().Path() + "\"");
-        } else Debug::LogWarning("testSoldier: BusStop \"" + stop->gameObject().Path() + "\" has no OrvoPickAndDrop");
+            Debug::Log("testSoldier: \"" + gameObject().name + "\" is on board; " +
+                       std::to_string(s->Passengers) + " still to board at \"" +
+                       s->gameObject().Path() + "\"");
+        } else
+            Debug::LogWarning("testSoldier: BusStop \"" + stop->gameObject().Path() +
+                              "\" has no OrvoPickAndDrop");
     }
     MoveToSpecialPoint = false;  // nothing more to do while the removal takes effect
     Destroy(&gameObject());
@@ -106,8 +110,8 @@ Routine testSoldier::PatrolPoints() {
             ++index;
             if (index < WayPoints.size() && WayPoints[index]) Face(WayPoints[index]->position());
         } else {
-            transform().SetPosition(
-                Vector3::MoveTowards(transform().position(), wp->position(), kPatrolStep * Time::deltaTime()));
+            transform().SetPosition(Vector3::MoveTowards(transform().position(), wp->position(),
+                                                         kPatrolStep * Time::deltaTime()));
         }
         co_await Wait(kPatrolWait);
     }
@@ -120,7 +124,8 @@ void testSoldier::OnCollisionEnter(const Collision& collision) {
     // The other body's speed as it ran in: relativeVelocity is ours minus theirs before the step.
     Vector3 own;
     if (Rigidbody* mine = GetComponent<Rigidbody>()) own = mine->velocity;
-    float speed = std::max((own - collision.relativeVelocity).magnitude(), collision.rigidbody->velocity.magnitude());
+    float speed = std::max((own - collision.relativeVelocity).magnitude(),
+                           collision.rigidbody->velocity.magnitude());
     if (speed <= kHitSpeed) return;
 
     Ads::Banner(AdPlacement::OnFailure);
@@ -136,8 +141,10 @@ void testSoldier::OnCollisionEnter(const Collision& collision) {
     panel->SetActive(true);
     Transform* objective = panel->transform().Find("Objective");
     Text* label = objective ? objective->gameObject().GetComponent<Text>() : nullptr;
-    if (label) label->SetText("You killed a soldier");
-    else Debug::LogWarning("testSoldier: FailPanel has no \"Objective\" text");
+    if (label)
+        label->SetText("You killed a soldier");
+    else
+        Debug::LogWarning("testSoldier: FailPanel has no \"Objective\" text");
 }
 
 void testSoldier::WalkToPoint() {
@@ -145,8 +152,12 @@ void testSoldier::WalkToPoint() {
     if (Transform* p = MoveToPoint.get()) Face(p->position());
 }
 
-void testSoldier2::Awake() { navAgent = GetComponent<NavMeshAgent>(); }
-void testSoldier2::OnEnable() { navAgent = GetComponent<NavMeshAgent>(); }
+void testSoldier2::Awake() {
+    navAgent = GetComponent<NavMeshAgent>();
+}
+void testSoldier2::OnEnable() {
+    navAgent = GetComponent<NavMeshAgent>();
+}
 
 void testSoldier2::WalkToPoint(Transform* location) {
     NavMeshAgent* agent = navAgent.get();
@@ -157,29 +168,38 @@ void testSoldier2::WalkToPoint(Transform* location) {
     agent->SetDestination(location->position());
 }
 
-void testSoldier2::WalkToPointOp(GameObject* location) { WalkToPoint(location ? &location->transform() : nullptr); }
+void testSoldier2::WalkToPointOp(GameObject* location) {
+    WalkToPoint(location ? &location->transform() : nullptr);
+}
 
 CONVOY_COMPONENT(testSoldier) {
     t.field("anim", &testSoldier::anim, "the soldier's own animator, taken when created");
     t.field("Patrol", &testSoldier::Patrol, "walk the WayPoints");
-    t.field("FailPanel", &testSoldier::FailPanel, "the level-failed panel (child \"Objective\" holds the text)");
+    t.field("FailPanel", &testSoldier::FailPanel,
+            "the level-failed panel (child \"Objective\" holds the text)");
     t.field("walk", &testSoldier::walk, "request: walk animation on (cleared when taken)");
     t.field("stand", &testSoldier::stand, "request: walk animation off (cleared when taken)");
-    t.field("canWalk", &testSoldier::canWalk, "set by every delayed \"Walk\" switch; a patrol waits for it");
-    t.field("MoveToSpecialPoint", &testSoldier::MoveToSpecialPoint, "walk to MoveToPoint and on along its route");
+    t.field("canWalk", &testSoldier::canWalk,
+            "set by every delayed \"Walk\" switch; a patrol waits for it");
+    t.field("MoveToSpecialPoint", &testSoldier::MoveToSpecialPoint,
+            "walk to MoveToPoint and on along its route");
     t.field("Pause", &testSoldier::Pause, "while set the soldier does nothing");
     t.field("IsFiring", &testSoldier::IsFiring, "keep the \"Attacking\" animation on");
-    t.field("IsPatroling", &testSoldier::IsPatroling, "a patrol is running or has ended at its last point");
+    t.field("IsPatroling", &testSoldier::IsPatroling,
+            "a patrol is running or has ended at its last point");
     t.field("WayPoints", &testSoldier::WayPoints, "patrol points in order");
     t.field("Role", &testSoldier::Role, "\"Passenger\" for a boarding passenger");
-    t.field("MoveToPoint", &testSoldier::MoveToPoint, "current walk target (carries an AdvanceWayPoints)");
-    t.field("BusStop", &testSoldier::BusStop, "the stop (OrvoPickAndDrop) whose Passengers count this passenger belongs to");
+    t.field("MoveToPoint", &testSoldier::MoveToPoint,
+            "current walk target (carries an AdvanceWayPoints)");
+    t.field("BusStop", &testSoldier::BusStop,
+            "the stop (OrvoPickAndDrop) whose Passengers count this passenger belongs to");
     t.op("WalkToPoint", &testSoldier::WalkToPoint);
     t.op("PatrolPoints", &testSoldier::PatrolPoints);
 }
 
 CONVOY_COMPONENT(testSoldier2) {
-    t.field("navAgent", &testSoldier2::navAgent, "the soldier's navigation agent, taken when created and enabled");
+    t.field("navAgent", &testSoldier2::navAgent,
+            "the soldier's navigation agent, taken when created and enabled");
     t.op("WalkToPoint", &testSoldier2::WalkToPointOp);
 }
 

@@ -24,7 +24,7 @@ class Animator;
 class NavMeshAgent;
 
 class testSoldier : public Behaviour {
-public:
+  public:
     Ref<Animator> anim;
     bool Patrol = false;
     ObjectRef FailPanel;
@@ -54,14 +54,14 @@ public:
     // Moves 0.01 along the world's z axis and faces MoveToPoint.
     void WalkToPoint();
 
-private:
+  private:
     void Face(const Vector3& point);
     void StepAlongRoute();
     bool warnedNoRoute_ = false;
 };
 
 class testSoldier2 : public Behaviour {
-public:
+  public:
     Ref<NavMeshAgent> navAgent;
     void Awake() override;
     void OnEnable() override;

@@ -1,5 +1,6 @@
 #include "navigation/player_stats.h"
 
+#include "../transport/transport_scene.h"
 #include "navigation/speedo_meter.h"
 #include "platform/core/scene_file.h"
 #include "platform/physics/physics.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "platform/vehicle/vehicle.h"
-#include "../transport/transport_scene.h"
 
 namespace convoy::testing {
 namespace {
@@ -18,7 +18,7 @@ enum class Box { Gearbox, Continuous, None };
 // sets), with its HUD texts, bars, lamps and panels. PlayerStats comes first on the object, so
 // a physics step shows exactly what the test set before it.
 class PlayerStatsTest : public TransportScene {
-protected:
+  protected:
     void Make(Box box, bool autoShiftOn = false) {
         std::string err;
         Instantiate(Prefabs::Get("AdsManager", &err));
@@ -110,13 +110,20 @@ TEST_F(PlayerStatsTest, StartsFullAndReadsItsVehicle) {
 
 TEST_F(PlayerStatsTest, SpeedAndGearReadouts) {
     Make(Box::Gearbox);
-    struct { int gear; const char* text; } gears[] = {{0, "Gear: R"}, {1, "Gear: N"}, {2, "Gear: 1"}, {6, "Gear: 5"}};
+    struct {
+        int gear;
+        const char* text;
+    } gears[] = {{0, "Gear: R"}, {1, "Gear: N"}, {2, "Gear: 1"}, {6, "Gear: 5"}};
     for (auto& g : gears) {
         gearboxC->gear = g.gear;
         Show(10);
         EXPECT_EQ(gear->text, g.text);
     }
-    struct { float mps; const char* text; } speeds[] = {{10, "22 MPH"}, {0, "0 MPH"}, {0.2235f, "0 MPH"}, {0.2236f, "1 MPH"}, {26.8224f, "60 MPH"}};
+    struct {
+        float mps;
+        const char* text;
+    } speeds[] = {
+        {10, "22 MPH"}, {0, "0 MPH"}, {0.2235f, "0 MPH"}, {0.2236f, "1 MPH"}, {26.8224f, "60 MPH"}};
     for (auto& s : speeds) {
         Show(s.mps);
         EXPECT_EQ(speed->text, s.text) << s.mps;
@@ -148,7 +155,7 @@ TEST_F(PlayerStatsTest, BarsAndLamps) {
     EXPECT_FLOAT_EQ(boostBar->value, 0.25f);  // no boost: the bar is left alone
     EXPECT_TRUE(brake->activeSelf());
     Show(0, 0.4f);
-    EXPECT_TRUE(brake->activeSelf());        // in between: as it was
+    EXPECT_TRUE(brake->activeSelf());  // in between: as it was
     Show(0, 0);
     EXPECT_FALSE(brake->activeSelf());
     Show(0, 0.4f);
@@ -191,7 +198,8 @@ struct ShiftCase {
     bool autoShift;
     bool brakeReverses;
 };
-class PlayerStatsShiftTest : public PlayerStatsTest, public ::testing::WithParamInterface<ShiftCase> {};
+class PlayerStatsShiftTest : public PlayerStatsTest,
+                             public ::testing::WithParamInterface<ShiftCase> {};
 
 TEST_P(PlayerStatsShiftTest, AutoShiftSetsBrakeActsAsReverse) {
     // The vehicle's own default is on: start it off to see what PlayerStats leaves.
@@ -205,7 +213,8 @@ TEST_P(PlayerStatsShiftTest, AutoShiftSetsBrakeActsAsReverse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transmissions, PlayerStatsShiftTest,
-                         ::testing::Values(ShiftCase{Box::Gearbox, true, true}, ShiftCase{Box::Gearbox, false, false},
+                         ::testing::Values(ShiftCase{Box::Gearbox, true, true},
+                                           ShiftCase{Box::Gearbox, false, false},
                                            ShiftCase{Box::Continuous, true, true},
                                            ShiftCase{Box::Continuous, false, true},
                                            ShiftCase{Box::None, false, true}));
@@ -239,7 +248,9 @@ TEST(SpeedoMeter, NeedleAngles) {
     GameObject* go = GameObject::Create("Needle");
     auto* m = go->AddComponent<SpeedoMeter>();
     engine.Frame(0.02);
-    struct { float speed, angle; } cases[] = {{-5, 96.6f}, {0, 96.6f}, {50, 0.35f}, {100, -95.9f}, {140, -95.9f}};
+    struct {
+        float speed, angle;
+    } cases[] = {{-5, 96.6f}, {0, 96.6f}, {50, 0.35f}, {100, -95.9f}, {140, -95.9f}};
     for (auto& c : cases) {
         m->ShowSpeed(c.speed, 0, 100);
         EXPECT_NEAR(m->ang, c.angle, 1e-4) << c.speed;

@@ -12,10 +12,12 @@ namespace {
 
 constexpr float kDt = 0.02f;
 
-float Heading(const Transform& t) { return t.eulerAngles().y; }
+float Heading(const Transform& t) {
+    return t.eulerAngles().y;
+}
 
 class FollowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         vehicle = GameObject::Create("Vehicle");
         GameObject* cam = GameObject::Create("Main Camera");

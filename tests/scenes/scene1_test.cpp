@@ -41,7 +41,7 @@ const char* kPickUp = "Campaign/Pick Up Points/Level1 PickUp";
 const char* kDropOff = "Campaign/End Points/Level1 DropOff";
 
 class Scene1 : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         roots_ = Assets::Roots();
         Assets::SetRoots({CONVOY_SOURCE_DIR "/assets"});
@@ -61,7 +61,8 @@ protected:
         std::string err;
         auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(engine.scenes().LoadNow(1, &err)) << err;
-        loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count();
         engine.Frame(kFrame);
         truck = Obj(kTruck);
         ASSERT_NE(truck, nullptr);
@@ -85,7 +86,7 @@ protected:
     PlayerStats* stats = nullptr;
     double loadMs = 0;
 
-private:
+  private:
     std::vector<std::string> roots_;
 };
 
@@ -108,10 +109,13 @@ TEST_F(Scene1, LevelOneStartsAtItsStartWithTheRowWaiting) {
         GameObject* p = stop->AI_Passenger[i].get();
         ASSERT_NE(p, nullptr);
         EXPECT_TRUE(p->activeInHierarchy());
-        EXPECT_LT(Vector3::Distance(p->transform().position(), head + Vector3::forward() * float(i)), 1e-3f);
+        EXPECT_LT(
+            Vector3::Distance(p->transform().position(), head + Vector3::forward() * float(i)),
+            1e-3f);
     }
     // Only level 1's stops: the others stay off.
-    for (const char* off : {"Campaign/Pick Up Points/Level2 PickUp", kDropOff, "Campaign/Level4/PickUp Battlefield"})
+    for (const char* off :
+         {"Campaign/Pick Up Points/Level2 PickUp", kDropOff, "Campaign/Level4/PickUp Battlefield"})
         EXPECT_FALSE(Obj(off)->activeSelf()) << off;
     engine.Frame(kFrame);
     EXPECT_EQ(CheckPointNav::Of(truck)->CheckPointToTarget.get(), Obj(kPickUp));
@@ -128,7 +132,8 @@ TEST_F(Scene1, TheCareerModeLeavesTheCampaignAsleep) {
     EXPECT_TRUE(Obj("Career")->activeSelf());
     // Nothing of the campaign woke up: no passengers were made, no start point was chosen.
     EXPECT_FALSE(Obj("Campaign/Start Points/Level1 Start")->activeSelf());
-    EXPECT_EQ(Obj(kPickUp)->GetComponent<OrvoPickAndDrop>()->AI_Passenger[0].get(), Obj("Campaign/Templates/Soldier"));
+    EXPECT_EQ(Obj(kPickUp)->GetComponent<OrvoPickAndDrop>()->AI_Passenger[0].get(),
+              Obj("Campaign/Templates/Soldier"));
 }
 
 TEST_F(Scene1, TheAutopilotPlaysLevelOne) {
@@ -146,14 +151,19 @@ TEST_F(Scene1, TheAutopilotPlaysLevelOne) {
 
     std::vector<double> setOff(3, -1);
     float swung = -1;  // the camera's heading against the truck's, 2.5 s into boarding
-    ASSERT_TRUE(RunUntil([&] {
-        if (swung < 0 && Time::time() - t0 >= 2.5)
-            swung = std::fabs(Mathf::DeltaAngle(camera->transform().eulerAngles().y, truck->transform().eulerAngles().y));
-        for (size_t i = 0; i < 3; ++i)
-            if (row[i] && setOff[i] < 0 && row[i]->GetComponent<testSoldier>()->MoveToSpecialPoint)
-                setOff[i] = Time::time() - t0;
-        return !Obj(kPickUp)->activeSelf();
-    }, 60)) << "boarding never ended";
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (swung < 0 && Time::time() - t0 >= 2.5)
+                swung = std::fabs(Mathf::DeltaAngle(camera->transform().eulerAngles().y,
+                                                    truck->transform().eulerAngles().y));
+            for (size_t i = 0; i < 3; ++i)
+                if (row[i] && setOff[i] < 0 &&
+                    row[i]->GetComponent<testSoldier>()->MoveToSpecialPoint)
+                    setOff[i] = Time::time() - t0;
+            return !Obj(kPickUp)->activeSelf();
+        },
+        60))
+        << "boarding never ended";
     for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(setOff[i], double(i), 2 * kFrame) << i;
     EXPECT_GT(swung, 170.0f);  // in front of the truck, looking back at it
     for (auto& p : row) EXPECT_FALSE(p);
@@ -165,7 +175,8 @@ TEST_F(Scene1, TheAutopilotPlaysLevelOne) {
     EXPECT_EQ(CheckPointNav::Of(truck)->CheckPointToTarget.get(), Obj(kDropOff));
 
     auto* drop = Obj(kDropOff)->GetComponent<OrvoPickAndDrop>();
-    ASSERT_TRUE(RunUntil([&] { return drop->checkedIn; }, 90)) << "never checked in at the drop-off";
+    ASSERT_TRUE(RunUntil([&] { return drop->checkedIn; }, 90))
+        << "never checked in at the drop-off";
     EXPECT_EQ(PlayerPrefs::GetInt("LevelLocked2", 0), 1);
     EXPECT_TRUE(Obj("Canvas/CompletePanel")->activeSelf());
     EXPECT_FALSE(Obj("Canvas/HUD/Controls")->activeSelf());
@@ -181,11 +192,15 @@ TEST_F(Scene1, RunningIntoASoldierOrRunningDryFailsTheLevel) {
     truck->transform().SetEulerAngles({0, 90, 0});
     engine.Frame(kFrame);
     Rigidbody* rb = truck->GetComponent<Rigidbody>();
-    ASSERT_TRUE(RunUntil([&] {
-        rb->velocity = truck->transform().forward() * 5.0f;
-        return Obj("Canvas/FailPanel")->activeSelf();
-    }, 5)) << "the soldier was not hit";
-    EXPECT_EQ(Obj("Canvas/FailPanel/Objective")->GetComponent<Text>()->text, "You killed a soldier");
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            rb->velocity = truck->transform().forward() * 5.0f;
+            return Obj("Canvas/FailPanel")->activeSelf();
+        },
+        5))
+        << "the soldier was not hit";
+    EXPECT_EQ(Obj("Canvas/FailPanel/Objective")->GetComponent<Text>()->text,
+              "You killed a soldier");
     EXPECT_EQ(Time::timeScale(), 1.0f);
 
     stats->FUEL = 0;
@@ -208,12 +223,16 @@ TEST_F(Scene1, LevelFoursStopSeatsTheGeneralAndItsDropOffCompletesTheLevel) {
     ASSERT_EQ(stop->Passengers, 4);
     GameObject* general = stop->AiGeneral.get();
     ASSERT_NE(general, nullptr);
-    EXPECT_LT(Vector3::Distance(general->transform().position(), Obj("Campaign/Level4/PickUp Battlefield/Row")->transform().position()), 1e-3f);
+    EXPECT_LT(
+        Vector3::Distance(general->transform().position(),
+                          Obj("Campaign/Level4/PickUp Battlefield/Row")->transform().position()),
+        1e-3f);
     EXPECT_LT(Vector3::Distance(truck->transform().position(), parked), 0.5f);
 
     Autopilot::Get().Reset();
     Autopilot::Get().SetEnabled(true);
-    ASSERT_TRUE(RunUntil([&] { return stop->checkedIn; }, 60)) << "never checked in at the battlefield";
+    ASSERT_TRUE(RunUntil([&] { return stop->checkedIn; }, 60))
+        << "never checked in at the battlefield";
     ASSERT_TRUE(RunUntil([&] { return !stopObj->activeSelf(); }, 60)) << "boarding never ended";
     EXPECT_EQ(stats->TotalPassangers, 1);  // the general stays counted
     auto* drop = Obj("Campaign/Level4/DropOff Base")->GetComponent<OrvoPickAndDrop>();
@@ -229,7 +248,7 @@ struct SimRun {
     int code = -1;
     std::vector<std::string> lines;  // transcript lines
     std::string err;
-    double seconds = 0;              // wall-clock time of the run
+    double seconds = 0;  // wall-clock time of the run
     // The index of the first line at or after `from` holding every needle, or -1.
     int Find(std::initializer_list<std::string> needles, int from = 0) const {
         for (int i = from; i < int(lines.size()); ++i) {
@@ -251,10 +270,11 @@ struct SimRun {
 };
 
 class Scene1Sim : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("convoy_scene1_" + std::to_string(getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("convoy_scene1_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -262,8 +282,13 @@ protected:
     SimRun Sim(std::vector<std::string> args, const std::string& script = "") {
         const char* env = std::getenv("CONVOY_SIM");
         std::string sim = env && *env ? env : CONVOY_BINARY_DIR "/convoy-sim";
-        std::vector<std::string> all = {sim, "--assets", CONVOY_SOURCE_DIR "/assets", "--data-dir",
-                                        (dir / "data").string(), "--transcript", (dir / "t.jsonl").string()};
+        std::vector<std::string> all = {sim,
+                                        "--assets",
+                                        CONVOY_SOURCE_DIR "/assets",
+                                        "--data-dir",
+                                        (dir / "data").string(),
+                                        "--transcript",
+                                        (dir / "t.jsonl").string()};
         all.insert(all.end(), args.begin(), args.end());
         if (!script.empty()) {
             std::ofstream(dir / "script.json") << script;
@@ -276,7 +301,8 @@ protected:
         std::string errPath = (dir / "err").string();
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         SimRun r;
         pid_t pid;
         auto start = std::chrono::steady_clock::now();
@@ -297,8 +323,8 @@ protected:
 };
 
 TEST_F(Scene1Sim, LevelOneFromStartToCompletion) {
-    SimRun r = Sim({"--scene", "1", "--set", "LevelNumber=1", "--set", "LevelNo=1", "--autopilot", "--until",
-                 "analytics:param=Completed"});
+    SimRun r = Sim({"--scene", "1", "--set", "LevelNumber=1", "--set", "LevelNo=1", "--autopilot",
+                    "--until", "analytics:param=Completed"});
     ASSERT_EQ(r.code, 0) << r.err;
     RecordProperty("level1_wall_seconds", std::to_string(r.seconds));
     int loaded = r.Find({"\"kind\":\"scene_loaded\"", "\"index\":1"});
@@ -310,9 +336,13 @@ TEST_F(Scene1Sim, LevelOneFromStartToCompletion) {
     int pickOff = r.Find({"\"path\":\"Campaign/Pick Up Points/Level1 PickUp\"", "\"value\":false"});
     int unlock = r.Find({"\"kind\":\"prefs\"", "\"key\":\"LevelLocked2\"", "\"value\":1"});
     int banner = r.Find({"\"call\":\"CallBannerAd\"", "\"placement\":\"OnSuccess\""});
-    int panel = r.Find({"\"kind\":\"tween\"", "\"path\":\"Canvas/CompletePanel\"", "\"open\":true"});
-    int done = r.Find({"\"event\":\"LevelProgression\"", "\"param\":\"Completed\"", "\"value\":\"Level1\""});
-    for (int i : {loaded, start, checkIn, dummy, dropOn, hudBack, pickOff, unlock, banner, panel, done}) ASSERT_GE(i, 0);
+    int panel =
+        r.Find({"\"kind\":\"tween\"", "\"path\":\"Canvas/CompletePanel\"", "\"open\":true"});
+    int done = r.Find(
+        {"\"event\":\"LevelProgression\"", "\"param\":\"Completed\"", "\"value\":\"Level1\""});
+    for (int i :
+         {loaded, start, checkIn, dummy, dropOn, hudBack, pickOff, unlock, banner, panel, done})
+        ASSERT_GE(i, 0);
     EXPECT_LT(loaded, start);
     EXPECT_LT(start, checkIn);
     EXPECT_LT(checkIn, dropOn);
@@ -339,13 +369,16 @@ TEST_F(Scene1Sim, LevelOneFromStartToCompletion) {
         EXPECT_NEAR(r.T(sent) - previous, 1.0, 0.05) << i;
         previous = r.T(sent);
     }
-    for (int left : {2, 1, 0}) EXPECT_GE(r.Find({"is on board; " + std::to_string(left) + " still to board"}), 0) << left;
-    EXPECT_GE(r.Find({"the arrow points at \\\"Campaign/End Points/Level1 DropOff\\\""}, hudBack), 0);
+    for (int left : {2, 1, 0})
+        EXPECT_GE(r.Find({"is on board; " + std::to_string(left) + " still to board"}), 0) << left;
+    EXPECT_GE(r.Find({"the arrow points at \\\"Campaign/End Points/Level1 DropOff\\\""}, hudBack),
+              0);
 }
 
 TEST_F(Scene1Sim, NextLoadsLevelTwoBehindTheBarAndItsDropOffGoesOnFoot) {
-    SimRun r = Sim({"--scene", "1", "--set", "LevelNumber=1", "--set", "LevelNo=1", "--autopilot", "--seconds", "400"},
-                R"([{"wait_for": {"kind": "analytics", "param": "Completed"}},
+    SimRun r = Sim({"--scene", "1", "--set", "LevelNumber=1", "--set", "LevelNo=1", "--autopilot",
+                    "--seconds", "400"},
+                   R"([{"wait_for": {"kind": "analytics", "param": "Completed"}},
                     {"click": "Canvas/CompletePanel/Next"},
                     {"wait_for": {"kind": "scene_loaded", "index": 1}},
                     {"wait_for": {"kind": "scene_loaded", "index": 2}}])");
@@ -362,8 +395,10 @@ TEST_F(Scene1Sim, NextLoadsLevelTwoBehindTheBarAndItsDropOffGoesOnFoot) {
     // more before the scene is let in.
     EXPECT_GE(r.T(reload) - r.T(level2), 10.0);
     EXPECT_LT(r.T(reload) - r.T(level2), 12.5);
-    EXPECT_GE(r.Find({"\"path\":\"Campaign/Start Points/Level2 Start\"", "\"value\":true"}, reload), 0);
-    EXPECT_GE(r.Find({"\"path\":\"Campaign/End Points/Level2 DropOff\"", "\"value\":true"}, reload), 0);
+    EXPECT_GE(r.Find({"\"path\":\"Campaign/Start Points/Level2 Start\"", "\"value\":true"}, reload),
+              0);
+    EXPECT_GE(r.Find({"\"path\":\"Campaign/End Points/Level2 DropOff\"", "\"value\":true"}, reload),
+              0);
     EXPECT_GE(r.Find({"\"path\":\"Canvas/LoadingScreen\"", "\"value\":true"}, reload), 0);
     // Level 2's drop-off sends no completion and unlocks nothing.
     EXPECT_EQ(r.CountOf("\"param\":\"Completed\""), 1);
@@ -371,12 +406,14 @@ TEST_F(Scene1Sim, NextLoadsLevelTwoBehindTheBarAndItsDropOffGoesOnFoot) {
 }
 
 TEST_F(Scene1Sim, RunningOverAPersonSlowsTheSceneBehindTheFailurePanel) {
-    SimRun r = Sim({"--scene", "1", "--set", "LevelNumber=1", "--set", "LevelNo=1", "--trace-text"},
-                R"([{"wait": 1}, {"call": {"on": "Campaign/Big Rig", "component": "PlayerStats", "op": "Killed"}}, {"wait": 1}])");
+    SimRun r = Sim(
+        {"--scene", "1", "--set", "LevelNumber=1", "--set", "LevelNo=1", "--trace-text"},
+        R"([{"wait": 1}, {"call": {"on": "Campaign/Big Rig", "component": "PlayerStats", "op": "Killed"}}, {"wait": 1}])");
     ASSERT_EQ(r.code, 0) << r.err;
     int ad = r.Find({"\"call\":\"CallBannerAd\"", "\"placement\":\"OnFailure\""});
     int panel = r.Find({"\"path\":\"Canvas/FailPanel\"", "\"value\":true"});
-    int text = r.Find({"\"path\":\"Canvas/FailPanel/Objective\"", "\"text\":\"You killed a person\""});
+    int text =
+        r.Find({"\"path\":\"Canvas/FailPanel/Objective\"", "\"text\":\"You killed a person\""});
     int slow = r.Find({"\"kind\":\"time_scale\"", "\"value\":0.5"});
     for (int i : {ad, panel, text, slow}) ASSERT_GE(i, 0);
     EXPECT_LT(ad, panel);

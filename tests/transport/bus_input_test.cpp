@@ -1,16 +1,16 @@
 #include "transport/bus_input.h"
 
+#include "navigation/player_stats.h"
 #include "navigation/smooth_follow.h"
 #include "platform/physics/physics.h"
 #include "transport/level_loader.h"
-#include "navigation/player_stats.h"
 #include "transport_scene.h"
 
 namespace convoy::testing {
 namespace {
 
 class BusTest : public TransportScene {
-protected:
+  protected:
     void SetUp() override {
         TransportScene::SetUp();
         cam = GameObject::Create("Main Camera")->AddComponent<SmoothFollow>();
@@ -57,7 +57,10 @@ protected:
 
 TEST_F(BusTest, ViewButtonCyclesThreePresets) {
     EXPECT_EQ(input->Arrow.get(), &arrow->transform());
-    struct { float distance, height, viewAngle, scale; int after; } presses[] = {
+    struct {
+        float distance, height, viewAngle, scale;
+        int after;
+    } presses[] = {
         {2.2f, 0.6f, 20, 0.2394094f, 2}, {11.85f, 8.95f, 40, 2.5f, 0}, {10, 4, 30, 2.5f, 1}};
     for (auto& p : presses) {
         input->ChangeViewAngle();
@@ -121,7 +124,8 @@ TEST_P(LevelLoaderTest, PlacesTheLevel) {
     for (int p = 0; p < 3; ++p) {
         parents[p] = GameObject::Create(names[p]);
         for (int i = 0; i < 3; ++i) {
-            GameObject* c = GameObject::Create(std::string(names[p]) + std::to_string(i), &parents[p]->transform());
+            GameObject* c = GameObject::Create(std::string(names[p]) + std::to_string(i),
+                                               &parents[p]->transform());
             c->transform().SetPosition({float(10 * i), 0, float(p)});
         }
     }
@@ -141,7 +145,8 @@ TEST_P(LevelLoaderTest, PlacesTheLevel) {
     int chosen = GetParam().chosen;
     for (int p = 0; p < 3; ++p)
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(parents[p]->transform().GetChild(i)->gameObject().activeSelf(), p != 1 && i == chosen)
+            EXPECT_EQ(parents[p]->transform().GetChild(i)->gameObject().activeSelf(),
+                      p != 1 && i == chosen)
                 << names[p] << i;
     EXPECT_EQ(loader->IsLevelActive, chosen >= 0);
     Vector3 want = chosen >= 0 ? Vector3(float(10 * chosen), 0, 0) : Vector3(-7, 1, -7);
@@ -174,8 +179,8 @@ TEST_F(TransportScene, LevelLoaderWithAShortParentSelectsNoMissingChild) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelLoaderTest,
-                         ::testing::Values(LoaderCase{1, 0}, LoaderCase{2, 1}, LoaderCase{3, 2}, LoaderCase{4, -1},
-                                           LoaderCase{0, -1}));
+                         ::testing::Values(LoaderCase{1, 0}, LoaderCase{2, 1}, LoaderCase{3, 2},
+                                           LoaderCase{4, -1}, LoaderCase{0, -1}));
 
 }  // namespace
 }  // namespace convoy::testing

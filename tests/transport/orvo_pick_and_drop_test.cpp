@@ -16,7 +16,7 @@ namespace convoy::testing {
 namespace {
 
 class StopTest : public TransportScene {
-protected:
+  protected:
     void LoadLevel(int level) {
         PlayerPrefs::SetInt("LevelNumber", level);
         PlayerPrefs::SetInt("LevelNo", level);
@@ -108,7 +108,8 @@ TEST_F(StopTest, BoardingTimelineAndRelease) {
     int maxTotal = 0;
     for (double t = 0; t < 30 && released < 0; t += kFrame) {
         for (size_t i = 0; i < row.size(); ++i) {
-            if (refs[i] && setOff[i] < 0 && row[i]->MoveToSpecialPoint) setOff[i] = Time::time() - t0;
+            if (refs[i] && setOff[i] < 0 && row[i]->MoveToSpecialPoint)
+                setOff[i] = Time::time() - t0;
         }
         if (pickUp->Passengers != lastCount) {
             countedOff[size_t(3 - pickUp->Passengers - 1)] = Time::time() - t0;
@@ -149,7 +150,9 @@ TEST_F(StopTest, LevelFourSeatsTheGeneralAfterTheRow) {
     GameObject* general = pickUp->AiGeneral.get();
     ASSERT_NE(general, nullptr);
     EXPECT_NE(general, Obj("Templates/General"));
-    EXPECT_NEAR(Vector3::Distance(general->transform().position(), Obj("PickUp/Row")->transform().position()), 0, 1e-4);
+    EXPECT_NEAR(Vector3::Distance(general->transform().position(),
+                                  Obj("PickUp/Row")->transform().position()),
+                0, 1e-4);
     auto* g = general->GetComponent<testSoldier>();
     ObjectRef generalRef = general;
     stats->TotalPassangers = 2;  // already on board before this stop
@@ -189,11 +192,11 @@ TEST_F(StopTest, LevelElevenCreatesNoPassengersAndOnlyPointsOn) {
 
 struct DropCase {
     int level;
-    const char* unlockedKey;   // nullptr: nothing unlocked
-    bool panel;                // completion panel shown
-    bool animated;             // through its tween
+    const char* unlockedKey;  // nullptr: nothing unlocked
+    bool panel;               // completion panel shown
+    bool animated;            // through its tween
     bool controlsHidden;
-    bool completed;            // "Completed" sent
+    bool completed;  // "Completed" sent
     bool loadsSceneTwo;
 };
 
@@ -216,23 +219,28 @@ TEST_P(DropOffTest, CheckInByLevel) {
     ASSERT_TRUE(dropOff->checkedIn);
     EXPECT_TRUE(body->isKinematic);
     for (const char* key : {"LevelLocked2", "LevelLocked5", "LevelLocked6"})
-        EXPECT_EQ(PlayerPrefs::GetInt(key, 0), c.unlockedKey && std::string(key) == c.unlockedKey ? 1 : 0) << key;
+        EXPECT_EQ(PlayerPrefs::GetInt(key, 0),
+                  c.unlockedKey && std::string(key) == c.unlockedKey ? 1 : 0)
+            << key;
     EXPECT_EQ(Obj("Canvas/CompletePanel")->activeSelf(), c.panel);
     EXPECT_EQ(Count("tween", "CompletePanel"), c.animated ? 1 : 0);
-    EXPECT_EQ(Count("ads", "\"call\":\"CallBannerAd\",\"placement\":\"OnSuccess\""), c.panel ? 2 : 0);
+    EXPECT_EQ(Count("ads", "\"call\":\"CallBannerAd\",\"placement\":\"OnSuccess\""),
+              c.panel ? 2 : 0);
     EXPECT_EQ(Obj("Canvas/HUD/Controls")->activeSelf(), !c.controlsHidden);
     EXPECT_EQ(Count("analytics", "\"param\":\"Completed\""), c.completed ? 1 : 0);
-    EXPECT_EQ(body->constraints, c.panel ? RigidbodyConstraints::FreezeAll : RigidbodyConstraints::None);
+    EXPECT_EQ(body->constraints,
+              c.panel ? RigidbodyConstraints::FreezeAll : RigidbodyConstraints::None);
     EXPECT_EQ(Count("scene_loaded", "\"index\":2"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, DropOffTest,
-                         ::testing::Values(DropCase{0, "LevelLocked2", true, true, true, true, false},
-                                           DropCase{1, "LevelLocked2", true, true, true, true, false},
-                                           DropCase{2, nullptr, false, false, false, false, true},
-                                           DropCase{4, "LevelLocked5", true, true, false, true, false},
-                                           DropCase{5, "LevelLocked6", true, false, false, true, false},
-                                           DropCase{7, nullptr, false, false, false, false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Levels, DropOffTest,
+    ::testing::Values(DropCase{0, "LevelLocked2", true, true, true, true, false},
+                      DropCase{1, "LevelLocked2", true, true, true, true, false},
+                      DropCase{2, nullptr, false, false, false, false, true},
+                      DropCase{4, "LevelLocked5", true, true, false, true, false},
+                      DropCase{5, "LevelLocked6", true, false, false, true, false},
+                      DropCase{7, nullptr, false, false, false, false, false}));
 
 }  // namespace
 }  // namespace convoy::testing

@@ -17,7 +17,7 @@ namespace convoy::testing {
 namespace {
 
 class SoldierTest : public TransportScene {
-protected:
+  protected:
     void SetUp() override {
         TransportScene::SetUp();
         std::string err;
@@ -29,7 +29,8 @@ protected:
         failPanel->SetActive(false);
         soldierObj = GameObject::Create("Soldier");
         auto* anim = soldierObj->AddComponent<Animator>();
-        anim->parameters = {{"Walk", AnimatorParameterType::Bool}, {"Attacking", AnimatorParameterType::Bool},
+        anim->parameters = {{"Walk", AnimatorParameterType::Bool},
+                            {"Attacking", AnimatorParameterType::Bool},
                             {"Death", AnimatorParameterType::Trigger}};
         soldier = soldierObj->AddComponent<testSoldier>();
         soldier->FailPanel = failPanel;
@@ -53,9 +54,11 @@ TEST_F(SoldierTest, WalksOneHundredthPerStepAndStopsAtTheEndOfItsRoute) {
     soldier->MoveToSpecialPoint = true;
     Run(399 * kFrame);
     EXPECT_NEAR(soldierObj->transform().position().z, 3.99f, 1e-3);
-    EXPECT_GE(Vector3::Distance(soldierObj->transform().position(), door->transform().position()), 1.0f);
+    EXPECT_GE(Vector3::Distance(soldierObj->transform().position(), door->transform().position()),
+              1.0f);
     Run(2 * kFrame);
-    EXPECT_LT(Vector3::Distance(soldierObj->transform().position(), door->transform().position()), 1.0f);
+    EXPECT_LT(Vector3::Distance(soldierObj->transform().position(), door->transform().position()),
+              1.0f);
     EXPECT_TRUE(soldierObj->GetComponent<Animator>()->GetBool("Walk"));
     // Not a passenger: he walks onto the point and stays there.
     Run(2.5);
@@ -103,7 +106,8 @@ TEST_P(SoldierHitTest, RunningIntoHimFasterThanOneFailsTheLevel) {
     soldier->OnCollisionEnter(hit);
     bool fails = GetParam().fails;
     EXPECT_EQ(failPanel->activeSelf(), fails);
-    EXPECT_EQ(Obj("Fail/Objective")->GetComponent<Text>()->text, fails ? "You killed a soldier" : "");
+    EXPECT_EQ(Obj("Fail/Objective")->GetComponent<Text>()->text,
+              fails ? "You killed a soldier" : "");
     EXPECT_EQ(Count("ads", "\"placement\":\"OnFailure\""), fails ? 2 : 0);
     EXPECT_EQ(soldier->MoveToSpecialPoint, !fails);
     EXPECT_EQ(soldierObj->GetComponent<Animator>()->IsTriggerSet("Death"), fails);
@@ -111,8 +115,10 @@ TEST_P(SoldierHitTest, RunningIntoHimFasterThanOneFailsTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, SoldierHitTest,
-                         ::testing::Values(HitCase{"Player", 1.0f, false}, HitCase{"Player", 1.01f, true},
-                                           HitCase{"Player", 12.0f, true}, HitCase{"Untagged", 12.0f, false}));
+                         ::testing::Values(HitCase{"Player", 1.0f, false},
+                                           HitCase{"Player", 1.01f, true},
+                                           HitCase{"Player", 12.0f, true},
+                                           HitCase{"Untagged", 12.0f, false}));
 
 TEST_F(SoldierTest, TheVehicleHittingHimInTheWorldFailsTheLevel) {
     GameObject::Create("Ground")->AddComponent<MeshCollider>();
@@ -136,7 +142,9 @@ TEST(AdvanceWayPoints, JunctionPicksEveryTimeSecondsUntilTheRouteIsFixed) {
     Engine engine;
     Random::InitState(7);
     std::vector<AdvanceWayPoints*> ways;
-    for (int i = 0; i < 3; ++i) ways.push_back(GameObject::Create("Way" + std::to_string(i))->AddComponent<AdvanceWayPoints>());
+    for (int i = 0; i < 3; ++i)
+        ways.push_back(
+            GameObject::Create("Way" + std::to_string(i))->AddComponent<AdvanceWayPoints>());
     // Set up switched off, as a scene builds it: the picking starts when it comes alive.
     GameObject* junction = GameObject::Create("Junction");
     junction->SetActive(false);
@@ -162,7 +170,8 @@ TEST(AdvanceWayPoints, JunctionPicksEveryTimeSecondsUntilTheRouteIsFixed) {
         double gap = changes[i] - changes[i - 1];
         double periods = std::round(gap / 5.0);
         EXPECT_GE(periods, 1) << "changed at " << changes[i];
-        EXPECT_LE(std::fabs(gap - periods * 5.0), periods * 0.02 + 1e-3) << "changed at " << changes[i];
+        EXPECT_LE(std::fabs(gap - periods * 5.0), periods * 0.02 + 1e-3)
+            << "changed at " << changes[i];
     }
     for (int n : seen) EXPECT_GT(n, 0);
 

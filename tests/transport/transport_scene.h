@@ -18,15 +18,17 @@
 namespace convoy::testing {
 
 class TransportScene : public ::testing::Test {
-protected:
+  protected:
     static constexpr double kFrame = 0.02;
 
     void SetUp() override {
         previousRoots_ = Assets::Roots();
-        Assets::SetRoots({CONVOY_SOURCE_DIR "/tests/fixtures/transport", CONVOY_SOURCE_DIR "/assets"});
+        Assets::SetRoots(
+            {CONVOY_SOURCE_DIR "/tests/fixtures/transport", CONVOY_SOURCE_DIR "/assets"});
         PlayerPrefs::UseMemory();
         AdsUtility::Reset();
-        engine.scenes().SetBuildTable({{0, "next.json", {"Menu"}}, {1, "stops.json", {"Stops"}}, {2, "next.json", {"Next"}}});
+        engine.scenes().SetBuildTable(
+            {{0, "next.json", {"Menu"}}, {1, "stops.json", {"Stops"}}, {2, "next.json", {"Next"}}});
         listener_ = Transcript::AddListener([this](const TranscriptEvent& e) {
             events.push_back({e.kind(), e.fields(), Time::time()});
         });
@@ -80,7 +82,7 @@ protected:
     Engine engine;
     std::vector<Seen> events;
 
-private:
+  private:
     int listener_ = 0;
     std::vector<std::string> previousRoots_;
 };
