@@ -256,7 +256,8 @@ struct Physics {
     // Two colliders stop colliding (and stop reporting trigger overlaps) with each other.
     static void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
     static bool GetIgnoreCollision(const Collider& a, const Collider& b);
-    // Layers that never meet.
+    // Layers that never meet. Meant to be set before their objects meet: pairs that already
+    // touch when it is called go on until they part.
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layer1, int layer2);
 
