@@ -296,6 +296,10 @@ static uint64_t RelativeVersion(const Collider& c, const BodyRec* b) {
     return b ? v - b->rb->transform().version() : v;
 }
 
+// What tells that a collider moved: a solid child of a body only counts moves against its body
+// (the body carries it); anything with an object of its own counts every move.
+static uint64_t MoveVersion(const ColRec& r) { return RelativeVersion(*r.col, r.body && !r.trigger ? r.body : nullptr); }
+
 void PhysicsWorld::BuildCollider(ColRec& r) {
     Collider* c = r.col;
     Rigidbody* rb = NearestBody(*c);
@@ -307,7 +311,7 @@ void PhysicsWorld::BuildCollider(ColRec& r) {
     r.scale = {std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)};
     r.layer = c->gameObject().layer;
     r.serial = nextSerial_++;
-    r.version = RelativeVersion(*c, r.body);
+    r.version = MoveVersion(r);
     r.built = true;
     if (r.body) r.body->attached.push_back(&r);
     if (r.body && !r.trigger) {
@@ -510,7 +514,7 @@ void PhysicsWorld::SyncIn(bool beforeStep) {
             unbuilt_.push_back(&r);
             continue;
         }
-        uint64_t v = RelativeVersion(c, r.body);
+        uint64_t v = MoveVersion(r);
         if (v == r.version) continue;
         r.version = v;
         Vector3 ls = c.transform().lossyScale();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -306,6 +307,27 @@ TEST_F(PhysicsTest, ChildCollidersReportToTheirBodyToo) {
     EXPECT_EQ(truckRec->Count("TriggerEnter"), 1);
     EXPECT_EQ(truckRec->Count("CollisionEnter"), 1);  // landing on the ground
     EXPECT_NEAR(truck->transform().position().y, 0.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, ATriggerOnAMovingBodyGoesWithIt) {
+    GameObject* zone = Box("Zone", {0, 0, 6}, {4, 4, 2}, true);
+    auto* zoneRec = zone->AddComponent<Recorder>();
+    GameObject* cart = Box("Cart", {0, 0, 0}, {1, 1, 1}, false);
+    Rigidbody* rb = Body(cart, 50);
+    rb->useGravity = false;
+    rb->velocity = {0, 0, 5};
+    GameObject* sensor = GameObject::Create("Sensor", &cart->transform());
+    auto* s = sensor->AddComponent<SphereCollider>();
+    s->radius = 0.5f;
+    s->isTrigger = true;
+    Steps(56);  // 5.6 m on: the cart and its sensor reach 0.6 m into the zone
+    ASSERT_GT(cart->transform().position().z, 5.2f);
+    std::vector<std::string> seen;
+    for (auto& e : zoneRec->log)
+        if (e.what == "TriggerEnter") seen.push_back(e.other);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"Cart", "Sensor"}));
+    EXPECT_NEAR(s->bounds().center.z, cart->transform().position().z, 1e-4f);
 }
 
 TEST_F(PhysicsTest, RaycastFindsTheNearestSolidOnTheMaskedLayers) {
