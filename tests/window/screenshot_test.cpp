@@ -175,6 +175,44 @@ TEST(WindowShots, FixtureSceneShowsWorldHudAndMinimap) {
     EXPECT_EQ(img.Share(0, 0, 840, 576, [](int r, int g, int b) { return r > 240 && g < 60 && b < 60; }), 0.0);
 }
 
+TEST(WindowShots, AClosingPanelShrinksAboutItsCentreThenGoes) {
+    // The magenta popup (400 x 200, centred 40 px above the middle) is closed by a script at
+    // the start; its tween takes 0.6 s of real time.
+    auto magenta = [](int r, int g, int b) { return r > 240 && g < 30 && b > 240; };
+    struct Box {
+        int count = 0, x0 = 1 << 30, x1 = -1, y0 = 1 << 30, y1 = -1;
+    };
+    auto shoot = [&](const char* at, const std::string& name) {
+        std::string png = Shot(name);
+        fs::remove(png);
+        GameRun r = Game({"--windowed", "--assets", kFixture, "--data-dir", DataDir(name), "--script",
+                          CONVOY_SOURCE_DIR "/tests/fixtures/window/close_popup.json", "--screenshot", png, "--at-realtime", at},
+                         name);
+        EXPECT_EQ(r.code, 0) << r.out;
+        Image img;
+        Box b;
+        if (!img.Load(png)) return b;
+        for (int y = 0; y < img.h; ++y)
+            for (int x = 0; x < img.w; ++x) {
+                const unsigned char* p = img.at(x, y);
+                if (!magenta(p[0], p[1], p[2])) continue;
+                ++b.count;
+                b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+            }
+        return b;
+    };
+    Box early = shoot("0.02", "popup_start"), mid = shoot("0.3", "popup_mid"), late = shoot("1.0", "popup_gone");
+    EXPECT_GT(early.x1 - early.x0, 380);
+    EXPECT_GT(early.y1 - early.y0, 185);
+    // Half-way: smaller in both directions, still centred where the panel is.
+    EXPECT_LT(mid.x1 - mid.x0, 330);
+    EXPECT_GT(mid.x1 - mid.x0, 40);
+    EXPECT_NEAR(double(mid.x1 - mid.x0) / (mid.y1 - mid.y0), 2.0, 0.15);
+    EXPECT_NEAR((mid.x0 + mid.x1) / 2.0, 512, 3);
+    EXPECT_NEAR((mid.y0 + mid.y1) / 2.0, 288 - 40, 3);
+    EXPECT_EQ(late.count, 0);
+}
+
 TEST(WindowShots, ALoadErrorIsShownInTheWindow) {
     fs::path assets = fs::path(CONVOY_BINARY_DIR) / "window_shots" / "broken_assets";
     fs::create_directories(assets / "scenes");
