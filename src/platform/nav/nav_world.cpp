@@ -315,8 +315,10 @@ void World::FillParams(const NavMeshAgent& a, int kind, float maxSpeed, dtCrowdA
     p->maxSpeed = std::max(0.0f, maxSpeed);
     p->collisionQueryRange = p->radius * 12.0f;
     p->pathOptimizationRange = p->radius * 30.0f;
-    p->separationWeight = 2.0f;
-    p->updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+    // No separation force: it keeps pushing neighbours apart, so that a row of people walking
+    // side by side never quite reaches its destinations. Avoidance keeps them from colliding.
+    p->separationWeight = 0.0f;
+    p->updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     // Avoidance samples velocities up to the top speed; a standing agent has none to sample.
     if (p->maxSpeed > 0.0f) p->updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p->obstacleAvoidanceType = 0;

@@ -158,6 +158,38 @@ TEST_F(NavYardTest, AnAgentCarriesItsObjectsMovingBody) {
     EXPECT_LT(go->GetComponent<Rigidbody>()->velocity.magnitude(), 1e-3f);
 }
 
+// The crowd starts small and grows: agents already walking when it does keep going where
+// they were sent.
+TEST_F(NavYardTest, AgentsJoiningAFullCrowdKeepEveryonesDestination) {
+    std::vector<NavMeshAgent*> agents;
+    std::vector<Vector3> goals;
+    auto add = [&](int i) {
+        const Vector3 at(-18.0f + 1.5f * float(i % 20), 0, -18.0f + 3.0f * float(i / 20));
+        NavMeshAgent* a = AddAgent("Walker", at);
+        goals.push_back(at + Vector3(0, 0, 2.5f));
+        ASSERT_TRUE(a->SetDestination(goals.back()));
+        agents.push_back(a);
+    };
+    for (int i = 0; i < 60; ++i) add(i);
+    RunUntil(0.3, nullptr);
+    for (int i = 60; i < 100; ++i) add(i);
+    ASSERT_TRUE(RunUntil(8, [&] {
+        for (NavMeshAgent* a : agents)
+            if (!Arrived(a)) return false;
+        return true;
+    })) << [&] {
+        int waiting = 0;
+        for (NavMeshAgent* a : agents) waiting += Arrived(a) ? 0 : 1;
+        return std::to_string(waiting) + " agents still on their way";
+    }();
+
+    for (size_t i = 0; i < agents.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(agents[i]->isOnNavMesh());
+        EXPECT_LT(Flat(agents[i]->transform().position(), goals[i]), 0.05f);
+    }
+}
+
 // Destinations and what becomes of them, for the agent and for a path query from its start.
 TEST_F(NavYardTest, DestinationsOffTheReachableMeshGiveAPartialPathToTheNearestPoint) {
     struct Case {
