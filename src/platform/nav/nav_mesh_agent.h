@@ -4,13 +4,20 @@
 //
 // The agent owns its object's position (and, with updateRotation, its heading): each frame,
 // after Update, the crowd moves every agent and writes the transforms. Moving the transform by
-// hand places the agent there (on the mesh) and it walks on to its destination from there.
+// hand places the agent there (on the mesh) and it walks on to its destination from there; a
+// small push (under half a metre) only slides it along its path. A moving Rigidbody on the
+// agent's object is carried: its velocity is held at zero while the agent moves it.
 //
 // Read-outs (velocity, desiredVelocity, pathStatus, pathPending, remainingDistance) are
 // refreshed every frame. `velocity` may be written: the agent then moves with that velocity and
 // steers back to its path within its acceleration. `destination` may be written too, like
-// SetDestination. `isStopped` holds the agent where it is (it brakes with its acceleration)
-// and keeps its path; clearing it walks on along the same path.
+// SetDestination (values a new or copied agent comes with are not orders: it stands still).
+// `isStopped` holds the agent where it is (it brakes with its acceleration) and keeps its path;
+// clearing it walks on along the same path. Near the end of its path the agent brakes so as to
+// come to rest at `stoppingDistance`; remainingDistance <= stoppingDistance then says it is
+// there. With no path at all pathStatus reads PathComplete; off any mesh, PathInvalid.
+// A destination the agent cannot reach (an island, inside a building, off the mesh) takes it to
+// the nearest point it can reach, with PathPartial.
 #include <vector>
 
 #include "platform/core/component.h"
