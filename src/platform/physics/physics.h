@@ -14,9 +14,10 @@
 //    fixed order (by the colliders' order of joining the world), on the enabled behaviours of
 //    the collider's object, and — for a child collider — also on the rigid body's object.
 //    Stay is sent every fixed step while two colliders overlap, sleeping bodies included.
-//  - A collider that leaves the world while it overlaps (disabled, deactivated, destroyed, or
-//    switched between trigger and solid) ends its overlaps: the other side gets its Exit at the
-//    next step; behaviours on an object that was switched off or destroyed get nothing.
+//  - A collider that leaves the world while it overlaps ends its overlaps at the next step:
+//    disabled or deactivated, the other side gets its Exit (and the collider's own object too
+//    when it is still active); destroyed, neither side gets an Exit; switched between trigger
+//    and solid, both sides get the Exit of the old kind and the Enter of the new one.
 //  - Triggers report overlaps with any collider that has a rigid body, and static colliders
 //    overlapping a trigger that has one; two static colliders never report anything, and
 //    neither do two solid colliders of which neither is on a dynamic body (kinematic against
