@@ -121,5 +121,19 @@ void BM_CrowdFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CrowdFrame)->Arg(500)->Unit(benchmark::kMillisecond);
 
+// The autopilot's planning: a driving line right across town on the cars' mesh.
+void BM_DrivingLineAcrossTown(benchmark::State& state) {
+    Engine engine;
+    MakeTown();
+    NavMesh::Build();
+    std::vector<Vector3> line;
+    const Vector3 from(-kTown / 2 + 3, 0, -kTown / 2 + 3), to(kTown / 2 - 3, 0, kTown / 2 - 3);
+    for (auto _ : state)
+        if (NavMesh::CalculateDrivingLine(from, to, NavAgentKind::Cars, 4.4f, 4.0f, &line) == NavMeshPathStatus::PathInvalid)
+            state.SkipWithError("no path");
+    state.counters["points"] = double(line.size());
+}
+BENCHMARK(BM_DrivingLineAcrossTown)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace convoy
