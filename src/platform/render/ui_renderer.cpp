@@ -268,6 +268,14 @@ static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRe
     UIRect r = parent;
     if (!go->GetComponent<Canvas>())
         if (auto* rt = go->GetComponent<RectTransform>()) r = rt->RectIn(parent);
+    // A slider's parts follow its value: "Fill" (or "Fill Area") grows from the left edge to it,
+    // "Handle" sits on it.
+    if (Transform* up = go->transform().parent())
+        if (auto* owner = up->gameObject().GetComponent<Slider>()) {
+            float t = owner->NormalizedValue();
+            if (go->name.rfind("Fill", 0) == 0) r.width *= t;
+            else if (go->name.rfind("Handle", 0) == 0) r.x = parent.x + parent.width * t - r.width * 0.5f;
+        }
     // Top-down rectangle in reference pixels.
     float x = r.x, y = kRefH - (r.y + r.height), w = r.width, h = r.height;
     if (auto* tw = go->GetComponent<UITween>()) {
@@ -402,7 +410,7 @@ static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRe
             float cy = (a.y + b.y) * 0.5f, th = std::max(4.0f, (b.y - a.y) * 0.3f);
             float t = slider->NormalizedValue();
             float hx = a.x + (b.x - a.x) * t;
-            float al = xf.alpha * (slider->interactable ? 1.0f : 0.5f);
+            float al = xf.alpha;  // a read-only slider is a bar: drawn as bright as any
             dl->AddRectFilled(ImVec2(a.x, cy - th / 2), ImVec2(b.x, cy + th / 2), ToU32({0, 0, 0, 0.45f}, al), th / 2);
             dl->AddRectFilled(ImVec2(a.x, cy - th / 2), ImVec2(hx, cy + th / 2), ToU32({0.25f, 0.65f, 1, 1}, al), th / 2);
             dl->AddCircleFilled(ImVec2(hx, cy), (b.y - a.y) * 0.45f, ToU32(pressedHere ? Color(0.8f, 0.8f, 0.8f) : Color::white(), al), 24);
