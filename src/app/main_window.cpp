@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
         } else if (a == "--size") {
             if (!value(&v)) return 2;
             int w = 0, h = 0;
-            if (std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192) {
+            if (std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w < 64 || h < 64 || w > 8192 ||
+                h > 8192) {
                 std::cerr << "convoy: --size needs WIDTHxHEIGHT (64..8192), got \"" << v << "\"\n";
                 return 2;
             }
@@ -74,7 +75,8 @@ int main(int argc, char** argv) {
             double n = 0;
             if (!value(&v)) return 2;
             if (!Number(v, &n) || n < 1 || n != std::floor(n)) {
-                std::cerr << "convoy: --bench-frames needs a whole number of frames, got \"" << v << "\"\n";
+                std::cerr << "convoy: --bench-frames needs a whole number of frames, got \"" << v
+                          << "\"\n";
                 return 2;
             }
             window.benchFrames = int(n);

@@ -86,11 +86,17 @@ struct Picture {
     }
 };
 
-bool Bright(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
+bool Bright(int r, int g, int b) {
+    return r > 200 && g > 200 && b > 200;
+}
 // The truck's olive paint and canvas (greenish, dull, darker than grass is green).
-bool Olive(int r, int g, int b) { return g > r && g - r < 20 && b < r * 0.8 && r > 40 && r < 130; }
+bool Olive(int r, int g, int b) {
+    return g > r && g - r < 20 && b < r * 0.8 && r > 40 && r < 130;
+}
 // Glowing red (also seen through a stop's tinted volume).
-bool TailLight(int r, int g, int b) { return r > 150 && g < 90 && b < 60 && r > 2 * g; }
+bool TailLight(int r, int g, int b) {
+    return r > 150 && g < 90 && b < 60 && r > 2 * g;
+}
 
 // What the test needs to know of a level: where its HUD puts the speed read-out and the fuel
 // bar, and which object the pick-up hides when the truck checks in.
@@ -145,15 +151,18 @@ TEST_P(LevelShots, StartAndPickUpShowTheTruckAndTheHud) {
     fs::path dir = fs::path(CONVOY_BINARY_DIR) / "window_shots";
     fs::create_directories(dir);
     std::string base = (dir / level.name).string();
-    std::vector<std::string> common{"--assets", level.assets, "--scene", std::to_string(level.index), "--set", "LevelNumber=1",
-                                    "--set", "LevelNo=1", "--autopilot"};
+    std::vector<std::string> common{
+        "--assets",   level.assets,    "--scene", std::to_string(level.index),
+        "--set",      "LevelNumber=1", "--set",   "LevelNo=1",
+        "--autopilot"};
 
     // The moment of the pick-up, from the headless game.
     std::string sim = (fs::path(CONVOY_GAME).parent_path() / "convoy-sim").string();
     fs::remove_all(base + "_simdata");
     std::vector<std::string> simArgs = common;
-    simArgs.insert(simArgs.end(), {"--data-dir", base + "_simdata", "--seconds", "300", "--transcript", base + "_pickup.jsonl",
-                                   "--until", "active:path=" + facts.hudPath + ":value=false"});
+    simArgs.insert(simArgs.end(), {"--data-dir", base + "_simdata", "--seconds", "300",
+                                   "--transcript", base + "_pickup.jsonl", "--until",
+                                   "active:path=" + facts.hudPath + ":value=false"});
     ASSERT_EQ(Spawn(sim, simArgs, base + "_sim.log"), 0) << Slurp(base + "_sim.log");
     std::string transcript = Slurp(base + "_pickup.jsonl");
     size_t last = transcript.rfind("{\"t\":");
@@ -174,8 +183,10 @@ TEST_P(LevelShots, StartAndPickUpShowTheTruckAndTheHud) {
         std::vector<std::string> args = common;
         char at[32];
         std::snprintf(at, sizeof at, "%.4f", s.at);
-        args.insert(args.end(), {"--windowed", "--data-dir", base + "_data", "--screenshot", png, "--at", at});
-        ASSERT_EQ(Spawn(CONVOY_GAME, args, base + "_" + s.name + ".log"), 0) << Slurp(base + "_" + s.name + ".log");
+        args.insert(args.end(),
+                    {"--windowed", "--data-dir", base + "_data", "--screenshot", png, "--at", at});
+        ASSERT_EQ(Spawn(CONVOY_GAME, args, base + "_" + s.name + ".log"), 0)
+            << Slurp(base + "_" + s.name + ".log");
         Picture p;
         ASSERT_TRUE(p.Load(png)) << png;
         ASSERT_EQ(p.w, 1024);
@@ -183,10 +194,12 @@ TEST_P(LevelShots, StartAndPickUpShowTheTruckAndTheHud) {
 
         // The truck: a large olive body with its tail lights, in the middle third.
         int third = p.w / 3;
-        int olive = p.Count(0, 0, p.w, p.h, Olive), oliveMiddle = p.Count(third, 0, 2 * third, p.h, Olive);
+        int olive = p.Count(0, 0, p.w, p.h, Olive),
+            oliveMiddle = p.Count(third, 0, 2 * third, p.h, Olive);
         EXPECT_GT(oliveMiddle, p.w * p.h / 200) << "olive pixels in the middle third";
         EXPECT_GT(oliveMiddle * 2, olive) << "most of the olive is in the middle third";
-        EXPECT_GT(p.Count(third, 0, 2 * third, p.h, TailLight), 4) << "tail lights in the middle third";
+        EXPECT_GT(p.Count(third, 0, 2 * third, p.h, TailLight), 4)
+            << "tail lights in the middle third";
 
         // The speed read-out: light letters inside its rectangle while the HUD is shown, none
         // once the stop has hidden it. The fuel bar: its full fill along the bar's rectangle.
@@ -195,15 +208,18 @@ TEST_P(LevelShots, StartAndPickUpShowTheTruckAndTheHud) {
         };
         int letters = in(facts.speed, Bright);
         int area = int(facts.speed.width * facts.speed.height);
-        // The fuel bar's fill colour (lit UI is drawn as it is, so the colour is exact but for rounding).
+        // The fuel bar's fill colour (lit UI is drawn as it is, so the colour is exact but for
+        // rounding).
         const Color fc = facts.fuelColor;
         auto fuelFill = [fc](int r, int g, int b) {
-            return std::abs(r - int(fc.r * 255)) < 12 && std::abs(g - int(fc.g * 255)) < 12 && std::abs(b - int(fc.b * 255)) < 12;
+            return std::abs(r - int(fc.r * 255)) < 12 && std::abs(g - int(fc.g * 255)) < 12 &&
+                   std::abs(b - int(fc.b * 255)) < 12;
         };
         if (s.hud) {
             EXPECT_GT(letters, area / 50) << "speed read-out";
             EXPECT_LT(letters, area / 2);
-            EXPECT_GT(in(facts.fuel, fuelFill), int(facts.fuel.width * facts.fuel.height * 0.15f)) << "fuel bar";
+            EXPECT_GT(in(facts.fuel, fuelFill), int(facts.fuel.width * facts.fuel.height * 0.15f))
+                << "fuel bar";
         } else {
             EXPECT_LT(letters, area / 200) << "the HUD is hidden at the pick-up";
             EXPECT_EQ(in(facts.fuel, fuelFill), 0);
@@ -211,10 +227,11 @@ TEST_P(LevelShots, StartAndPickUpShowTheTruckAndTheHud) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelShots,
-                         ::testing::Values(Level{"Fixture", CONVOY_SOURCE_DIR "/tests/fixtures/window/assets", 2},
-                                           Level{"Level1", CONVOY_SOURCE_DIR "/assets", 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Levels, LevelShots,
+    ::testing::Values(Level{"Fixture", CONVOY_SOURCE_DIR "/tests/fixtures/window/assets", 2},
+                      Level{"Level1", CONVOY_SOURCE_DIR "/assets", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace convoy

@@ -29,14 +29,15 @@ namespace fs = std::filesystem;
 
 // A display for the whole test program: the one we were given, else our own Xvfb.
 class Display : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         const char* d = std::getenv("DISPLAY");
         if (d && *d) return;
         int n = 120 + int(getpid() % 200);
         while (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) ++n;
         std::string disp = ":" + std::to_string(n);
-        std::vector<std::string> args{"Xvfb", disp, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
+        std::vector<std::string> args{"Xvfb",        disp,        "-screen", "0",
+                                      "1280x720x24", "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -59,7 +60,7 @@ public:
         }
     }
 
-private:
+  private:
     pid_t pid_ = 0;
 };
 [[maybe_unused]] auto* const gDisplay = ::testing::AddGlobalTestEnvironment(new Display);
@@ -98,7 +99,9 @@ GameRun Game(std::vector<std::string> args, const std::string& name) {
     return r;
 }
 
-std::string Shot(const std::string& name) { return (fs::path(CONVOY_BINARY_DIR) / "window_shots" / (name + ".png")).string(); }
+std::string Shot(const std::string& name) {
+    return (fs::path(CONVOY_BINARY_DIR) / "window_shots" / (name + ".png")).string();
+}
 std::string DataDir(const std::string& name) {
     fs::path p = fs::path(CONVOY_BINARY_DIR) / "window_shots" / (name + "_data");
     fs::remove_all(p);
@@ -131,21 +134,27 @@ struct Image {
     }
     int DistinctColours() const {
         std::set<int> c;
-        for (size_t i = 0; i < px.size(); i += 3) c.insert((px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | (px[i + 2] >> 3));
+        for (size_t i = 0; i < px.size(); i += 3)
+            c.insert((px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | (px[i + 2] >> 3));
         return int(c.size());
     }
 };
 
-bool White(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
-bool Orange(int r, int g, int b) { return r > 200 && g > 120 && g < 190 && b < 80; }
+bool White(int r, int g, int b) {
+    return r > 200 && g > 200 && b > 200;
+}
+bool Orange(int r, int g, int b) {
+    return r > 200 && g > 120 && g < 190 && b < 80;
+}
 
 const std::string kFixture = CONVOY_SOURCE_DIR "/tests/fixtures/window/assets";
 
 TEST(WindowShots, FixtureSceneShowsWorldHudAndMinimap) {
     std::string png = Shot("showcase");
     fs::remove(png);
-    GameRun r = Game({"--windowed", "--assets", kFixture, "--data-dir", DataDir("showcase"), "--screenshot", png, "--at", "0.5"},
-                 "showcase");
+    GameRun r = Game({"--windowed", "--assets", kFixture, "--data-dir", DataDir("showcase"),
+                      "--screenshot", png, "--at", "0.5"},
+                     "showcase");
     ASSERT_EQ(r.code, 0) << r.out;
     Image img;
     ASSERT_TRUE(img.Load(png)) << png;
@@ -171,8 +180,12 @@ TEST(WindowShots, FixtureSceneShowsWorldHudAndMinimap) {
     EXPECT_GT(img.Share(910, 460, 926, 476, White), 0.15);
     EXPECT_EQ(img.Share(952, 460, 968, 476, White), 0.0);
     // The minimap shows the top camera's picture, with the red dot only that camera draws.
-    EXPECT_GT(img.Share(904, 80, 944, 120, [](int r, int g, int b) { return r > 180 && g < 90 && b < 90; }), 0.05);
-    EXPECT_EQ(img.Share(0, 0, 840, 576, [](int r, int g, int b) { return r > 240 && g < 60 && b < 60; }), 0.0);
+    EXPECT_GT(img.Share(904, 80, 944, 120,
+                        [](int r, int g, int b) { return r > 180 && g < 90 && b < 90; }),
+              0.05);
+    EXPECT_EQ(
+        img.Share(0, 0, 840, 576, [](int r, int g, int b) { return r > 240 && g < 60 && b < 60; }),
+        0.0);
 }
 
 TEST(WindowShots, AClosingPanelShrinksAboutItsCentreThenGoes) {
@@ -185,8 +198,9 @@ TEST(WindowShots, AClosingPanelShrinksAboutItsCentreThenGoes) {
     auto shoot = [&](const char* at, const std::string& name) {
         std::string png = Shot(name);
         fs::remove(png);
-        GameRun r = Game({"--windowed", "--assets", kFixture, "--data-dir", DataDir(name), "--script",
-                          CONVOY_SOURCE_DIR "/tests/fixtures/window/close_popup.json", "--screenshot", png, "--at-realtime", at},
+        GameRun r = Game({"--windowed", "--assets", kFixture, "--data-dir", DataDir(name),
+                          "--script", CONVOY_SOURCE_DIR "/tests/fixtures/window/close_popup.json",
+                          "--screenshot", png, "--at-realtime", at},
                          name);
         EXPECT_EQ(r.code, 0) << r.out;
         Image img;
@@ -197,11 +211,13 @@ TEST(WindowShots, AClosingPanelShrinksAboutItsCentreThenGoes) {
                 const unsigned char* p = img.at(x, y);
                 if (!magenta(p[0], p[1], p[2])) continue;
                 ++b.count;
-                b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+                b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y),
+                b.y1 = std::max(b.y1, y);
             }
         return b;
     };
-    Box early = shoot("0.02", "popup_start"), mid = shoot("0.3", "popup_mid"), late = shoot("1.0", "popup_gone");
+    Box early = shoot("0.02", "popup_start"), mid = shoot("0.3", "popup_mid"),
+        late = shoot("1.0", "popup_gone");
     EXPECT_GT(early.x1 - early.x0, 380);
     EXPECT_GT(early.y1 - early.y0, 185);
     // Half-way: smaller in both directions, still centred where the panel is.
@@ -216,11 +232,15 @@ TEST(WindowShots, AClosingPanelShrinksAboutItsCentreThenGoes) {
 TEST(WindowShots, ALoadErrorIsShownInTheWindow) {
     fs::path assets = fs::path(CONVOY_BINARY_DIR) / "window_shots" / "broken_assets";
     fs::create_directories(assets / "scenes");
-    std::ofstream(assets / "scenes" / "build.json") << R"({"scenes": [{"index": 0, "file": "scene0.json", "names": ["Broken"]}]})";
-    std::ofstream(assets / "scenes" / "scene0.json") << R"({"name": "Broken", "objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})";
+    std::ofstream(assets / "scenes" / "build.json")
+        << R"({"scenes": [{"index": 0, "file": "scene0.json", "names": ["Broken"]}]})";
+    std::ofstream(assets / "scenes" / "scene0.json")
+        << R"({"name": "Broken", "objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})";
     std::string png = Shot("load_error");
     fs::remove(png);
-    GameRun r = Game({"--windowed", "--assets", assets.string(), "--data-dir", DataDir("load_error"), "--screenshot", png}, "load_error");
+    GameRun r = Game({"--windowed", "--assets", assets.string(), "--data-dir",
+                      DataDir("load_error"), "--screenshot", png},
+                     "load_error");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find("NoSuchThing"), std::string::npos) << r.out;
     Image img;
@@ -232,7 +252,9 @@ TEST(WindowShots, ALoadErrorIsShownInTheWindow) {
 }
 
 TEST(WindowShots, BenchFramesReportsMedianAndP99) {
-    GameRun r = Game({"--windowed", "--assets", kFixture, "--data-dir", DataDir("bench"), "--bench-frames", "30"}, "bench");
+    GameRun r = Game({"--windowed", "--assets", kFixture, "--data-dir", DataDir("bench"),
+                      "--bench-frames", "30"},
+                     "bench");
     ASSERT_EQ(r.code, 0) << r.out;
     double median = -1, p99 = -1;
     auto m = r.out.find("median "), p = r.out.find("p99 ");
@@ -255,7 +277,8 @@ Heard Listen(int scene, const std::string& name) {
     fs::remove(raw);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-    GameRun r = Game({"--windowed", "--assets", kFixture, "--data-dir", DataDir(name), "--scene", std::to_string(scene), "--seconds", "1.5"},
+    GameRun r = Game({"--windowed", "--assets", kFixture, "--data-dir", DataDir(name), "--scene",
+                      std::to_string(scene), "--seconds", "1.5"},
                      name);
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");

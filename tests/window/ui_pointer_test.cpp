@@ -1,5 +1,7 @@
 // The pointer on the drawn UI: what a press and a release over buttons, toggles and sliders do.
 // Draws into ImGui's lists without a window (no display needed).
+#include "platform/graphics/ui_pointer.h"
+
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -9,7 +11,6 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/graphics/gui.h"
-#include "platform/graphics/ui_pointer.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/ui/ui.h"
@@ -18,7 +19,7 @@ namespace convoy {
 namespace {
 
 class UiPointerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
@@ -28,7 +29,9 @@ protected:
         int w, h;
         io.Fonts->GetTexDataAsRGBA32(&px, &w, &h);
         std::string error;
-        ASSERT_TRUE(engine.scenes().LoadFileNow(CONVOY_SOURCE_DIR "/tests/fixtures/window/pointer_ui.json", &error)) << error;
+        ASSERT_TRUE(engine.scenes().LoadFileNow(
+            CONVOY_SOURCE_DIR "/tests/fixtures/window/pointer_ui.json", &error))
+            << error;
     }
     void TearDown() override { ImGui::DestroyContext(); }
 
@@ -46,7 +49,8 @@ protected:
     void Click(float x, float y, float releaseX = -1, float releaseY = -1) {
         ui.HandlePointer({x, y, true, true, false});
         Frame(w_, h_);
-        ui.HandlePointer({releaseX < 0 ? x : releaseX, releaseY < 0 ? y : releaseY, false, false, true});
+        ui.HandlePointer(
+            {releaseX < 0 ? x : releaseX, releaseY < 0 ? y : releaseY, false, false, true});
         Frame(w_, h_);
     }
     bool Active(const char* name) { return GameObject::Find(name) != nullptr; }
@@ -147,15 +151,15 @@ TEST_F(UiPointerTest, ImmediateModeButtonsReportTheClickOnce) {
         GUI::Label({10, 10, 100, 20}, "label");
         ImGui::Render();
     };
-    frame({300, 250, true, true, false});   // press inside (150, 125 on the reference screen)
+    frame({300, 250, true, true, false});  // press inside (150, 125 on the reference screen)
     frame({300, 250, true, false, false});
     EXPECT_EQ(clicks, 0);
     frame({300, 250, false, false, true});  // released inside: one click
     frame({300, 250, false, false, false});
     EXPECT_EQ(clicks, 1);
-    frame({300, 250, true, true, false});   // pressed inside, released outside: none
+    frame({300, 250, true, true, false});  // pressed inside, released outside: none
     frame({900, 900, false, false, true});
-    frame({100, 100, true, true, false});   // pressed outside, released inside: none
+    frame({100, 100, true, true, false});  // pressed outside, released inside: none
     frame({300, 250, false, false, true});
     EXPECT_EQ(clicks, 1);
     GUI::SetBackend(nullptr);

@@ -10,7 +10,8 @@ namespace convoy {
 namespace codec {
 bool ReadLayerSet(const Data& d, LayerSet& out, ReadContext& ctx) {
     auto names = [&](const Data& list, int& bits) {
-        if (!list.IsList()) return ctx.Fail("expected a list of layer names, got " + std::string(list.TypeName()));
+        if (!list.IsList())
+            return ctx.Fail("expected a list of layer names, got " + std::string(list.TypeName()));
         bits = 0;
         for (const Data& n : list.items()) {
             int l = n.IsString() ? LayerMask::NameToLayer(n.AsString()) : -1;
@@ -35,8 +36,9 @@ bool ReadLayerSet(const Data& d, LayerSet& out, ReadContext& ctx) {
         out.bits = ~bits;
         return true;
     }
-    return ctx.Fail("expected a layer mask: a number, a list of layer names or {\"except\": [names]}, got " +
-                    d.Describe());
+    return ctx.Fail(
+        "expected a layer mask: a number, a list of layer names or {\"except\": [names]}, got " +
+        d.Describe());
 }
 }  // namespace codec
 
@@ -46,14 +48,18 @@ CONVOY_COMPONENT(Camera) {
             "layers this camera draws: mask number, list of layer names, or {\"except\": [names]}");
     t.field("fieldOfView", &Camera::fieldOfView, "vertical field of view in degrees");
     t.field("orthographic", &Camera::orthographic, "parallel projection (maps, minimaps)");
-    t.field("orthographicSize", &Camera::orthographicSize, "half the view height in world units when orthographic");
+    t.field("orthographicSize", &Camera::orthographicSize,
+            "half the view height in world units when orthographic");
     t.field("nearClipPlane", &Camera::nearClipPlane, "nearest distance drawn");
     t.field("farClipPlane", &Camera::farClipPlane, "farthest distance drawn");
-    t.field("rect", &Camera::rect, "viewport {x, y, width, height} in 0..1 of the window, origin bottom-left");
-    t.field("clearFlags", &Camera::clearFlags, "Skybox, SolidColor (backgroundColor), Depth (draw over) or Nothing");
+    t.field("rect", &Camera::rect,
+            "viewport {x, y, width, height} in 0..1 of the window, origin bottom-left");
+    t.field("clearFlags", &Camera::clearFlags,
+            "Skybox, SolidColor (backgroundColor), Depth (draw over) or Nothing");
     t.field("backgroundColor", &Camera::backgroundColor, "clear colour for SolidColor");
     t.field("targetTexture", &Camera::targetTexture,
-            "render-texture name; an Image with sprite \"rt:<name>\" shows it; empty draws to the window");
+            "render-texture name; an Image with sprite \"rt:<name>\" shows it; empty draws to the "
+            "window");
     t.field("targetWidth", &Camera::targetWidth, "render-texture width in pixels");
     t.field("targetHeight", &Camera::targetHeight, "render-texture height in pixels");
 }
@@ -66,8 +72,12 @@ void Camera::SetScreenSize(int width, int height) {
     gScreenW = std::max(1, width);
     gScreenH = std::max(1, height);
 }
-int Camera::screenWidth() { return gScreenW; }
-int Camera::screenHeight() { return gScreenH; }
+int Camera::screenWidth() {
+    return gScreenW;
+}
+int Camera::screenHeight() {
+    return gScreenH;
+}
 
 Camera* Camera::main() {
     for (Camera* c : FindObjectsOfType<Camera>())
@@ -79,12 +89,14 @@ std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
     for (Camera* c : FindObjectsOfType<Camera>())
         if (c->enabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return out;
 }
 
 float Camera::aspect() const {
-    if (!targetTexture.empty()) return float(std::max(1, targetWidth)) / float(std::max(1, targetHeight));
+    if (!targetTexture.empty())
+        return float(std::max(1, targetWidth)) / float(std::max(1, targetHeight));
     float w = rect.width * float(gScreenW), h = rect.height * float(gScreenH);
     return h > 0 && w > 0 ? w / h : 1.0f;
 }
@@ -96,8 +108,9 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
 
 Matrix4x4 Camera::projectionMatrix() const {
     float n = std::max(1e-3f, nearClipPlane), f = std::max(n + 1e-3f, farClipPlane);
-    return orthographic ? Matrix4x4::Orthographic(std::max(1e-3f, orthographicSize), aspect(), n, f)
-                        : Matrix4x4::Perspective(Mathf::Clamp(fieldOfView, 1.0f, 179.0f), aspect(), n, f);
+    return orthographic
+               ? Matrix4x4::Orthographic(std::max(1e-3f, orthographicSize), aspect(), n, f)
+               : Matrix4x4::Perspective(Mathf::Clamp(fieldOfView, 1.0f, 179.0f), aspect(), n, f);
 }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
@@ -109,7 +122,8 @@ Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
 
 Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
     Vector3 vp = WorldToViewportPoint(world);
-    return {(rect.x + vp.x * rect.width) * float(gScreenW), (rect.y + vp.y * rect.height) * float(gScreenH), vp.z};
+    return {(rect.x + vp.x * rect.width) * float(gScreenW),
+            (rect.y + vp.y * rect.height) * float(gScreenH), vp.z};
 }
 
 }  // namespace convoy

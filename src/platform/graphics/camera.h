@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/component.h"
-#include "platform/core/registry.h"
 #include "platform/core/math.h"
+#include "platform/core/registry.h"
 #include "platform/graphics/layer_set.h"
 #include "platform/graphics/matrix.h"
 #include "platform/graphics/rect.h"
@@ -18,19 +18,19 @@ namespace convoy {
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 class Camera : public Behaviour {
-public:
+  public:
     float depth = 0;
     LayerSet cullingMask;
-    float fieldOfView = 60;            // vertical, degrees
+    float fieldOfView = 60;  // vertical, degrees
     bool orthographic = false;
-    float orthographicSize = 5;        // half the view height in world units
+    float orthographicSize = 5;  // half the view height in world units
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
-    Rect rect{0, 0, 1, 1};             // normalised viewport, origin bottom-left
+    Rect rect{0, 0, 1, 1};  // normalised viewport, origin bottom-left
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
-    std::string targetTexture;         // render-texture name; "" draws to the window
-    int targetWidth = 256;             // size of the render texture
+    std::string targetTexture;  // render-texture name; "" draws to the window
+    int targetWidth = 256;      // size of the render texture
     int targetHeight = 256;
 
     // The first enabled camera tagged "MainCamera" (active objects), else nullptr.

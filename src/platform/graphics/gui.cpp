@@ -27,7 +27,11 @@ void GUI::Box(const Rect& r, std::string_view text) {
 bool GUI::Button(const Rect& r, std::string_view text) {
     return gBackend ? gBackend->Button(r, text, backgroundColor, color, fontSize) : false;
 }
-void GUI::SetBackend(GUIBackend* backend) { gBackend = backend; }
-GUIBackend* GUI::backend() { return gBackend; }
+void GUI::SetBackend(GUIBackend* backend) {
+    gBackend = backend;
+}
+GUIBackend* GUI::backend() {
+    return gBackend;
+}
 
 }  // namespace convoy

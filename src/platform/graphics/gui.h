@@ -14,12 +14,15 @@ enum class GUIAlign { UpperLeft, UpperCenter, MiddleLeft, MiddleCenter };
 
 // What the window front end implements.
 class GUIBackend {
-public:
+  public:
     virtual ~GUIBackend() = default;
-    virtual void Label(const Rect& r, std::string_view text, const Color& color, int fontSize, GUIAlign align) = 0;
-    virtual void Box(const Rect& r, std::string_view text, const Color& background, const Color& color, int fontSize) = 0;
+    virtual void Label(const Rect& r, std::string_view text, const Color& color, int fontSize,
+                       GUIAlign align) = 0;
+    virtual void Box(const Rect& r, std::string_view text, const Color& background,
+                     const Color& color, int fontSize) = 0;
     // True on the frame the button is clicked.
-    virtual bool Button(const Rect& r, std::string_view text, const Color& background, const Color& color, int fontSize) = 0;
+    virtual bool Button(const Rect& r, std::string_view text, const Color& background,
+                        const Color& color, int fontSize) = 0;
 };
 
 struct GUI {
@@ -28,8 +31,8 @@ struct GUI {
     static bool Button(const Rect& r, std::string_view text);
 
     // Style of the calls that follow (reset to these defaults before each OnGUI pass).
-    static Color color;             // text colour
-    static Color backgroundColor;   // boxes and buttons
+    static Color color;            // text colour
+    static Color backgroundColor;  // boxes and buttons
     static int fontSize;
     static GUIAlign alignment;
     static void ResetStyle();

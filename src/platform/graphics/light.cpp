@@ -18,6 +18,8 @@ Light* Light::Main() {
     return best;
 }
 
-Vector3 Light::direction() const { return transform().forward(); }
+Vector3 Light::direction() const {
+    return transform().forward();
+}
 
 }  // namespace convoy

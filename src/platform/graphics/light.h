@@ -1,15 +1,15 @@
 #pragma once
 // A directional light: shines along its object's forward axis on every lit surface.
 #include "platform/core/component.h"
-#include "platform/core/registry.h"
 #include "platform/core/math.h"
+#include "platform/core/registry.h"
 
 namespace convoy {
 
 enum class LightType { Directional };
 
 class Light : public Behaviour {
-public:
+  public:
     LightType type = LightType::Directional;
     Color color{1, 0.96f, 0.9f, 1};
     float intensity = 1;

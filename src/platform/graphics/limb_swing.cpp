@@ -2,10 +2,9 @@
 
 #include <cmath>
 
+#include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
-
-#include "platform/anim/animator.h"
 
 namespace convoy {
 
@@ -34,7 +33,8 @@ bool LimbSwing::Walking() {
     Vector3 p = root.position();
     bool moving = false;
     float dt = Time::deltaTime();
-    if (hasLast_ && dt > 0) moving = Vector3::ProjectOnPlane(p - lastRoot_, Vector3::up()).magnitude() / dt > 0.2f;
+    if (hasLast_ && dt > 0)
+        moving = Vector3::ProjectOnPlane(p - lastRoot_, Vector3::up()).magnitude() / dt > 0.2f;
     lastRoot_ = p;
     hasLast_ = true;
     return moving;

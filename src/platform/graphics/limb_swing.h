@@ -12,13 +12,13 @@
 namespace convoy {
 
 class LimbSwing : public Behaviour {
-public:
+  public:
     std::string parameter = "Walk";
-    float amplitude = 30;          // degrees each way
-    float frequency = 1.6f;        // strides per second
-    float phase = 0;               // degrees: legs and arms opposite each other
-    Vector3 axis{1, 0, 0};         // local swing axis
-    float bob = 0;                 // metres up and down per stride (for a body)
+    float amplitude = 30;    // degrees each way
+    float frequency = 1.6f;  // strides per second
+    float phase = 0;         // degrees: legs and arms opposite each other
+    Vector3 axis{1, 0, 0};   // local swing axis
+    float bob = 0;           // metres up and down per stride (for a body)
 
     void Awake() override;
     void Update() override;
@@ -27,7 +27,7 @@ public:
     float weight() const { return weight_; }
     bool Walking();
 
-private:
+  private:
     Quaternion rest_;
     Vector3 restPos_;
     Vector3 lastRoot_;

@@ -38,7 +38,8 @@ Material* Materials::Get(std::string_view name) {
     Store& s = S();
     auto it = s.byName.find(name);
     if (it != s.byName.end()) return it->second.get();
-    if (s.warned.insert(std::string(name)).second) Debug::LogWarning("Material not found: " + std::string(name));
+    if (s.warned.insert(std::string(name)).second)
+        Debug::LogWarning("Material not found: " + std::string(name));
     return nullptr;
 }
 
@@ -49,8 +50,10 @@ bool Materials::Has(std::string_view name) {
 
 Material* Materials::Define(const Material& m) {
     auto& slot = S().byName[m.name];
-    if (slot) *slot = m;  // keep the address: renderers may hold it
-    else slot = std::make_unique<Material>(m);
+    if (slot)
+        *slot = m;  // keep the address: renderers may hold it
+    else
+        slot = std::make_unique<Material>(m);
     return slot.get();
 }
 
@@ -75,12 +78,18 @@ bool Materials::LoadFile(const std::string& path, std::string* error) {
         for (auto& [key, v] : entry.entries()) {
             ctx.path = "/" + name + "/" + key;
             bool ok = true;
-            if (key == "color") ok = codec::ReadColor(v, m.color, ctx);
-            else if (key == "emission") ok = codec::ReadColor(v, m.emission, ctx);
-            else if (key == "unlit") ok = codec::ReadBool(v, m.unlit, ctx);
-            else if (key == "transparent") ok = codec::ReadBool(v, m.transparent, ctx);
-            else if (key == "smoothness") ok = codec::ReadFloat(v, m.smoothness, ctx);
-            else ok = ctx.Fail("unknown key (color, emission, unlit, transparent, smoothness)");
+            if (key == "color")
+                ok = codec::ReadColor(v, m.color, ctx);
+            else if (key == "emission")
+                ok = codec::ReadColor(v, m.emission, ctx);
+            else if (key == "unlit")
+                ok = codec::ReadBool(v, m.unlit, ctx);
+            else if (key == "transparent")
+                ok = codec::ReadBool(v, m.transparent, ctx);
+            else if (key == "smoothness")
+                ok = codec::ReadFloat(v, m.smoothness, ctx);
+            else
+                ok = ctx.Fail("unknown key (color, emission, unlit, transparent, smoothness)");
             if (!ok) {
                 *error = path + ": " + ctx.error;
                 return false;

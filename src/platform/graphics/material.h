@@ -4,7 +4,8 @@
 // every renderer that uses it. A renderer can also take its own copy (MeshRenderer::material()).
 //
 // assets/materials.json: { "Road": {"color": [0.2, 0.2, 0.22, 1]},
-//                          "StopZone": {"color": [0, 1, 0, 0.35], "transparent": true, "unlit": true} }
+//                          "StopZone": {"color": [0, 1, 0, 0.35], "transparent": true, "unlit":
+//                          true} }
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,10 +18,10 @@ namespace convoy {
 struct Material {
     std::string name;
     Color color = Color::white();
-    Color emission = Color::black();   // added regardless of light
-    bool unlit = false;                // colour as is, no lighting, no fog
-    bool transparent = false;          // alpha-blended, drawn after opaque surfaces
-    float smoothness = 0.2f;           // strength of the specular highlight
+    Color emission = Color::black();  // added regardless of light
+    bool unlit = false;               // colour as is, no lighting, no fog
+    bool transparent = false;         // alpha-blended, drawn after opaque surfaces
+    float smoothness = 0.2f;          // strength of the specular highlight
 };
 
 struct Materials {

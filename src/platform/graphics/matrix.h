@@ -16,7 +16,7 @@ struct Matrix4x4 {
     static Matrix4x4 Perspective(float fovYDegrees, float aspect, float zNear, float zFar);
     static Matrix4x4 Orthographic(float halfHeight, float aspect, float zNear, float zFar);
     Matrix4x4 operator*(const Matrix4x4& o) const;
-    Vector3 MultiplyPoint(const Vector3& p) const;   // with the perspective divide
+    Vector3 MultiplyPoint(const Vector3& p) const;     // with the perspective divide
     Vector3 MultiplyPoint3x4(const Vector3& p) const;  // affine part only
     Vector3 MultiplyVector(const Vector3& v) const;
     // Full inverse (identity when singular).

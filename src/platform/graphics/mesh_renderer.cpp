@@ -6,15 +6,20 @@ namespace convoy {
 
 CONVOY_COMPONENT(MeshRenderer) {
     t.field("mesh", &MeshRenderer::mesh,
-            "shape: Box (1x1x1), Sphere (diameter 1), Capsule (1 wide, 2 tall), Cylinder (1 wide, 2 tall), "
-            "Plane (10x10, facing up), Cone (1 wide, 1 tall, tip up), Arrow (1 long, pointing +Z), Quad (1x1 facing -Z)");
+            "shape: Box (1x1x1), Sphere (diameter 1), Capsule (1 wide, 2 tall), Cylinder (1 wide, "
+            "2 tall), "
+            "Plane (10x10, facing up), Cone (1 wide, 1 tall, tip up), Arrow (1 long, pointing +Z), "
+            "Quad (1x1 facing -Z)");
     t.field("size", &MeshRenderer::size, "scale of the shape in the object's local space");
     t.field("offset", &MeshRenderer::offset, "position of the shape in the object's local space");
-    t.field("rotationOffset", &MeshRenderer::rotationOffset, "rotation of the shape (Euler degrees) in local space");
-    t.field("material", &MeshRenderer::materialName, "shared material name (assets/materials.json); empty: inline look");
+    t.field("rotationOffset", &MeshRenderer::rotationOffset,
+            "rotation of the shape (Euler degrees) in local space");
+    t.field("material", &MeshRenderer::materialName,
+            "shared material name (assets/materials.json); empty: inline look");
     t.field("color", &MeshRenderer::color, "inline colour, when no material is named");
     t.field("unlit", &MeshRenderer::unlit, "inline look: no lighting or fog");
-    t.field("transparent", &MeshRenderer::transparent, "inline look: alpha-blended by the colour's alpha");
+    t.field("transparent", &MeshRenderer::transparent,
+            "inline look: alpha-blended by the colour's alpha");
 }
 
 Material* MeshRenderer::sharedMaterial() const {

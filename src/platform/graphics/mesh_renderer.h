@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/core/component.h"
-#include "platform/core/registry.h"
 #include "platform/core/math.h"
+#include "platform/core/registry.h"
 #include "platform/graphics/material.h"
 
 namespace convoy {
@@ -15,13 +15,13 @@ namespace convoy {
 enum class PrimitiveMesh { Box, Sphere, Capsule, Cylinder, Plane, Cone, Arrow, Quad };
 
 class MeshRenderer : public Behaviour {
-public:
+  public:
     PrimitiveMesh mesh = PrimitiveMesh::Box;
     Vector3 size = Vector3::one();
     Vector3 offset = Vector3::zero();
-    Vector3 rotationOffset = Vector3::zero();    // Euler degrees applied before `size`
-    std::string materialName;                    // shared material; "" uses the inline look
-    Color color = Color::white();                // inline look
+    Vector3 rotationOffset = Vector3::zero();  // Euler degrees applied before `size`
+    std::string materialName;                  // shared material; "" uses the inline look
+    Color color = Color::white();              // inline look
     bool unlit = false;
     bool transparent = false;
 
@@ -31,15 +31,17 @@ public:
     // changes this renderer only.
     Material& material();
     bool hasOwnMaterial() const { return own_ != nullptr; }
-    // What the renderer draws with now: its own copy, else the shared material, else the inline look.
+    // What the renderer draws with now: its own copy, else the shared material, else the inline
+    // look.
     Material Effective() const;
     // Sets this renderer's colour (its own copy).
     void SetColor(const Color& c) { material().color = c; }
 
-private:
+  private:
     std::shared_ptr<Material> own_;
 };
 
 }  // namespace convoy
 
-CONVOY_ENUM(convoy::PrimitiveMesh, "Box", "Sphere", "Capsule", "Cylinder", "Plane", "Cone", "Arrow", "Quad");
+CONVOY_ENUM(convoy::PrimitiveMesh, "Box", "Sphere", "Capsule", "Cylinder", "Plane", "Cone", "Arrow",
+            "Quad");

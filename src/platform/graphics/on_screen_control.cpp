@@ -16,17 +16,30 @@ ObjectId UIPointer::held() {
     if (gPointer.held && !Object::Resolve(gPointer.held)) gPointer.held = {};
     return gPointer.held;
 }
-Vector2 UIPointer::position() { return gPointer.at; }
-Vector2 UIPointer::pressPosition() { return gPointer.from; }
-void UIPointer::Press(ObjectId object, Vector2 at) { gPointer = {object, at, at}; }
-void UIPointer::Move(Vector2 to) { gPointer.at = to; }
-void UIPointer::Release() { gPointer.held = {}; }
+Vector2 UIPointer::position() {
+    return gPointer.at;
+}
+Vector2 UIPointer::pressPosition() {
+    return gPointer.from;
+}
+void UIPointer::Press(ObjectId object, Vector2 at) {
+    gPointer = {object, at, at};
+}
+void UIPointer::Move(Vector2 to) {
+    gPointer.at = to;
+}
+void UIPointer::Release() {
+    gPointer.held = {};
+}
 
 CONVOY_COMPONENT(OnScreenControl) {
     t.field("control", &OnScreenControl::control,
-            "what holding it does: Accelerator, Brake, Handbrake, SteerLeft, SteerRight or SteeringWheel (drag sideways)");
-    t.field("amount", &OnScreenControl::amount, "value given while held (pedals and steering buttons)");
-    t.field("input", &OnScreenControl::input, "object with the MobileInput; empty: \"Canvas\", else the vehicle tagged Player");
+            "what holding it does: Accelerator, Brake, Handbrake, SteerLeft, SteerRight or "
+            "SteeringWheel (drag sideways)");
+    t.field("amount", &OnScreenControl::amount,
+            "value given while held (pedals and steering buttons)");
+    t.field("input", &OnScreenControl::input,
+            "object with the MobileInput; empty: \"Canvas\", else the vehicle tagged Player");
 }
 
 Component* OnScreenControl::PlayerInput() {
@@ -47,12 +60,20 @@ void OnScreenControl::Write(float value) {
     if (!c) return;
     const char* field = "accelerator";
     switch (control) {
-        case DriveControl::Accelerator: field = "accelerator"; break;
-        case DriveControl::Brake: field = "brake"; break;
-        case DriveControl::Handbrake: field = "handbrake"; break;
+        case DriveControl::Accelerator:
+            field = "accelerator";
+            break;
+        case DriveControl::Brake:
+            field = "brake";
+            break;
+        case DriveControl::Handbrake:
+            field = "handbrake";
+            break;
         case DriveControl::SteerLeft:
         case DriveControl::SteerRight:
-        case DriveControl::SteeringWheel: field = "steering"; break;
+        case DriveControl::SteeringWheel:
+            field = "steering";
+            break;
     }
     Registry::SetField(*c, field, Data(value), nullptr);
 }
@@ -66,10 +87,12 @@ void OnScreenControl::Update() {
             float half = 60;
             if (Component* rt = gameObject().GetComponent("RectTransform")) {
                 Data size;
-                if (Registry::GetField(*rt, "sizeDelta", &size) && size.IsList() && size.size() == 2)
+                if (Registry::GetField(*rt, "sizeDelta", &size) && size.IsList() &&
+                    size.size() == 2)
                     half = std::max(10.0f, float(size[0].AsNumber()) * 0.5f);
             }
-            v = Mathf::Clamp((UIPointer::position().x - UIPointer::pressPosition().x) / half, -1.0f, 1.0f);
+            v = Mathf::Clamp((UIPointer::position().x - UIPointer::pressPosition().x) / half, -1.0f,
+                             1.0f);
         }
         Write(v);
     } else if (holding_) {

@@ -12,10 +12,10 @@ namespace convoy {
 enum class DriveControl { Accelerator, Brake, Handbrake, SteerLeft, SteerRight, SteeringWheel };
 
 class OnScreenControl : public Behaviour {
-public:
+  public:
     DriveControl control = DriveControl::Accelerator;
     float amount = 1;
-    ObjectRef input;   // the object with the MobileInput; empty: the player's (see PlayerInput)
+    ObjectRef input;  // the object with the MobileInput; empty: the player's (see PlayerInput)
 
     void Update() override;
     void OnDisable() override;
@@ -25,7 +25,7 @@ public:
     static Component* PlayerInput();
     bool holding() const { return holding_; }
 
-private:
+  private:
     Component* Target() const;
     void Write(float value);
     bool holding_ = false;
@@ -33,4 +33,5 @@ private:
 
 }  // namespace convoy
 
-CONVOY_ENUM(convoy::DriveControl, "Accelerator", "Brake", "Handbrake", "SteerLeft", "SteerRight", "SteeringWheel");
+CONVOY_ENUM(convoy::DriveControl, "Accelerator", "Brake", "Handbrake", "SteerLeft", "SteerRight",
+            "SteeringWheel");

@@ -29,12 +29,14 @@ struct Builder {
         Tri(a, c, d);
     }
     // A flat face from four corners with one normal.
-    void Face(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Vector3& n) {
+    void Face(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d,
+              const Vector3& n) {
         Quad(Vertex(a, n), Vertex(b, n), Vertex(c, n), Vertex(d, n));
     }
     void Box(const Vector3& lo, const Vector3& hi) {
         Vector3 p[8];
-        for (int i = 0; i < 8; ++i) p[i] = {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+        for (int i = 0; i < 8; ++i)
+            p[i] = {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
         Face(p[0], p[2], p[6], p[4], {-1, 0, 0});
         Face(p[1], p[3], p[7], p[5], {1, 0, 0});
         Face(p[0], p[1], p[5], p[4], {0, -1, 0});
@@ -67,7 +69,8 @@ struct Builder {
         }
         for (int i = 0; i < segments; ++i) Tri(centre, first + i, first + i + 1);
     }
-    // Part of a sphere of radius r around (0, cy, 0), latitude from lat0 to lat1 (radians, -pi/2..pi/2).
+    // Part of a sphere of radius r around (0, cy, 0), latitude from lat0 to lat1 (radians,
+    // -pi/2..pi/2).
     void SphereBand(float cy, float r, float lat0, float lat1, int rings, int segments) {
         uint32_t first = uint32_t(m.vertices.size());
         for (int j = 0; j <= rings; ++j) {
@@ -87,7 +90,8 @@ struct Builder {
     }
     // An extruded flat outline (the arrow), between y0 and y1, outline in (x, z), counter-clockwise
     // seen from above or not: winding is fixed per triangle.
-    void Prism(const std::vector<Vector2>& outline, const std::vector<std::array<int, 3>>& tris, float y0, float y1) {
+    void Prism(const std::vector<Vector2>& outline, const std::vector<std::array<int, 3>>& tris,
+               float y0, float y1) {
         for (float y : {y0, y1}) {
             Vector3 n{0, y == y1 ? 1.0f : -1.0f, 0};
             uint32_t first = uint32_t(m.vertices.size());
@@ -125,8 +129,12 @@ constexpr int kSegments = 20;
 MeshData Build(PrimitiveMesh kind) {
     Builder b;
     switch (kind) {
-        case PrimitiveMesh::Box: b.Box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}); break;
-        case PrimitiveMesh::Sphere: b.SphereBand(0, 0.5f, -Mathf::PI / 2, Mathf::PI / 2, 12, kSegments); break;
+        case PrimitiveMesh::Box:
+            b.Box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
+            break;
+        case PrimitiveMesh::Sphere:
+            b.SphereBand(0, 0.5f, -Mathf::PI / 2, Mathf::PI / 2, 12, kSegments);
+            break;
         case PrimitiveMesh::Capsule:
             b.Band(-0.5f, 0.5f, 0.5f, 0.5f, kSegments);
             b.SphereBand(0.5f, 0.5f, 0, Mathf::PI / 2, 6, kSegments);
@@ -137,20 +145,27 @@ MeshData Build(PrimitiveMesh kind) {
             b.Disc(1, 0.5f, {0, 1, 0}, kSegments);
             b.Disc(-1, 0.5f, {0, -1, 0}, kSegments);
             break;
-        case PrimitiveMesh::Plane: b.Face({-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}, {0, 1, 0}); break;
+        case PrimitiveMesh::Plane:
+            b.Face({-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}, {0, 1, 0});
+            break;
         case PrimitiveMesh::Cone:
             b.Band(-0.5f, 0.5f, 0.5f, 0.0f, kSegments);
             b.Disc(-0.5f, 0.5f, {0, -1, 0}, kSegments);
             break;
         case PrimitiveMesh::Arrow: {
-            // Seen from above: a shaft from the tail to the head's base, then a wide head to the tip.
-            std::vector<Vector2> outline{{-0.14f, -0.5f}, {0.14f, -0.5f}, {0.14f, 0.05f}, {0.34f, 0.05f},
-                                         {0.0f, 0.5f},    {-0.34f, 0.05f}, {-0.14f, 0.05f}};
+            // Seen from above: a shaft from the tail to the head's base, then a wide head to the
+            // tip.
+            std::vector<Vector2> outline{{-0.14f, -0.5f}, {0.14f, -0.5f}, {0.14f, 0.05f},
+                                         {0.34f, 0.05f},  {0.0f, 0.5f},   {-0.34f, 0.05f},
+                                         {-0.14f, 0.05f}};
             std::vector<std::array<int, 3>> tris{{0, 1, 2}, {0, 2, 6}, {3, 4, 5}};
             b.Prism(outline, tris, -0.06f, 0.06f);
             break;
         }
-        case PrimitiveMesh::Quad: b.Face({-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1}); break;
+        case PrimitiveMesh::Quad:
+            b.Face({-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0},
+                   {0, 0, -1});
+            break;
     }
     return b.Done();
 }

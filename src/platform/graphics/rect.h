@@ -13,7 +13,9 @@ struct Rect {
     bool operator==(const Rect&) const = default;
     float xMax() const { return x + width; }
     float yMax() const { return y + height; }
-    bool Contains(float px, float py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+    bool Contains(float px, float py) const {
+        return px >= x && px < x + width && py >= y && py < y + height;
+    }
     static void Describe(StructBuilder<Rect>& t) {
         t.field("x", &Rect::x);
         t.field("y", &Rect::y);

@@ -183,7 +183,7 @@ struct Item {
     bool fog = true;
     int mesh = 0;
     int layer = 0;
-    Vector3 centre;     // world bounding sphere
+    Vector3 centre;  // world bounding sphere
     float radius = 0;
 };
 
@@ -212,12 +212,12 @@ struct SceneRenderer::Impl {
             glBindVertexArray(g.vao);
             glGenBuffers(1, &g.vbo);
             glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(MeshData::Vertex)), d.vertices.data(),
-                         GL_STATIC_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(MeshData::Vertex)),
+                         d.vertices.data(), GL_STATIC_DRAW);
             glGenBuffers(1, &g.ebo);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)), d.indices.data(),
-                         GL_STATIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)),
+                         d.indices.data(), GL_STATIC_DRAW);
             glEnableVertexAttribArray(0);
             glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex), nullptr);
             glEnableVertexAttribArray(1);
@@ -273,7 +273,10 @@ struct SceneRenderer::Impl {
             if (!go->activeInHierarchy()) continue;
             bool any = false;
             for (auto& c : go->components())
-                if (dynamic_cast<MeshRenderer*>(c.get())) { any = true; break; }
+                if (dynamic_cast<MeshRenderer*>(c.get())) {
+                    any = true;
+                    break;
+                }
             if (!any) continue;
             const Transform& t = go->transform();
             Matrix4x4 world = Matrix4x4::TRS(t.position(), t.rotation(), t.lossyScale());
@@ -281,14 +284,17 @@ struct SceneRenderer::Impl {
                 if (!r->enabled()) continue;
                 Item it;
                 it.mesh = std::clamp(int(r->mesh), 0, 7);
-                Matrix4x4 model = world * Matrix4x4::TRS(r->offset, Quaternion::Euler(r->rotationOffset), r->size);
+                Matrix4x4 model =
+                    world *
+                    Matrix4x4::TRS(r->offset, Quaternion::Euler(r->rotationOffset), r->size);
                 Material m = r->Effective();
                 if (m.transparent && m.color.a <= 0.0f) continue;
                 it.layer = go->layer;
                 it.transparent = m.transparent;
                 const GpuMesh& g = meshes[it.mesh];
                 it.centre = model.MultiplyPoint3x4(g.centre);
-                float sx = model.MultiplyVector({1, 0, 0}).magnitude(), sy = model.MultiplyVector({0, 1, 0}).magnitude(),
+                float sx = model.MultiplyVector({1, 0, 0}).magnitude(),
+                      sy = model.MultiplyVector({0, 1, 0}).magnitude(),
                       sz = model.MultiplyVector({0, 0, 1}).magnitude();
                 it.radius = g.radius * std::max({sx, sy, sz});
                 // Normals go through the inverse transpose of the model's 3x3 part.
@@ -297,8 +303,10 @@ struct SceneRenderer::Impl {
                 for (int i = 0; i < 16; ++i) *f++ = model.m[i];
                 for (int c = 0; c < 3; ++c)
                     for (int r3 = 0; r3 < 3; ++r3) *f++ = inv.at(c, r3);
-                *f++ = m.color.r, *f++ = m.color.g, *f++ = m.color.b, *f++ = m.transparent ? m.color.a : 1.0f;
-                *f++ = m.emission.r, *f++ = m.emission.g, *f++ = m.emission.b, *f++ = m.unlit ? 1.0f : 0.0f;
+                *f++ = m.color.r, *f++ = m.color.g, *f++ = m.color.b,
+                *f++ = m.transparent ? m.color.a : 1.0f;
+                *f++ = m.emission.r, *f++ = m.emission.g, *f++ = m.emission.b,
+                *f++ = m.unlit ? 1.0f : 0.0f;
                 *f++ = m.smoothness, *f++ = m.unlit ? 0.0f : 1.0f;
                 items.push_back(std::move(it));
             }
@@ -314,7 +322,8 @@ struct SceneRenderer::Impl {
         } else {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             float x0 = std::clamp(cam.rect.x, 0.0f, 1.0f), y0 = std::clamp(cam.rect.y, 0.0f, 1.0f);
-            float x1 = std::clamp(cam.rect.x + cam.rect.width, 0.0f, 1.0f), y1 = std::clamp(cam.rect.y + cam.rect.height, 0.0f, 1.0f);
+            float x1 = std::clamp(cam.rect.x + cam.rect.width, 0.0f, 1.0f),
+                  y1 = std::clamp(cam.rect.y + cam.rect.height, 0.0f, 1.0f);
             vx = int(std::lround(x0 * fbWidth));
             vy = int(std::lround(y0 * fbHeight));
             vw = int(std::lround(x1 * fbWidth)) - vx;
@@ -332,15 +341,19 @@ struct SceneRenderer::Impl {
         RenderSettings& env = RenderSettings::Active();
         switch (cam.clearFlags) {
             case CameraClearFlags::SolidColor:
-                glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
+                glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b,
+                             cam.backgroundColor.a);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
                 break;
             case CameraClearFlags::Skybox:
                 // The sky is drawn after the opaque meshes, only where they left the far plane.
                 glClear(GL_DEPTH_BUFFER_BIT);
                 break;
-            case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-            case CameraClearFlags::Nothing: break;
+            case CameraClearFlags::Depth:
+                glClear(GL_DEPTH_BUFFER_BIT);
+                break;
+            case CameraClearFlags::Nothing:
+                break;
         }
 
         // Frustum planes (Gribb-Hartmann) for sphere culling.
@@ -356,7 +369,9 @@ struct SceneRenderer::Impl {
             }
         auto visible = [&](const Item& it) {
             for (auto& p : planes)
-                if (p[0] * it.centre.x + p[1] * it.centre.y + p[2] * it.centre.z + p[3] < -it.radius) return false;
+                if (p[0] * it.centre.x + p[1] * it.centre.y + p[2] * it.centre.z + p[3] <
+                    -it.radius)
+                    return false;
             return true;
         };
 
@@ -382,15 +397,19 @@ struct SceneRenderer::Impl {
             (it.transparent ? transparent : opaque).push_back(&it);
         }
         // Opaque by shape (one draw each), see-through ones back to front (runs of one shape).
-        std::stable_sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
+        std::stable_sort(opaque.begin(), opaque.end(),
+                         [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
         std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
             return (a->centre - camPos).sqrMagnitude() > (b->centre - camPos).sqrMagnitude();
         });
         instanceData.clear();
-        for (const Item* it : opaque) instanceData.insert(instanceData.end(), it->inst, it->inst + kInstanceFloats);
-        for (const Item* it : transparent) instanceData.insert(instanceData.end(), it->inst, it->inst + kInstanceFloats);
+        for (const Item* it : opaque)
+            instanceData.insert(instanceData.end(), it->inst, it->inst + kInstanceFloats);
+        for (const Item* it : transparent)
+            instanceData.insert(instanceData.end(), it->inst, it->inst + kInstanceFloats);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData.size() * sizeof(float)), instanceData.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData.size() * sizeof(float)),
+                     instanceData.data(), GL_STREAM_DRAW);
 
         auto drawRuns = [&](const std::vector<const Item*>& list, size_t first) {
             for (size_t i = 0; i < list.size();) {
@@ -403,9 +422,11 @@ struct SceneRenderer::Impl {
                 int offs[10] = {0, 4, 8, 12, 16, 19, 22, 25, 29, 33};
                 int sizes[10] = {4, 4, 4, 4, 3, 3, 3, 4, 4, 2};
                 for (int a = 0; a < 10; ++a)
-                    glVertexAttribPointer(GLuint(2 + a), sizes[a], GL_FLOAT, GL_FALSE, stride,
-                                          reinterpret_cast<void*>(base + size_t(offs[a]) * sizeof(float)));
-                glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
+                    glVertexAttribPointer(
+                        GLuint(2 + a), sizes[a], GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(base + size_t(offs[a]) * sizeof(float)));
+                glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
+                                        GLsizei(j - i));
                 ++stats.drawCalls;
                 i = j;
             }
@@ -427,7 +448,8 @@ struct SceneRenderer::Impl {
             glUniform3f(su.sky, env.skyColor.r, env.skyColor.g, env.skyColor.b);
             glUniform3f(su.horizon, env.horizonColor.r, env.horizonColor.g, env.horizonColor.b);
             glUniform3f(su.ground, env.groundColor.r, env.groundColor.g, env.groundColor.b);
-            glUniform4f(su.fog, env.fogColor.r, env.fogColor.g, env.fogColor.b, env.fog ? 0.85f : 0.0f);
+            glUniform4f(su.fog, env.fogColor.r, env.fogColor.g, env.fogColor.b,
+                        env.fog ? 0.85f : 0.0f);
             glBindVertexArray(skyVao);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             ++stats.drawCalls;
@@ -458,8 +480,8 @@ bool SceneRenderer::Init(std::string* error) {
     d.skyProgram = Link(kSkyVertex, kSkyFragment, error);
     if (!d.skyProgram) return false;
     auto U = [&](const char* n) { return glGetUniformLocation(d.meshProgram, n); };
-    d.u = {U("uViewProj"), U("uLightDir"), U("uLightColor"), U("uAmbient"), U("uCamPos"), U("uFogMode"), U("uFogParams"),
-           U("uFogColor")};
+    d.u = {U("uViewProj"), U("uLightDir"), U("uLightColor"), U("uAmbient"),
+           U("uCamPos"),   U("uFogMode"),  U("uFogParams"),  U("uFogColor")};
     auto S = [&](const char* n) { return glGetUniformLocation(d.skyProgram, n); };
     d.su = {S("uInvViewProj"), S("uSky"), S("uHorizon"), S("uGround"), S("uFog")};
     d.Upload();
@@ -480,7 +502,8 @@ void SceneRenderer::Render(int width, int height) {
     }
     // Cameras drawing into textures go first, so that a camera drawing later (or the UI) sees
     // this frame's picture; among each group, depth order.
-    std::stable_partition(cams.begin(), cams.end(), [](Camera* c) { return !c->targetTexture.empty(); });
+    std::stable_partition(cams.begin(), cams.end(),
+                          [](Camera* c) { return !c->targetTexture.empty(); });
     bool windowCleared = false;
     for (Camera* c : cams) {
         if (c->targetTexture.empty() && !windowCleared) {

@@ -14,7 +14,7 @@ namespace convoy {
 class Camera;
 
 class SceneRenderer {
-public:
+  public:
     SceneRenderer();
     ~SceneRenderer();
     // Needs a current GL context. False with a message when the shaders do not build.
@@ -30,7 +30,7 @@ public:
     };
     const Stats& stats() const { return stats_; }
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Stats stats_;

@@ -1,6 +1,5 @@
 #include "platform/render/sdl_audio_mixer.h"
 
-
 #include <SDL.h>
 
 #include <algorithm>
@@ -17,12 +16,12 @@ namespace {
 struct Voice {
     int id = 0;
     AudioVoice v;
-    double pos = 0;          // in the clip's frames
+    double pos = 0;  // in the clip's frames
     float gainL = 1, gainR = 1;
 };
 
 class SdlAudioMixer : public AudioMixer {
-public:
+  public:
     ~SdlAudioMixer() override {
         if (dev_) SDL_CloseAudioDevice(dev_);
     }
@@ -64,7 +63,8 @@ public:
 
     void Stop(int voice) override {
         SDL_LockAudioDevice(dev_);
-        voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& x) { return x.id == voice; }),
+        voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                                     [&](const Voice& x) { return x.id == voice; }),
                       voices_.end());
         SDL_UnlockAudioDevice(dev_);
     }
@@ -91,7 +91,7 @@ public:
 
     void SetPaused(bool paused) override { SDL_PauseAudioDevice(dev_, paused ? 1 : 0); }
 
-private:
+  private:
     // Volume with distance and pan for positional voices (equal-power pan).
     void Gains(Voice& x) const {
         float vol = Mathf::Clamp01(x.v.volume);
@@ -112,7 +112,8 @@ private:
     }
 
     static void Callback(void* self, Uint8* stream, int bytes) {
-        static_cast<SdlAudioMixer*>(self)->Mix(reinterpret_cast<float*>(stream), bytes / int(sizeof(float) * 2));
+        static_cast<SdlAudioMixer*>(self)->Mix(reinterpret_cast<float*>(stream),
+                                               bytes / int(sizeof(float) * 2));
     }
 
     void Mix(float* out, int frames) {
@@ -131,19 +132,24 @@ private:
                 int i1 = i0 + 1 < n ? i0 + 1 : (x.v.loop ? 0 : i0);
                 float t = float(x.pos - i0);
                 float sl = c.samples[size_t(i0) * ch] * (1 - t) + c.samples[size_t(i1) * ch] * t;
-                float sr = ch > 1 ? c.samples[size_t(i0) * ch + 1] * (1 - t) + c.samples[size_t(i1) * ch + 1] * t : sl;
+                float sr = ch > 1 ? c.samples[size_t(i0) * ch + 1] * (1 - t) +
+                                        c.samples[size_t(i1) * ch + 1] * t
+                                  : sl;
                 out[f * 2] += sl / 32768.0f * x.gainL;
                 out[f * 2 + 1] += sr / 32768.0f * x.gainR;
                 x.pos += step;
             }
         }
         voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                                     [](const Voice& x) { return !x.v.loop && x.pos >= x.v.clip->sampleCount(); }),
+                                     [](const Voice& x) {
+                                         return !x.v.loop && x.pos >= x.v.clip->sampleCount();
+                                     }),
                       voices_.end());
         // Soft limit above 0.8: many voices at once bend instead of clipping.
         for (int i = 0; i < frames * 2; ++i) {
             float a = std::fabs(out[i]);
-            if (a > 0.8f) out[i] = std::copysign(0.8f + 0.2f * std::tanh((a - 0.8f) / 0.2f), out[i]);
+            if (a > 0.8f)
+                out[i] = std::copysign(0.8f + 0.2f * std::tanh((a - 0.8f) / 0.2f), out[i]);
         }
     }
 

@@ -32,7 +32,9 @@ ImU32 ToU32(const Color& c, float alpha = 1.0f) {
 struct Xf {
     float m00 = 1, m01 = 0, m10 = 0, m11 = 1, tx = 0, ty = 0;
     float alpha = 1;
-    ImVec2 operator()(float x, float y) const { return {m00 * x + m01 * y + tx, m10 * x + m11 * y + ty}; }
+    ImVec2 operator()(float x, float y) const {
+        return {m00 * x + m01 * y + tx, m10 * x + m11 * y + ty};
+    }
     float scale() const { return std::sqrt(std::fabs(m00 * m11 - m01 * m10)); }
     bool axisAligned() const { return std::fabs(m01) < 1e-6f && std::fabs(m10) < 1e-6f; }
     // This map after a local one p -> A p + u.
@@ -46,9 +48,12 @@ struct Xf {
         r.ty = m10 * ux + m11 * uy + ty;
         return r;
     }
-    Xf ScaledAbout(float cx, float cy, float e) const { return Then(e, 0, 0, e, cx * (1 - e), cy * (1 - e)); }
+    Xf ScaledAbout(float cx, float cy, float e) const {
+        return Then(e, 0, 0, e, cx * (1 - e), cy * (1 - e));
+    }
     Xf Moved(float dx, float dy) const { return Then(1, 0, 0, 1, dx, dy); }
-    // Scaled by (sx, sy), then turned by `degrees` counter-clockwise as seen on screen, about (cx, cy).
+    // Scaled by (sx, sy), then turned by `degrees` counter-clockwise as seen on screen, about (cx,
+    // cy).
     Xf TurnedAbout(float cx, float cy, float degrees, float sx, float sy) const {
         float r = degrees * Mathf::Deg2Rad, c = std::cos(r), s = std::sin(r);
         // y grows downwards here, so a visual counter-clockwise turn is a negative one.
@@ -67,7 +72,8 @@ struct Hit {
 };
 
 std::string FontPath(const char* file) {
-    for (const char* dir : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/TTF/", "/usr/local/share/fonts/"}) {
+    for (const char* dir : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/TTF/",
+                            "/usr/local/share/fonts/"}) {
         std::string p = std::string(dir) + file;
         if (std::filesystem::exists(p)) return p;
     }
@@ -150,8 +156,12 @@ void UiRenderer::SetWindowSize(int width, int height) {
     d.root.ty = (d.winH - kRefH * s) * 0.5f;
 }
 
-float UiRenderer::scale() const { return impl_->root.scale(); }
-ImDrawList* UiRenderer::drawList() const { return impl_->dl ? impl_->dl : ImGui::GetBackgroundDrawList(); }
+float UiRenderer::scale() const {
+    return impl_->root.scale();
+}
+ImDrawList* UiRenderer::drawList() const {
+    return impl_->dl ? impl_->dl : ImGui::GetBackgroundDrawList();
+}
 
 void UiRenderer::HandlePointer(const PointerInput& p) {
     Impl& d = *impl_;
@@ -197,8 +207,9 @@ void UiRenderer::HandlePointer(const PointerInput& p) {
     }
 }
 
-void UiRenderer::DrawText(ImDrawList* dl, float x, float y, float w, float h, std::string_view text, float sizePx,
-                          unsigned color, float alignX, float alignY, bool boldFace, bool wrap) {
+void UiRenderer::DrawText(ImDrawList* dl, float x, float y, float w, float h, std::string_view text,
+                          float sizePx, unsigned color, float alignX, float alignY, bool boldFace,
+                          bool wrap) {
     if (text.empty() || sizePx < 1) return;
     ImFont* f = impl_->Pick(sizePx, boldFace);
     float sc = sizePx / f->FontSize;
@@ -217,7 +228,8 @@ void UiRenderer::DrawText(ImDrawList* dl, float x, float y, float w, float h, st
         while (drawEnd > s && drawEnd[-1] == ' ') --drawEnd;
         lines.emplace_back(s, drawEnd);
         s = lineEnd;
-        if (s < end && *s == '\n') ++s;
+        if (s < end && *s == '\n')
+            ++s;
         else
             while (s < nl && *s == ' ') ++s;
     }
@@ -226,7 +238,10 @@ void UiRenderer::DrawText(ImDrawList* dl, float x, float y, float w, float h, st
     float yy = y + (h - total) * alignY;
     for (auto& [a, b] : lines) {
         float lw = f->CalcTextSizeA(sizePx, FLT_MAX, 0.0f, a, b).x;
-        dl->AddText(f, sizePx, ImVec2(std::floor(x + (w - lw) * alignX), std::floor(yy + (lineH - sizePx) * 0.5f)), color, a, b);
+        dl->AddText(
+            f, sizePx,
+            ImVec2(std::floor(x + (w - lw) * alignX), std::floor(yy + (lineH - sizePx) * 0.5f)),
+            color, a, b);
         yy += lineH;
     }
 }
@@ -257,7 +272,8 @@ void UiRenderer::Draw(const SceneRenderer& scene) {
             if (t->gameObject().GetComponent<Canvas>()) nested = true;
         if (!nested) roots.push_back(c);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     UIRect screen{0, 0, kRefW, kRefH};
     for (Canvas* c : roots) Walk(*this, d, &c->gameObject(), screen, d.root);
     d.hits.swap(d.building);
@@ -273,20 +289,34 @@ static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRe
     if (Transform* up = go->transform().parent())
         if (auto* owner = up->gameObject().GetComponent<Slider>()) {
             float t = owner->NormalizedValue();
-            if (go->name.rfind("Fill", 0) == 0) r.width *= t;
-            else if (go->name.rfind("Handle", 0) == 0) r.x = parent.x + parent.width * t - r.width * 0.5f;
+            if (go->name.rfind("Fill", 0) == 0)
+                r.width *= t;
+            else if (go->name.rfind("Handle", 0) == 0)
+                r.x = parent.x + parent.width * t - r.width * 0.5f;
         }
     // Top-down rectangle in reference pixels.
     float x = r.x, y = kRefH - (r.y + r.height), w = r.width, h = r.height;
     if (auto* tw = go->GetComponent<UITween>()) {
         float e = Mathf::Clamp01(tw->Eased());
         switch (tw->style) {
-            case TweenStyle::Scale: xf = xf.ScaledAbout(x + w * 0.5f, y + h * 0.5f, e); break;
-            case TweenStyle::Fade: xf.alpha *= e; break;
-            case TweenStyle::SlideFromTop: xf = xf.Moved(0, -(1 - e) * (y + h)); break;
-            case TweenStyle::SlideFromBottom: xf = xf.Moved(0, (1 - e) * (kRefH - y)); break;
-            case TweenStyle::SlideFromLeft: xf = xf.Moved(-(1 - e) * (x + w), 0); break;
-            case TweenStyle::SlideFromRight: xf = xf.Moved((1 - e) * (kRefW - x), 0); break;
+            case TweenStyle::Scale:
+                xf = xf.ScaledAbout(x + w * 0.5f, y + h * 0.5f, e);
+                break;
+            case TweenStyle::Fade:
+                xf.alpha *= e;
+                break;
+            case TweenStyle::SlideFromTop:
+                xf = xf.Moved(0, -(1 - e) * (y + h));
+                break;
+            case TweenStyle::SlideFromBottom:
+                xf = xf.Moved(0, (1 - e) * (kRefH - y));
+                break;
+            case TweenStyle::SlideFromLeft:
+                xf = xf.Moved(-(1 - e) * (x + w), 0);
+                break;
+            case TweenStyle::SlideFromRight:
+                xf = xf.Moved((1 - e) * (kRefW - x), 0);
+                break;
         }
     }
     // The object's own turn and scale (a needle, a pulsing icon), about its pivot.
@@ -309,8 +339,8 @@ static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRe
     auto fillRect = [&](float x0, float y0, float x1, float y1, ImU32 col, float rounding) {
         if (xf.axisAligned()) {
             ImVec2 p = xf(x0, y0), q = xf(x1, y1);
-            dl->AddRectFilled(ImVec2(std::min(p.x, q.x), std::min(p.y, q.y)), ImVec2(std::max(p.x, q.x), std::max(p.y, q.y)), col,
-                              rounding);
+            dl->AddRectFilled(ImVec2(std::min(p.x, q.x), std::min(p.y, q.y)),
+                              ImVec2(std::max(p.x, q.x), std::max(p.y, q.y)), col, rounding);
         } else {
             dl->AddQuadFilled(xf(x0, y0), xf(x1, y0), xf(x1, y1), xf(x0, y1), col);
         }
@@ -331,13 +361,17 @@ static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRe
     if (hold && pressedHere) tint = {0.72f, 0.72f, 0.72f, 1};
     if (button || toggle) {
         bool clickable = button ? button->IsClickable() : toggle->interactable;
-        if (!clickable) tint = {0.62f, 0.62f, 0.62f, 0.6f};
-        else if (pressedHere && d.hovered == go->id()) tint = {0.72f, 0.72f, 0.72f, 1};
-        else if (d.hovered == go->id()) tint = {1.08f, 1.08f, 1.08f, 1};
+        if (!clickable)
+            tint = {0.62f, 0.62f, 0.62f, 0.6f};
+        else if (pressedHere && d.hovered == go->id())
+            tint = {0.72f, 0.72f, 0.72f, 1};
+        else if (d.hovered == go->id())
+            tint = {1.08f, 1.08f, 1.08f, 1};
     }
 
     if (auto* img = go->GetComponent<Image>(); img && img->enabled()) {
-        Color c{img->color.r * tint.r, img->color.g * tint.g, img->color.b * tint.b, img->color.a * tint.a};
+        Color c{img->color.r * tint.r, img->color.g * tint.g, img->color.b * tint.b,
+                img->color.a * tint.a};
         float alpha = xf.alpha;
         float fill = img->FillAmount();
         if (c.a * alpha > 0.002f && fill > 0) {
@@ -348,15 +382,17 @@ static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRe
                 if (tex) {
                     // Offscreen pictures are stored bottom row first.
                     float fx = img->fillMethod == FillMethod::Horizontal ? fill : 1.0f;
-                    dl->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), c00, xf(x + w * fx, y),
-                                     xf(x + w * fx, y + h), c01, ImVec2(0, 1), ImVec2(fx, 1), ImVec2(fx, 0), ImVec2(0, 0), col);
+                    dl->AddImageQuad(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), c00,
+                                     xf(x + w * fx, y), xf(x + w * fx, y + h), c01, ImVec2(0, 1),
+                                     ImVec2(fx, 1), ImVec2(fx, 0), ImVec2(0, 0), col);
                 } else {
                     fillRect(x, y, x + w, y + h, ToU32({0.05f, 0.08f, 0.1f, c.a}, alpha), 0);
                 }
             } else if (img->fillMethod == FillMethod::Radial360 && fill < 0.999f) {
                 ImVec2 ctr((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
                 float rad = std::min(b.x - a.x, b.y - a.y) * 0.5f;
-                bool round = Has(sp, "circle") || Has(sp, "knob") || Has(sp, "dial") || Has(sp, "ring");
+                bool round =
+                    Has(sp, "circle") || Has(sp, "knob") || Has(sp, "dial") || Has(sp, "ring");
                 float start = -Mathf::PI / 2, sweep = 2 * Mathf::PI * fill;
                 int n = std::max(3, int(48 * fill));
                 dl->PathLineTo(ctr);
@@ -373,15 +409,18 @@ static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRe
                         dl->PathLineTo(ImVec2(ctr.x + cx * rad, ctr.y + sy * rad));
                     }
                 }
-                // A fan from the centre: right for sectors past a half too, without the edge fringe.
+                // A fan from the centre: right for sectors past a half too, without the edge
+                // fringe.
                 ImDrawListFlags keep = dl->Flags;
                 dl->Flags &= ~ImDrawListFlags_AntiAliasedFill;
                 dl->PathFillConvex(col);
                 dl->Flags = keep;
             } else {
                 float x0 = x, y0 = y, x1 = x + w, y1 = y + h;
-                if (img->fillMethod == FillMethod::Horizontal) x1 = x + w * fill;
-                else if (img->fillMethod == FillMethod::Vertical) y0 = y + h * (1 - fill);
+                if (img->fillMethod == FillMethod::Horizontal)
+                    x1 = x + w * fill;
+                else if (img->fillMethod == FillMethod::Vertical)
+                    y0 = y + h * (1 - fill);
                 if (Has(sp, "circle") || Has(sp, "knob") || Has(sp, "dot")) {
                     ImVec2 ctr = xf(x + w * 0.5f, y + h * 0.5f);
                     dl->AddCircleFilled(ctr, std::min(w, h) * 0.5f * px, col, 40);
@@ -392,11 +431,14 @@ static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRe
                 } else if (Has(sp, "needle") || Has(sp, "pointer")) {
                     // A tapered needle along the rectangle's long side.
                     bool tall = h >= w;
-                    ImVec2 base0 = tall ? xf(x, y + h) : xf(x, y), base1 = tall ? xf(x + w, y + h) : xf(x, y + h);
+                    ImVec2 base0 = tall ? xf(x, y + h) : xf(x, y),
+                           base1 = tall ? xf(x + w, y + h) : xf(x, y + h);
                     ImVec2 tip = tall ? xf(x + w * 0.5f, y) : xf(x + w, y + h * 0.5f);
                     dl->AddTriangleFilled(base0, base1, tip, col);
                 } else {
-                    float rounding = (Has(sp, "round") || Has(sp, "button") || Has(sp, "panel")) ? std::min(10.0f * px, (y1 - y0) * px * 0.5f) : 0.0f;
+                    float rounding = (Has(sp, "round") || Has(sp, "button") || Has(sp, "panel"))
+                                         ? std::min(10.0f * px, (y1 - y0) * px * 0.5f)
+                                         : 0.0f;
                     fillRect(x0, y0, x1, y1, col, rounding);
                 }
             }
@@ -411,9 +453,13 @@ static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRe
             float t = slider->NormalizedValue();
             float hx = a.x + (b.x - a.x) * t;
             float al = xf.alpha;  // a read-only slider is a bar: drawn as bright as any
-            dl->AddRectFilled(ImVec2(a.x, cy - th / 2), ImVec2(b.x, cy + th / 2), ToU32({0, 0, 0, 0.45f}, al), th / 2);
-            dl->AddRectFilled(ImVec2(a.x, cy - th / 2), ImVec2(hx, cy + th / 2), ToU32({0.25f, 0.65f, 1, 1}, al), th / 2);
-            dl->AddCircleFilled(ImVec2(hx, cy), (b.y - a.y) * 0.45f, ToU32(pressedHere ? Color(0.8f, 0.8f, 0.8f) : Color::white(), al), 24);
+            dl->AddRectFilled(ImVec2(a.x, cy - th / 2), ImVec2(b.x, cy + th / 2),
+                              ToU32({0, 0, 0, 0.45f}, al), th / 2);
+            dl->AddRectFilled(ImVec2(a.x, cy - th / 2), ImVec2(hx, cy + th / 2),
+                              ToU32({0.25f, 0.65f, 1, 1}, al), th / 2);
+            dl->AddCircleFilled(ImVec2(hx, cy), (b.y - a.y) * 0.45f,
+                                ToU32(pressedHere ? Color(0.8f, 0.8f, 0.8f) : Color::white(), al),
+                                24);
         }
         d.building.push_back({a, b, go->id(), HitKind::Slider});
     }
@@ -421,9 +467,13 @@ static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRe
         if (go->transform().childCount() == 0 || !go->GetComponentInChildren<Image>()) {
             float side = std::min(b.y - a.y, 30.0f * px);
             ImVec2 ba(a.x, (a.y + b.y - side) * 0.5f), bb(a.x + side, (a.y + b.y + side) * 0.5f);
-            dl->AddRectFilled(ba, bb, ToU32(Color(0.95f * tint.r, 0.95f * tint.g, 0.95f * tint.b, tint.a), xf.alpha), 4 * px);
+            dl->AddRectFilled(
+                ba, bb,
+                ToU32(Color(0.95f * tint.r, 0.95f * tint.g, 0.95f * tint.b, tint.a), xf.alpha),
+                4 * px);
             if (toggle->isOn) {
-                ImVec2 p1(ba.x + side * 0.2f, ba.y + side * 0.52f), p2(ba.x + side * 0.42f, ba.y + side * 0.75f),
+                ImVec2 p1(ba.x + side * 0.2f, ba.y + side * 0.52f),
+                    p2(ba.x + side * 0.42f, ba.y + side * 0.75f),
                     p3(ba.x + side * 0.8f, ba.y + side * 0.25f);
                 ImU32 tick = ToU32({0.1f, 0.55f, 0.2f, 1}, xf.alpha);
                 dl->AddLine(p1, p2, tick, side * 0.14f);
@@ -438,8 +488,8 @@ static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRe
     if (auto* text = go->GetComponent<Text>(); text && text->enabled() && !text->text.empty()) {
         float ax, ay;
         Align(text->alignment, ax, ay);
-        ui.DrawText(dl, a.x, a.y, b.x - a.x, b.y - a.y, text->text, float(text->fontSize) * px, ToU32(text->color, xf.alpha),
-                    ax, ay, text->bold);
+        ui.DrawText(dl, a.x, a.y, b.x - a.x, b.y - a.y, text->text, float(text->fontSize) * px,
+                    ToU32(text->color, xf.alpha), ax, ay, text->bold);
     }
 
     for (Transform* child : go->transform().children()) Walk(ui, d, &child->gameObject(), r, xf);
@@ -450,33 +500,38 @@ void UiRenderer::DrawMessage(const std::string& title, const std::string& text) 
     ImDrawList* dl = ImGui::GetForegroundDrawList();
     float s = d.root.scale();
     ImVec2 a = d.root(64, 96), b = d.root(kRefW - 64, kRefH - 96);
-    dl->AddRectFilled(ImVec2(0, 0), ImVec2(float(d.winW), float(d.winH)), IM_COL32(20, 22, 28, 255));
+    dl->AddRectFilled(ImVec2(0, 0), ImVec2(float(d.winW), float(d.winH)),
+                      IM_COL32(20, 22, 28, 255));
     dl->AddRectFilled(a, b, IM_COL32(60, 24, 24, 255), 12 * s);
-    DrawText(dl, a.x + 24 * s, a.y + 20 * s, b.x - a.x - 48 * s, 40 * s, title, 30 * s, IM_COL32(255, 220, 200, 255), 0, 0, true);
-    DrawText(dl, a.x + 24 * s, a.y + 76 * s, b.x - a.x - 48 * s, b.y - a.y - 96 * s, text, 18 * s, IM_COL32(255, 255, 255, 255),
-             0, 0, false);
+    DrawText(dl, a.x + 24 * s, a.y + 20 * s, b.x - a.x - 48 * s, 40 * s, title, 30 * s,
+             IM_COL32(255, 220, 200, 255), 0, 0, true);
+    DrawText(dl, a.x + 24 * s, a.y + 76 * s, b.x - a.x - 48 * s, b.y - a.y - 96 * s, text, 18 * s,
+             IM_COL32(255, 255, 255, 255), 0, 0, false);
 }
 
 // ---- immediate-mode GUI ------------------------------------------------------------------
 
-void UiRenderer::Label(const Rect& r, std::string_view text, const Color& color, int fontSize, GUIAlign align) {
+void UiRenderer::Label(const Rect& r, std::string_view text, const Color& color, int fontSize,
+                       GUIAlign align) {
     Impl& d = *impl_;
     ImVec2 a = d.root(r.x, r.y), b = d.root(r.x + r.width, r.y + r.height);
     float ax = (align == GUIAlign::UpperCenter || align == GUIAlign::MiddleCenter) ? 0.5f : 0.0f;
     float ay = (align == GUIAlign::MiddleLeft || align == GUIAlign::MiddleCenter) ? 0.5f : 0.0f;
-    DrawText(ImGui::GetBackgroundDrawList(), a.x, a.y, b.x - a.x, b.y - a.y, text, float(fontSize) * d.root.scale(), ToU32(color), ax, ay,
-             false);
+    DrawText(ImGui::GetBackgroundDrawList(), a.x, a.y, b.x - a.x, b.y - a.y, text,
+             float(fontSize) * d.root.scale(), ToU32(color), ax, ay, false);
 }
 
-void UiRenderer::Box(const Rect& r, std::string_view text, const Color& background, const Color& color, int fontSize) {
+void UiRenderer::Box(const Rect& r, std::string_view text, const Color& background,
+                     const Color& color, int fontSize) {
     Impl& d = *impl_;
     ImVec2 a = d.root(r.x, r.y), b = d.root(r.x + r.width, r.y + r.height);
     ImGui::GetBackgroundDrawList()->AddRectFilled(a, b, ToU32(background), 4 * d.root.scale());
-    DrawText(ImGui::GetBackgroundDrawList(), a.x, a.y + 4 * d.root.scale(), b.x - a.x, b.y - a.y, text, float(fontSize) * d.root.scale(),
-             ToU32(color), 0.5f, 0.0f, false);
+    DrawText(ImGui::GetBackgroundDrawList(), a.x, a.y + 4 * d.root.scale(), b.x - a.x, b.y - a.y,
+             text, float(fontSize) * d.root.scale(), ToU32(color), 0.5f, 0.0f, false);
 }
 
-bool UiRenderer::Button(const Rect& r, std::string_view text, const Color& background, const Color& color, int fontSize) {
+bool UiRenderer::Button(const Rect& r, std::string_view text, const Color& background,
+                        const Color& color, int fontSize) {
     Impl& d = *impl_;
     ImVec2 a = d.root(r.x, r.y), b = d.root(r.x + r.width, r.y + r.height);
     auto inside = [&](float x, float y) { return x >= a.x && x <= b.x && y >= a.y && y <= b.y; };
@@ -486,8 +541,8 @@ bool UiRenderer::Button(const Rect& r, std::string_view text, const Color& backg
     float k = held && over ? 0.7f : (over ? 1.25f : 1.0f);
     bg = {bg.r * k, bg.g * k, bg.b * k, bg.a};
     ImGui::GetBackgroundDrawList()->AddRectFilled(a, b, ToU32(bg), 4 * d.root.scale());
-    DrawText(ImGui::GetBackgroundDrawList(), a.x, a.y, b.x - a.x, b.y - a.y, text, float(fontSize) * d.root.scale(), ToU32(color), 0.5f,
-             0.5f, false);
+    DrawText(ImGui::GetBackgroundDrawList(), a.x, a.y, b.x - a.x, b.y - a.y, text,
+             float(fontSize) * d.root.scale(), ToU32(color), 0.5f, 0.5f, false);
     return d.pointer.released && over && inside(d.pressX, d.pressY);
 }
 

@@ -1,8 +1,8 @@
 #include "platform/render/window_app.h"
 
 #include <SDL.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/audio/audio_mixer.h"
 #include "platform/core/debug.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -24,11 +25,10 @@
 #include "platform/graphics/gui.h"
 #include "platform/graphics/on_screen_control.h"
 #include "platform/input/input.h"
-#include "platform/audio/audio_mixer.h"
-#include "platform/render/sdl_audio_mixer.h"
 #include "platform/render/gl.h"
 #include "platform/render/overlays.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/render/sdl_audio_mixer.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/services/application.h"
 
@@ -40,7 +40,7 @@ namespace {
 // the MobileInput values, and only while the player uses them, so that on-screen controls and
 // the autopilot are not overwritten by idle keys.
 class DriveKeys {
-public:
+  public:
     void Apply(const Uint8* keys, SDL_GameController* pad) {
         float accel = 0, brake = 0, steer = 0, hand = 0;
         bool any = false;
@@ -83,7 +83,7 @@ public:
 
     static Component* PlayerInput() { return OnScreenControl::PlayerInput(); }
 
-private:
+  private:
     bool wasActive_ = false;
 };
 
@@ -99,27 +99,47 @@ void PressBusButton(const char* op) {
 }
 
 KeyCode KeyFor(SDL_Scancode sc) {
-    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return KeyCode(int(KeyCode::A) + (sc - SDL_SCANCODE_A));
-    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return KeyCode(int(KeyCode::Alpha1) + (sc - SDL_SCANCODE_1));
-    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return KeyCode(int(KeyCode::F1) + (sc - SDL_SCANCODE_F1));
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+        return KeyCode(int(KeyCode::A) + (sc - SDL_SCANCODE_A));
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
+        return KeyCode(int(KeyCode::Alpha1) + (sc - SDL_SCANCODE_1));
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
+        return KeyCode(int(KeyCode::F1) + (sc - SDL_SCANCODE_F1));
     switch (sc) {
-        case SDL_SCANCODE_0: return KeyCode::Alpha0;
-        case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
-        case SDL_SCANCODE_AC_BACK: return KeyCode::Escape;
-        case SDL_SCANCODE_RETURN: return KeyCode::Return;
-        case SDL_SCANCODE_KP_ENTER: return KeyCode::Return;
-        case SDL_SCANCODE_SPACE: return KeyCode::Space;
-        case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
-        case SDL_SCANCODE_TAB: return KeyCode::Tab;
-        case SDL_SCANCODE_LSHIFT: return KeyCode::LeftShift;
-        case SDL_SCANCODE_RSHIFT: return KeyCode::RightShift;
-        case SDL_SCANCODE_LCTRL: return KeyCode::LeftControl;
-        case SDL_SCANCODE_RCTRL: return KeyCode::RightControl;
-        case SDL_SCANCODE_UP: return KeyCode::UpArrow;
-        case SDL_SCANCODE_DOWN: return KeyCode::DownArrow;
-        case SDL_SCANCODE_LEFT: return KeyCode::LeftArrow;
-        case SDL_SCANCODE_RIGHT: return KeyCode::RightArrow;
-        default: return KeyCode::None;
+        case SDL_SCANCODE_0:
+            return KeyCode::Alpha0;
+        case SDL_SCANCODE_ESCAPE:
+            return KeyCode::Escape;
+        case SDL_SCANCODE_AC_BACK:
+            return KeyCode::Escape;
+        case SDL_SCANCODE_RETURN:
+            return KeyCode::Return;
+        case SDL_SCANCODE_KP_ENTER:
+            return KeyCode::Return;
+        case SDL_SCANCODE_SPACE:
+            return KeyCode::Space;
+        case SDL_SCANCODE_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDL_SCANCODE_TAB:
+            return KeyCode::Tab;
+        case SDL_SCANCODE_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDL_SCANCODE_RSHIFT:
+            return KeyCode::RightShift;
+        case SDL_SCANCODE_LCTRL:
+            return KeyCode::LeftControl;
+        case SDL_SCANCODE_RCTRL:
+            return KeyCode::RightControl;
+        case SDL_SCANCODE_UP:
+            return KeyCode::UpArrow;
+        case SDL_SCANCODE_DOWN:
+            return KeyCode::DownArrow;
+        case SDL_SCANCODE_LEFT:
+            return KeyCode::LeftArrow;
+        case SDL_SCANCODE_RIGHT:
+            return KeyCode::RightArrow;
+        default:
+            return KeyCode::None;
     }
 }
 
@@ -136,7 +156,8 @@ bool SavePng(const std::string& path, int w, int h) {
     return stbi_write_png(path.c_str(), w, h, 4, flipped.data(), w * 4) != 0;
 }
 
-// The game's screen requests (Screen::SetResolution) resize the window; --windowed keeps it a window.
+// The game's screen requests (Screen::SetResolution) resize the window; --windowed keeps it a
+// window.
 SDL_Window* gWindow = nullptr;
 bool gForceWindowed = false;
 void ApplyScreen(int width, int height, bool fullScreen) {
@@ -148,9 +169,11 @@ void ApplyScreen(int width, int height, bool fullScreen) {
         return;
     }
     SDL_DisplayMode want{SDL_PIXELFORMAT_UNKNOWN, width, height, 0, nullptr}, got;
-    if (width >= 64 && height >= 64 && SDL_GetClosestDisplayMode(0, &want, &got)) SDL_SetWindowDisplayMode(gWindow, &got);
+    if (width >= 64 && height >= 64 && SDL_GetClosestDisplayMode(0, &want, &got))
+        SDL_SetWindowDisplayMode(gWindow, &got);
     if (width >= 64 && height >= 64) SDL_SetWindowSize(gWindow, width, height);
-    if (SDL_SetWindowFullscreen(gWindow, SDL_WINDOW_FULLSCREEN) != 0) SDL_SetWindowFullscreen(gWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (SDL_SetWindowFullscreen(gWindow, SDL_WINDOW_FULLSCREEN) != 0)
+        SDL_SetWindowFullscreen(gWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 double Percentile(std::vector<double> v, double q) {
@@ -174,8 +197,10 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    SDL_Window* window = SDL_CreateWindow("Convoy", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, wo.width, wo.height, flags);
+    Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    SDL_Window* window = SDL_CreateWindow("Convoy", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          wo.width, wo.height, flags);
     if (!window) {
         std::cerr << "convoy: cannot open a window: " << SDL_GetError() << "\n";
         SDL_Quit();
@@ -219,19 +244,23 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
     {
         // No sound hardware or sound server: stay silent without asking the sound library.
         const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        bool soundThere = std::getenv("SDL_AUDIODRIVER") || std::filesystem::exists("/dev/snd") ||
-                          (runtime && (std::filesystem::exists(std::string(runtime) + "/pulse/native") ||
-                                       std::filesystem::exists(std::string(runtime) + "/pipewire-0")));
+        bool soundThere =
+            std::getenv("SDL_AUDIODRIVER") || std::filesystem::exists("/dev/snd") ||
+            (runtime && (std::filesystem::exists(std::string(runtime) + "/pulse/native") ||
+                         std::filesystem::exists(std::string(runtime) + "/pipewire-0")));
         std::string audioError = "no sound device";
-        if (auto mixer = soundThere ? OpenSdlAudioMixer(&audioError) : nullptr) SetAudioMixer(std::move(mixer));
-        else Debug::Log("no sound: " + audioError);
+        if (auto mixer = soundThere ? OpenSdlAudioMixer(&audioError) : nullptr)
+            SetAudioMixer(std::move(mixer));
+        else
+            Debug::Log("no sound: " + audioError);
         Engine engine;
         std::string loadError;
         bool started = code == 0 && StartRun(run, exePath, engine, &loadError);
         if (!started && code == 0) std::cerr << "convoy: " << loadError << "\n";
         std::vector<std::unique_ptr<SimExtension>> extensions;
         if (started) {
-            if (!MakeExtensions(run, &extensions, &loadError)) started = false;
+            if (!MakeExtensions(run, &extensions, &loadError))
+                started = false;
             else
                 for (auto& x : extensions)
                     if (started && !x->Start(&loadError)) started = false;
@@ -257,7 +286,9 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
         std::string shownError = started ? std::string() : loadError;
         // With --bench-frames each part of the frame is timed (GL finished before the clock reads).
         using Clock = std::chrono::steady_clock;
-        auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+        auto ms = [](Clock::time_point a, Clock::time_point b) {
+            return std::chrono::duration<double, std::milli>(b - a).count();
+        };
         double sceneMs = 0, uiMs = 0, drawMs = 0, swapMs = 0;
         engine.drawHook = [&] {
             auto t0 = Clock::now();
@@ -295,20 +326,24 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 switch (e.type) {
-                    case SDL_QUIT: quit = true; break;
+                    case SDL_QUIT:
+                        quit = true;
+                        break;
                     case SDL_KEYDOWN:
                     case SDL_KEYUP: {
                         if (e.key.repeat) break;
                         KeyCode k = KeyFor(e.key.keysym.scancode);
                         if (k != KeyCode::None) Input::SetKey(k, e.type == SDL_KEYDOWN);
                         // The bus's view and light buttons have keys: C and L.
-                        if (e.type == SDL_KEYDOWN && (k == KeyCode::C || k == KeyCode::L)) PressBusButton(k == KeyCode::C ? "ChangeViewAngle" : "LightSwitch");
+                        if (e.type == SDL_KEYDOWN && (k == KeyCode::C || k == KeyCode::L))
+                            PressBusButton(k == KeyCode::C ? "ChangeViewAngle" : "LightSwitch");
                         break;
                     }
                     case SDL_CONTROLLERBUTTONDOWN:
                     case SDL_CONTROLLERBUTTONUP:
                         // The pad's B (or Back) is the device back key.
-                        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
+                        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
+                            e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
                             Input::SetKey(KeyCode::Escape, e.type == SDL_CONTROLLERBUTTONDOWN);
                         break;
                     case SDL_MOUSEMOTION: {
@@ -336,12 +371,14 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
                         if (!pad) pad = SDL_GameControllerOpen(e.cdevice.which);
                         break;
                     case SDL_CONTROLLERDEVICEREMOVED:
-                        if (pad && e.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))) {
+                        if (pad && e.cdevice.which ==
+                                       SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))) {
                             SDL_GameControllerClose(pad);
                             pad = nullptr;
                         }
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
             }
             if (quit) break;
@@ -368,7 +405,8 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
             {
                 // The pointer in reference pixels, y up, for game code that reads it.
                 float sc = ui.scale() > 0 ? ui.scale() : 1.0f;
-                float rx = (pointer.x - (fbW - 1024.0f * sc) * 0.5f) / sc, ry = (pointer.y - (fbH - 576.0f * sc) * 0.5f) / sc;
+                float rx = (pointer.x - (fbW - 1024.0f * sc) * 0.5f) / sc,
+                      ry = (pointer.y - (fbH - 576.0f * sc) * 0.5f) / sc;
                 Input::SetMousePosition(rx, 576.0f - ry);
             }
             if (pad) {
@@ -379,8 +417,10 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
             }
             drive.Apply(SDL_GetKeyboardState(nullptr), pad);
             // A full-screen ad takes the pointer; the UI below sees it go nowhere.
-            if (overlays.HandlePointer(pointer)) ui.HandlePointer(PointerInput{-1, -1, false, false, pointer.released});
-            else ui.HandlePointer(pointer);
+            if (overlays.HandlePointer(pointer))
+                ui.HandlePointer(PointerInput{-1, -1, false, false, pointer.released});
+            else
+                ui.HandlePointer(pointer);
 
             double dt = step;
             if (!timed) {
@@ -425,10 +465,12 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
             }
             if (engine.quitRequested) break;
             if (timed && frame + 1 >= maxFrames) break;
-            if (!timed && wo.wallSeconds > 0 && ms(runStart, Clock::now()) >= wo.wallSeconds * 1000) break;
+            if (!timed && wo.wallSeconds > 0 && ms(runStart, Clock::now()) >= wo.wallSeconds * 1000)
+                break;
         }
         if (!wo.screenshot.empty() && !shotTaken && code == 0) {
-            std::cerr << "convoy: " << (wo.atRealtime ? "real" : "game") << " time " << wo.at << " s was never reached\n";
+            std::cerr << "convoy: " << (wo.atRealtime ? "real" : "game") << " time " << wo.at
+                      << " s was never reached\n";
             code = 3;
         }
         if (wo.benchFrames > 0 && !frameTimes.empty()) {
@@ -436,11 +478,15 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
             double mean = 0;
             for (double t : frameTimes) mean += t;
             mean /= double(frameTimes.size());
-            std::printf("frames %zu (after %d warm-up)  size %dx%d  median %.2f ms  p99 %.2f ms  mean %.2f ms  (%.1f fps)\n", frameTimes.size(), kWarmUpFrames, fbW,
-                        fbH, median, p99, mean, 1000.0 / mean);
-            std::printf("median per part: game %.2f ms  3D %.2f ms  UI %.2f ms  swap %.2f ms  (draw calls %d, cameras %d)\n",
-                        Percentile(parts[0], 0.5), Percentile(parts[1], 0.5), Percentile(parts[2], 0.5),
-                        Percentile(parts[3], 0.5), scene.stats().drawCalls, scene.stats().cameras);
+            std::printf(
+                "frames %zu (after %d warm-up)  size %dx%d  median %.2f ms  p99 %.2f ms  mean %.2f "
+                "ms  (%.1f fps)\n",
+                frameTimes.size(), kWarmUpFrames, fbW, fbH, median, p99, mean, 1000.0 / mean);
+            std::printf(
+                "median per part: game %.2f ms  3D %.2f ms  UI %.2f ms  swap %.2f ms  (draw calls "
+                "%d, cameras %d)\n",
+                Percentile(parts[0], 0.5), Percentile(parts[1], 0.5), Percentile(parts[2], 0.5),
+                Percentile(parts[3], 0.5), scene.stats().drawCalls, scene.stats().cameras);
         }
         engine.drawHook = nullptr;
         if (pad) SDL_GameControllerClose(pad);

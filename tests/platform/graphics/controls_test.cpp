@@ -17,11 +17,13 @@ namespace convoy {
 namespace {
 
 class ControlsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Assets::SetRoots({CONVOY_SOURCE_DIR "/assets"});
         std::string error;
-        ASSERT_TRUE(engine.scenes().LoadFileNow(CONVOY_SOURCE_DIR "/tests/fixtures/window/drive_controls.json", &error)) << error;
+        ASSERT_TRUE(engine.scenes().LoadFileNow(
+            CONVOY_SOURCE_DIR "/tests/fixtures/window/drive_controls.json", &error))
+            << error;
         input = GameObject::Find("Canvas")->GetComponent("MobileInput");
         ASSERT_NE(input, nullptr);
     }
@@ -96,7 +98,8 @@ TEST_F(ControlsTest, LimbsSwingWhileWalkingAndComeBackToRest) {
         Step();
         widest = std::max(widest, Quaternion::Angle(rest, leg->transform().localRotation()));
         float legX = leg->transform().localRotation().x, armX = arm->transform().localRotation().x;
-        if (std::fabs(legX) > 0.02f && std::fabs(armX) > 0.02f) ++(legX * armX > 0 ? together : opposite);
+        if (std::fabs(legX) > 0.02f && std::fabs(armX) > 0.02f)
+            ++(legX * armX > 0 ? together : opposite);
     }
     EXPECT_GT(widest, 20.0f);
     EXPECT_LE(widest, 30.5f);

@@ -1,11 +1,11 @@
 // Scene-facing drawing components: what scenes write into them and what game code reads back.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -32,8 +32,10 @@ std::string WriteTemp(const std::string& name, const std::string& text) {
 
 // Loads a one-object scene with the given components; returns the load error ("" when it loaded).
 std::string LoadOne(Engine& engine, const std::string& components) {
-    std::string path = WriteTemp("scene.json", R"({"name": "T", "objects": [{"name": "A", "tag": "MainCamera", "components": )" +
-                                                   components + "}]}");
+    std::string path =
+        WriteTemp("scene.json",
+                  R"({"name": "T", "objects": [{"name": "A", "tag": "MainCamera", "components": )" +
+                      components + "}]}");
     std::string error;
     engine.scenes().LoadFileNow(path, &error);
     return error;
@@ -52,7 +54,9 @@ TEST(CameraFields, CullingMaskForms) {
     };
     for (auto& c : ok) {
         Engine engine;
-        std::string e = LoadOne(engine, std::string(R"([{"type": "Camera", "fields": {"cullingMask": )") + c.json + "}}]");
+        std::string e =
+            LoadOne(engine, std::string(R"([{"type": "Camera", "fields": {"cullingMask": )") +
+                                c.json + "}}]");
         ASSERT_EQ(e, "") << c.json;
         Camera* cam = GameObject::Find("A")->GetComponent<Camera>();
         EXPECT_EQ(cam->cullingMask.bits, c.bits) << c.json;
@@ -60,14 +64,16 @@ TEST(CameraFields, CullingMaskForms) {
     const char* bad[] = {R"(["Radr"])", "1.5", R"({"only": ["Radar"]})", R"("Radar")"};
     for (const char* b : bad) {
         Engine engine;
-        std::string e = LoadOne(engine, std::string(R"([{"type": "Camera", "fields": {"cullingMask": )") + b + "}}]");
+        std::string e = LoadOne(
+            engine, std::string(R"([{"type": "Camera", "fields": {"cullingMask": )") + b + "}}]");
         EXPECT_NE(e.find("cullingMask"), std::string::npos) << b << " -> " << e;
     }
 }
 
 TEST(CameraProjection, ViewportPointsAndOrder) {
     Engine engine;
-    ASSERT_EQ(LoadOne(engine, R"([{"type": "Camera", "fields": {"fieldOfView": 90, "depth": 2}}])"), "");
+    ASSERT_EQ(LoadOne(engine, R"([{"type": "Camera", "fields": {"fieldOfView": 90, "depth": 2}}])"),
+              "");
     Camera* cam = GameObject::Find("A")->GetComponent<Camera>();
     cam->transform().SetPosition({0, 0, 0});
     Vector3 centre = cam->WorldToViewportPoint({0, 0, 10});
@@ -98,7 +104,7 @@ TEST(CameraProjection, ViewportPointsAndOrder) {
 }
 
 class MaterialsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Materials::Reset(); }
     void TearDown() override { Materials::Reset(); }
 };
@@ -106,7 +112,9 @@ protected:
 TEST_F(MaterialsTest, SharedColourChangesEveryUserOwnCopyOnlyOne) {
     std::string error;
     ASSERT_TRUE(Materials::LoadFile(
-        WriteTemp("m.json", R"({"Paint": {"color": [1, 0, 0, 1]}, "Zone": {"color": [0, 1, 0, 0.4], "transparent": true, "unlit": true}})"),
+        WriteTemp(
+            "m.json",
+            R"({"Paint": {"color": [1, 0, 0, 1]}, "Zone": {"color": [0, 1, 0, 0.4], "transparent": true, "unlit": true}})"),
         &error))
         << error;
     Engine engine;
@@ -158,9 +166,10 @@ TEST_F(MaterialsTest, BadFilesNameTheEntry) {
 
 TEST(RenderSettingsTest, FogFactorByMode) {
     Engine engine;
-    ASSERT_EQ(LoadOne(engine, R"([{"type": "RenderSettings", "fields": {"fog": true, "fogMode": "Linear",
+    ASSERT_EQ(
+        LoadOne(engine, R"([{"type": "RenderSettings", "fields": {"fog": true, "fogMode": "Linear",
                                    "fogStartDistance": 10, "fogEndDistance": 30}}])"),
-              "");
+        "");
     RenderSettings& r = RenderSettings::Active();
     EXPECT_EQ(&r, GameObject::Find("A")->GetComponent<RenderSettings>());
     EXPECT_FLOAT_EQ(r.FogFactor(5), 0.0f);

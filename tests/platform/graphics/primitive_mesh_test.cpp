@@ -48,7 +48,9 @@ TEST(PrimitiveMesh, SizesAndOutwardFaces) {
     auto facing = [](PrimitiveMesh k) {
         const MeshData& m = PrimitiveMeshData(k);
         const Vector3& a = m.vertices[m.indices[0]].position;
-        return Vector3::Cross(m.vertices[m.indices[1]].position - a, m.vertices[m.indices[2]].position - a).normalized();
+        return Vector3::Cross(m.vertices[m.indices[1]].position - a,
+                              m.vertices[m.indices[2]].position - a)
+            .normalized();
     };
     EXPECT_NEAR(facing(PrimitiveMesh::Plane).y, 1.0f, 1e-4f);
     EXPECT_NEAR(facing(PrimitiveMesh::Quad).z, -1.0f, 1e-4f);
