@@ -421,7 +421,7 @@ static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRe
                     x1 = x + w * fill;
                 else if (img->fillMethod == FillMethod::Vertical)
                     y0 = y + h * (1 - fill);
-                if (Has(sp, "circle") || Has(sp, "knob") || Has(sp, "dot")) {
+                if (Has(sp, "circle") || Has(sp, "knob") || Has(sp, "dot") || Has(sp, "dial")) {
                     ImVec2 ctr = xf(x + w * 0.5f, y + h * 0.5f);
                     dl->AddCircleFilled(ctr, std::min(w, h) * 0.5f * px, col, 40);
                 } else if (Has(sp, "ring")) {
