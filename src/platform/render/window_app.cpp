@@ -25,6 +25,7 @@
 #include "platform/graphics/gui.h"
 #include "platform/graphics/on_screen_control.h"
 #include "platform/input/input.h"
+#include "platform/render/drive_keys.h"
 #include "platform/render/gl.h"
 #include "platform/render/overlays.h"
 #include "platform/render/scene_renderer.h"
@@ -36,56 +37,26 @@ namespace convoy {
 
 namespace {
 
-// The player's driving controls from keys and a game pad. They reach the vehicle only through
-// the MobileInput values, and only while the player uses them, so that on-screen controls and
-// the autopilot are not overwritten by idle keys.
-class DriveKeys {
-  public:
-    void Apply(const Uint8* keys, SDL_GameController* pad) {
-        float accel = 0, brake = 0, steer = 0, hand = 0;
-        bool any = false;
-        auto key = [&](SDL_Scancode a, SDL_Scancode b) {
-            bool on = keys[a] || (b != SDL_SCANCODE_UNKNOWN && keys[b]);
-            any = any || on;
-            return on;
+// Keys and pad as the drive controls read them.
+DriveState ReadDrive(const Uint8* keys, SDL_GameController* pad) {
+    DriveState d;
+    d.up = keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP];
+    d.down = keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN];
+    d.left = keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT];
+    d.right = keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT];
+    d.handbrake = keys[SDL_SCANCODE_SPACE];
+    if (pad) {
+        auto axis = [&](SDL_GameControllerAxis a) {
+            float v = SDL_GameControllerGetAxis(pad, a) / 32767.0f;
+            return std::fabs(v) < 0.15f ? 0.0f : std::clamp(v, -1.0f, 1.0f);
         };
-        if (key(SDL_SCANCODE_W, SDL_SCANCODE_UP)) accel = 1;
-        if (key(SDL_SCANCODE_S, SDL_SCANCODE_DOWN)) brake = 1;
-        if (key(SDL_SCANCODE_A, SDL_SCANCODE_LEFT)) steer -= 1;
-        if (key(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT)) steer += 1;
-        if (key(SDL_SCANCODE_SPACE, SDL_SCANCODE_UNKNOWN)) hand = 1;
-        if (pad) {
-            auto axis = [&](SDL_GameControllerAxis a) {
-                float v = SDL_GameControllerGetAxis(pad, a) / 32767.0f;
-                return std::fabs(v) < 0.15f ? 0.0f : std::clamp(v, -1.0f, 1.0f);
-            };
-            float sx = axis(SDL_CONTROLLER_AXIS_LEFTX), rt = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT),
-                  lt = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
-            bool a = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A);
-            if (sx != 0 || rt > 0 || lt > 0 || a) {
-                any = true;
-                if (sx != 0) steer = sx;
-                accel = std::max(accel, rt);
-                brake = std::max(brake, lt);
-                if (a) hand = 1;
-            }
-        }
-        if (!any && !wasActive_) return;
-        wasActive_ = any;
-        Component* input = PlayerInput();
-        if (!input) return;
-        // Letting go of every key leaves the values at 0, as lifting a finger off the pedals does.
-        Registry::SetField(*input, "accelerator", Data(accel), nullptr);
-        Registry::SetField(*input, "brake", Data(brake), nullptr);
-        Registry::SetField(*input, "steering", Data(steer), nullptr);
-        Registry::SetField(*input, "handbrake", Data(hand), nullptr);
+        d.padSteer = axis(SDL_CONTROLLER_AXIS_LEFTX);
+        d.padAccelerator = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+        d.padBrake = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+        d.padHandbrake = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A);
     }
-
-    static Component* PlayerInput() { return OnScreenControl::PlayerInput(); }
-
-  private:
-    bool wasActive_ = false;
-};
+    return d;
+}
 
 // Runs a button operation of the player's BusInput, as its on-screen button would.
 void PressBusButton(const char* op) {
@@ -415,7 +386,7 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
                 Input::SetAxis("Horizontal", std::fabs(sx) < 0.15f ? 0.0f : sx);
                 Input::SetAxis("Vertical", std::fabs(sy) < 0.15f ? 0.0f : -sy);
             }
-            drive.Apply(SDL_GetKeyboardState(nullptr), pad);
+            drive.Apply(ReadDrive(SDL_GetKeyboardState(nullptr), pad));
             // A full-screen ad takes the pointer; the UI below sees it go nowhere.
             if (overlays.HandlePointer(pointer))
                 ui.HandlePointer(PointerInput{-1, -1, false, false, pointer.released});
