@@ -85,8 +85,12 @@ template <class F>
 void CallHooks(GameObject& go, const F& fn, const char* hook) {
     auto& comps = go.components();
     for (size_t i = 0; i < comps.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(comps[i].get());
-        if (!b || !b->enabled() || !go.activeInHierarchy()) continue;
+        // Only behaviours can be switched on and off (a cheap test in place of a cast on every
+        // component of every touching pair, every step).
+        Component* c = comps[i].get();
+        if (!c->HasEnabled()) continue;
+        auto* b = static_cast<Behaviour*>(c);
+        if (!b->enabled() || !go.activeInHierarchy()) continue;
         try {
             fn(*b);
         } catch (const std::exception& e) {
@@ -472,7 +476,16 @@ void PhysicsWorld::RebuildBodyShape(BodyRec& b) {
     body.setWorldTransform(frame);
     body.setInterpolationWorldTransform(frame);
     b.compound = std::move(compound);
-    world_->addRigidBody(&body);
+    if (b.kinematic) {
+        // Only we move a kinematic body: it joins the collision world alone, with the filter
+        // groups Bullet gives kinematic bodies, so that Bullet's passes over its dynamic bodies
+        // (gravity, prediction, integration, forces, sleeping) never visit it. Crowds of walkers
+        // cost their collision detection and nothing else. removeRigidBody takes it out again.
+        world_->addCollisionObject(&body, btBroadphaseProxy::StaticFilter,
+                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    } else {
+        world_->addRigidBody(&body);
+    }
     // addRigidBody resets gravity on dynamic bodies.
     if (!b.gravity) body.setGravity(btVector3(0, 0, 0));
     body.setLinearVelocity(v);
