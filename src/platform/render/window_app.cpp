@@ -170,15 +170,20 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags =
         SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    SDL_Window* window = SDL_CreateWindow("Convoy", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          wo.width, wo.height, flags);
+    // Full screen from the start (the game's screen setting), so that the GL buffers are made at
+    // the final size: at 1024 x 576 when the display can switch to it, else at the desktop's size.
+    SDL_Window* window = nullptr;
+    for (Uint32 mode : {wo.windowed ? 0u : Uint32(SDL_WINDOW_FULLSCREEN),
+                        wo.windowed ? 0u : Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP), 0u}) {
+        window = SDL_CreateWindow("Convoy", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  wo.width, wo.height, flags | mode);
+        if (window) break;
+    }
     if (!window) {
         std::cerr << "convoy: cannot open a window: " << SDL_GetError() << "\n";
         SDL_Quit();
         return 1;
     }
-    if (!wo.windowed && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
-        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     gWindow = window;
     gForceWindowed = wo.windowed;
     Screen::SetApplyHook(&ApplyScreen);
@@ -239,8 +244,15 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
         }
 
         int fbW = wo.width, fbH = wo.height;
+        int lastW = 0, lastH = 0;
         auto beginImGui = [&] {
             SDL_GL_GetDrawableSize(window, &fbW, &fbH);
+            if (fbW != lastW || fbH != lastH) {
+                // A new window size: have the GL driver take up the new size of its buffers.
+                SDL_GL_MakeCurrent(window, gl);
+                lastW = fbW;
+                lastH = fbH;
+            }
             Camera::SetScreenSize(fbW, fbH);
             Screen::SetCurrent(fbW, fbH, (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0);
             ui.SetWindowSize(fbW, fbH);
