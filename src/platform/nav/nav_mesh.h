@@ -3,8 +3,12 @@
 //
 // When a scene loads, the navigation system gathers the scene's static geometry (walkable
 // surfaces, roads and obstacles: static colliders and the NavMeshSurface / NavMeshObstacle
-// helpers) and builds one mesh per agent kind: a fine one for people and a coarse, wider one
-// for cars. Every agent of a kind and every query for it share that mesh.
+// helpers) and keeps one mesh per agent kind: a fine one for people and a coarse, wider one
+// for cars. Every agent of a kind and every query for it share that mesh. A kind's mesh is
+// built from the geometry as it was at the load, the first time the kind is needed: an agent
+// of that kind enabled, or a query for it (HasMesh and the drawing data count as queries). A
+// scene without people, say, never builds theirs. Destinations asked for while the scene is
+// still loading wait for the mesh.
 //
 // Positions are world positions; a point off the mesh is taken to the nearest point on it.
 #include <string>
@@ -72,7 +76,7 @@ struct NavDebugPath {
     std::vector<Vector3> corners;  // from the agent's position to the end of its path
 };
 namespace NavDebug {
-// Every triangle of every built mesh (kept until the next build).
+// Every triangle of every mesh of the running scene (building those not built yet).
 const std::vector<NavDebugTriangle>& Triangles();
 // The paths of the enabled agents that have one, in the order they were enabled.
 std::vector<NavDebugPath> AgentPaths();

@@ -1,5 +1,7 @@
 // The navigation system of an engine: the meshes of the running scene (one per agent kind), a
-// query object and a crowd per mesh, and the agents. Built when a scene has loaded; the crowd
+// query object and a crowd per mesh, and the agents. The static geometry is gathered when a
+// scene has loaded; each kind's mesh is built from it the first time that kind is needed (an
+// agent of the kind, or a query), so that a scene pays only for the meshes it uses. The crowd
 // moves the agents once a frame, after Update and the routines.
 #include "platform/nav/nav_world.h"
 
@@ -71,11 +73,11 @@ class World : public EngineSystem {
 public:
     ~World() override { Clear(); }
     int Order() const override { return 20; }
-    void AfterSceneLoad() override { Build(); }
+    void AfterSceneLoad() override { Load(false); }
     void BeforeSceneUnload() override { Clear(); }
     void AfterUpdate() override { Step(Time::deltaTime()); }
 
-    void Build();
+    void Build() { Load(true); }
     void Clear();
     void Step(float dt);
 
@@ -91,11 +93,19 @@ public:
     bool Sample(const Vector3& p, float maxDistance, int kind, Vector3* hit);
     NavMeshPathStatus DrivingLine(const Vector3& from, const Vector3& to, int kind, float clearance, float spacing,
                                   std::vector<Vector3>* points);
-    bool HasMesh(int kind) const { return bool(kinds_[kind].mesh); }
-    const std::vector<NavDebugTriangle>& triangles() const { return triangles_; }
+    bool HasMesh(int kind) { return Ensure(kind); }
+    const std::vector<NavDebugTriangle>& triangles() {
+        for (int k = 0; k < kNavAgentKinds; ++k) Ensure(k);
+        return triangles_;
+    }
     const std::vector<NavMeshAgent*>& agents() const { return agents_; }
 
 private:
+    // Gathers the scene's static geometry and places the agents already there (building the
+    // meshes of their kinds); `now` builds every kind's mesh at once.
+    void Load(bool now);
+    // Builds the mesh of `kind` if it is still to be built; true when the kind has a mesh.
+    bool Ensure(int kind);
     Geometry Gather() const;
     bool Place(NavMeshAgent& a, const Vector3& at);
     void Unplace(NavMeshAgent& a);
@@ -110,6 +120,9 @@ private:
     float Height(const NavMeshAgent& a, int kind) const;
 
     KindMesh kinds_[kNavAgentKinds];
+    Geometry geometry_;                           // as the scene loaded (or at the last Build)
+    bool pending_[kNavAgentKinds] = {false, false};  // a mesh still to be built from it
+    std::string scene_;                           // its name, for messages
     std::vector<NavMeshAgent*> agents_;  // attached, in the order they were enabled
     std::vector<NavDebugTriangle> triangles_;
 };
@@ -224,53 +237,59 @@ void World::Clear() {
         k.slots.clear();
         k.capacity = 0;
     }
+    for (bool& p : pending_) p = false;
+    geometry_ = Geometry();
     triangles_.clear();
 }
 
-void World::Build() {
+void World::Load(bool now) {
     Clear();
-    const std::string scene = SceneManager::GetActiveScene().name;
-    Geometry g = Gather();
-    bool any = false;
-    std::string failures;
-    for (int k = 0; k < kNavAgentKinds; ++k) {
-        if (g.empty()) break;
-        BuildResult r = BuildMesh(g, g_settings[k], NavAgentKind(k));
-        if (!r.mesh) {
-            if (r.error != "nothing is walkable") failures += (k == 0 ? "people: " : "cars: ") + r.error + ". ";
-            continue;
-        }
-        KindMesh& km = kinds_[k];
-        km.mesh.reset(r.mesh);
-        km.filter = dtQueryFilter();
-        km.filter.setAreaCost(kMarginArea, std::max(1.0f, g_settings[k].wallMarginCost));
-        km.query.reset(dtAllocNavMeshQuery());
-        if (!km.query || dtStatusFailed(km.query->init(km.mesh.get(), kQueryNodes)) ||
-            !MakeCrowd(k, kFirstCrowdCapacity)) {
-            failures += "could not set up the queries. ";
-            km.crowd.reset();
-            km.query.reset();
-            km.mesh.reset();
-            continue;
-        }
-        triangles_.insert(triangles_.end(), r.triangles.begin(), r.triangles.end());
-        any = true;
-    }
-    if (!failures.empty())
-        Debug::LogError("Navigation: the mesh of scene \"" + scene + "\" could not be built: " + failures);
-    if (!any) {
-        if (failures.empty())
-            Debug::Log("Navigation: scene \"" + scene +
-                       "\" has no walkable geometry; its agents stay where they are");
+    scene_ = SceneManager::GetActiveScene().name;
+    geometry_ = Gather();
+    if (geometry_.empty()) {
+        Debug::Log("Navigation: scene \"" + scene_ + "\" has no walkable geometry; its agents stay where they are");
         return;
     }
-    if (!kinds_[int(NavAgentKind::Cars)].mesh)
-        Debug::Log("Navigation: scene \"" + scene + "\" has no ground wide enough for cars");
+    for (bool& p : pending_) p = true;
+    if (now)
+        for (int k = 0; k < kNavAgentKinds; ++k) Ensure(k);
     // Agents enabled before the mesh existed (the scene's own, as it loaded) join now.
     for (NavMeshAgent* a : agents_) {
         Place(*a, a->transform().position() - Vector3(0, a->baseOffset, 0));
         if (a->nav.hasTarget) SetDestination(*a, a->nav.requested, true);
     }
+}
+
+bool World::Ensure(int k) {
+    KindMesh& km = kinds_[k];
+    if (!pending_[k]) return bool(km.mesh);
+    pending_[k] = false;
+    const char* who = k == int(NavAgentKind::People) ? "people" : "cars";
+    BuildResult r = BuildMesh(geometry_, g_settings[k], NavAgentKind(k));
+    if (!r.mesh) {
+        if (r.error != "nothing is walkable")
+            Debug::LogError("Navigation: the mesh of scene \"" + scene_ + "\" could not be built: " + who + ": " +
+                            r.error + ".");
+        else if (k == int(NavAgentKind::Cars))
+            Debug::Log("Navigation: scene \"" + scene_ + "\" has no ground wide enough for cars");
+        else
+            Debug::Log("Navigation: scene \"" + scene_ + "\" has no ground people can walk on");
+        return false;
+    }
+    km.mesh.reset(r.mesh);
+    km.filter = dtQueryFilter();
+    km.filter.setAreaCost(kMarginArea, std::max(1.0f, g_settings[k].wallMarginCost));
+    km.query.reset(dtAllocNavMeshQuery());
+    if (!km.query || dtStatusFailed(km.query->init(km.mesh.get(), kQueryNodes)) || !MakeCrowd(k, kFirstCrowdCapacity)) {
+        Debug::LogError("Navigation: the mesh of scene \"" + scene_ + "\" could not be built: " + who +
+                        ": could not set up the queries.");
+        km.crowd.reset();
+        km.query.reset();
+        km.mesh.reset();
+        return false;
+    }
+    triangles_.insert(triangles_.end(), r.triangles.begin(), r.triangles.end());
+    return true;
 }
 
 bool World::MakeCrowd(int kind, int capacity) {
@@ -350,8 +369,8 @@ bool World::Place(NavMeshAgent& a, const Vector3& at) {
     Unplace(a);
     const int kind = int(a.agentType);
     KindMesh& km = kinds_[kind];
-    if (!km.crowd) {
-        if (kinds_[1 - kind].crowd && !a.nav.warnedOffMesh) {
+    if (!Ensure(kind) || !km.crowd) {
+        if (!a.nav.warnedOffMesh && Ensure(1 - kind)) {
             a.nav.warnedOffMesh = true;
             Debug::LogWarning("NavMeshAgent on \"" + a.gameObject().Path() + "\": the scene has no navigation mesh for " +
                               (kind == int(NavAgentKind::Cars) ? "cars" : "people"));
@@ -672,7 +691,7 @@ void World::Step(float dt) {
 NavMeshPathStatus World::CalculatePath(const Vector3& from, const Vector3& to, int kind, std::vector<Vector3>* corners) {
     if (corners) corners->clear();
     KindMesh& km = kinds_[kind];
-    if (!km.query) return NavMeshPathStatus::PathInvalid;
+    if (!Ensure(kind) || !km.query) return NavMeshPathStatus::PathInvalid;
     const NavMeshBuildSettings& s = g_settings[kind];
     float ext[3] = {s.agentRadius * 2 + 1.0f, s.agentHeight + s.agentClimb, s.agentRadius * 2 + 1.0f};
     dtPolyRef startRef = 0, endRef = 0;
@@ -705,6 +724,7 @@ NavMeshPathStatus World::CalculatePath(const Vector3& from, const Vector3& to, i
 }
 
 bool World::Sample(const Vector3& p, float maxDistance, int kind, Vector3* hit) {
+    if (!Ensure(kind)) return false;
     float ext[3] = {maxDistance, maxDistance, maxDistance};
     dtPolyRef ref = 0;
     Vector3 out;

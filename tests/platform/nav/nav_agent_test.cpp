@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -233,6 +234,25 @@ TEST_F(NavYardTest, QueriesThatCannotStartOnTheMeshAreInvalid) {
     EXPECT_TRUE(NavMesh::SamplePosition({3, 0.5f, 3}, 1.0f, NavAgentKind::People, &hit));
     EXPECT_NEAR(hit.y, 0.0f, 0.15f);
     EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 25}, 1.0f, NavAgentKind::People, &hit));
+}
+
+// The yard has no cars, so their mesh waits for the first query; it is still the yard as it
+// loaded, whatever moved since, until the meshes are built again.
+TEST_F(NavYardTest, AMeshBuiltOnFirstUseIsTheSceneAsItLoaded) {
+    GameObject::Find("Wall")->SetActive(false);
+    const Vector3 from(0, 0, -8), to(0, 0, 8);
+    auto widest = [&](NavAgentKind kind) {
+        std::vector<Vector3> corners;
+        EXPECT_EQ(NavMesh::CalculatePath(from, to, kind, &corners), NavMeshPathStatus::PathComplete);
+        float x = 0;
+        for (const Vector3& c : corners) x = std::max(x, std::fabs(c.x));
+        return x;
+    };
+    EXPECT_GT(widest(NavAgentKind::Cars), 5.0f) << "round the wall";
+    EXPECT_GT(widest(NavAgentKind::People), 5.0f);
+    NavMesh::Build();
+    EXPECT_LT(widest(NavAgentKind::Cars), 0.5f) << "straight across where the wall was";
+    EXPECT_LT(widest(NavAgentKind::People), 0.5f);
 }
 
 TEST(NavEmptySceneTest, SaysSoOnceAndAgentsStayPut) {
