@@ -139,6 +139,8 @@ struct Level {
     int index;
 };
 
+void PrintTo(const Level& l, std::ostream* os) { *os << l.name; }
+
 class LevelShots : public ::testing::TestWithParam<Level> {};
 
 TEST_P(LevelShots, StartAndPickUpShowTheTruckAndTheHud) {
