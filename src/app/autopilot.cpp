@@ -266,6 +266,9 @@ void Autopilot::Step(float dt) {
         for (int k = 0; k <= 18; ++k) {
             int step = (k + 1) / 2;
             int sign = k == 0 ? 0 : (k % 2 ? 1 : -1);
+            // A heading costs at least its turn off the aim: once the best so far costs no
+            // more than that, no heading farther out can win, and their rays are not cast.
+            if (float(step) * 10.0f >= bestCost) break;
             float off = float(sign * step) * 10.0f;
             float yaw = aimYaw + off;
             Vector3 dir{std::sin(yaw * Mathf::Deg2Rad), 0, std::cos(yaw * Mathf::Deg2Rad)};
