@@ -36,6 +36,8 @@ struct ColRec {
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> parts;  // boxes of a MeshCollider
     int childIndex = -1;           // in the body's compound
+    const Transform* tf = nullptr; // the collider's own transform
+    bool onBodyObject = false;     // a solid collider on its body's own object: moves with it
     bool built = false;
     bool dead = false;
     // What it was built from.
@@ -49,9 +51,13 @@ struct ColRec {
 
 struct BodyRec {
     Rigidbody* rb = nullptr;
+    const Transform* tf = nullptr;  // the body's transform
     ObjectId id;
     uint32_t serial = 0;
     std::unique_ptr<btRigidBody> body;
+    // Kinematic: the rotation the Bullet body's basis was last built from (only we turn it).
+    Quaternion basisRot;
+    bool basisKnown = false;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<ColRec*> solids;    // compound children, in child order
     std::vector<ColRec*> attached;  // every built collider riding on it (solids and triggers)

@@ -172,6 +172,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
     if (c->worldHandle) return;
     auto r = std::make_unique<ColRec>();
     r->col = c;
+    r->tf = &c->transform();
     r->id = c->id();
     c->worldHandle = r.get();
     unbuilt_.push_back(r.get());
@@ -191,6 +192,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
     if (rb->worldHandle) return;
     auto b = std::make_unique<BodyRec>();
     b->rb = rb;
+    b->tf = &rb->transform();
     b->id = rb->id();
     b->serial = nextSerial_++;
     btRigidBody::btRigidBodyConstructionInfo ci(1.0f, nullptr, emptyShape_.get(), btVector3(1, 1, 1));
@@ -314,6 +316,7 @@ void PhysicsWorld::BuildCollider(ColRec& r) {
     Vector3 ls = c->transform().lossyScale();
     r.scale = {std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)};
     r.layer = c->gameObject().layer;
+    r.onBodyObject = r.body && !r.trigger && r.tf == r.body->tf;
     r.serial = nextSerial_++;
     r.version = MoveVersion(r);
     r.built = true;
@@ -377,6 +380,11 @@ void PhysicsWorld::AttachColliders() {
 
 void PhysicsWorld::ApplyBodySettings(BodyRec& b, bool force) {
     Rigidbody& rb = *b.rb;
+    // Nothing changed (every body, every step): one look at the settings.
+    if (!force && rb.isKinematic == b.kinematic && rb.mass == b.massSetting && rb.useGravity == b.gravity &&
+        rb.constraints == b.constraints && rb.drag == b.drag && rb.angularDrag == b.angularDrag &&
+        rb.sleepThreshold == b.sleep && rb.centerOfMass == b.com && rb.gameObject().layer == b.layer)
+        return;
     btRigidBody& body = *b.body;
     float dt = Time::fixedDeltaTime() > 0 ? Time::fixedDeltaTime() : 0.02f;
     if (force || rb.isKinematic != b.kinematic) {
@@ -475,6 +483,7 @@ void PhysicsWorld::RebuildBodyShape(BodyRec& b) {
     body.updateInertiaTensor();
     body.setWorldTransform(frame);
     body.setInterpolationWorldTransform(frame);
+    b.basisKnown = false;
     b.compound = std::move(compound);
     if (b.kinematic) {
         // Only we move a kinematic body: it joins the collision world alone, with the filter
@@ -527,6 +536,7 @@ void PhysicsWorld::SyncIn(bool beforeStep) {
             unbuilt_.push_back(&r);
             continue;
         }
+        if (r.onBodyObject) continue;  // its body carries it
         uint64_t v = MoveVersion(r);
         if (v == r.version) continue;
         r.version = v;
@@ -575,21 +585,32 @@ void PhysicsWorld::SyncIn(bool beforeStep) {
         if (b.dead || !b.inWorld) continue;
         Rigidbody& rb = *b.rb;
         btRigidBody& body = *b.body;
-        uint64_t v = rb.transform().version();
+        uint64_t v = b.tf->version();
         if (v != b.version) {
             b.version = v;
-            btTransform frame = BodyFrame(rb);
+            // The body's frame from its transform; a kinematic body that did not turn keeps its
+            // basis (walkers only ever change their position).
+            Quaternion q = b.tf->rotation();
+            Vector3 p = b.tf->position();
+            btTransform frame = body.getWorldTransform();
+            if (!b.kinematic || !b.basisKnown || !(q == b.basisRot)) {
+                frame.setRotation(ToBt(q));
+                b.basisRot = q;
+                b.basisKnown = b.kinematic;
+            }
+            frame.setOrigin(ToBt(rb.centerOfMass == Vector3::zero() ? p : p + q * rb.centerOfMass));
             body.setWorldTransform(frame);
             if (!b.kinematic) body.setInterpolationWorldTransform(frame);
             if (!beforeStep) world_->updateSingleAabb(&body);
-            body.activate(true);
             if (b.kinematic) NoteKinematicMove(b);
+            else body.activate(true);
         }
         if (b.hasMove || b.hasRotate) {
             btTransform t = body.getWorldTransform();
             Quaternion q = b.hasRotate ? b.moveRot : FromBt(t.getRotation());
             Vector3 p = b.hasMove ? b.movePos : rb.transform().position();
             btTransform target(ToBt(q), ToBt(p + q * rb.centerOfMass));
+            b.basisKnown = false;
             body.setWorldTransform(target);
             if (!b.kinematic) body.setInterpolationWorldTransform(target);
             if (!beforeStep) world_->updateSingleAabb(&body);
