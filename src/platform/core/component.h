@@ -106,6 +106,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool running_ = false;      // OnEnable has run and OnDisable not since
+    bool ticking_ = false;      // running and started: receives the per-frame hooks
     bool removed_ = false;      // destroyed: skipped by dispatch until the lists are compacted
     bool startQueued_ = false;
     uint32_t hooks_ = kHookAll;

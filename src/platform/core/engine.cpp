@@ -158,6 +158,7 @@ void Engine::AwakeAndEnable(GameObject* go) {
 void Engine::EnableBehaviour(Behaviour* b) {
     if (b->running_) return;
     b->running_ = true;
+    b->ticking_ = b->started_;
     if (!b->started_ && !b->startQueued_) {
         b->startQueued_ = true;
         startQueue_.push_back(b);
@@ -168,6 +169,7 @@ void Engine::EnableBehaviour(Behaviour* b) {
 void Engine::DisableBehaviour(Behaviour* b) {
     if (!b->running_) return;
     b->running_ = false;
+    b->ticking_ = false;
     if (b->hooks_ & kHookOnDisable) CONVOY_GUARDED(b, "OnDisable", b->OnDisable());
 }
 
@@ -321,12 +323,15 @@ void Engine::ProcessDestroys() {
             FinalDestroy(go);
         }
     }
-    if (needsCompact_) Compact();
+    // Inside a hook (a load started from a component) the dispatch lists are being walked:
+    // what was destroyed stays flagged and is freed at the next chance.
+    if (needsCompact_ && dispatching_ == 0) Compact();
 }
 
 void Engine::Compact() {
     auto dead = [](Behaviour* b) { return b->removed_; };
-    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), dead), behaviours_.end());
+    for (auto* list : {&fixedList_, &updateList_, &lateList_, &guiList_})
+        list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
     pendingBehaviours_.erase(std::remove_if(pendingBehaviours_.begin(), pendingBehaviours_.end(), dead),
                              pendingBehaviours_.end());
     startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dead), startQueue_.end());
@@ -375,10 +380,18 @@ void Engine::MergePending() {
         return ga != gb ? ga < gb : a->order_ < b->order_;
     };
     std::sort(add.begin(), add.end(), byOrder);
-    size_t mid = behaviours_.size();
-    behaviours_.insert(behaviours_.end(), add.begin(), add.end());
-    if (mid > 0 && byOrder(behaviours_[mid], behaviours_[mid - 1]))
-        std::inplace_merge(behaviours_.begin(), behaviours_.begin() + std::ptrdiff_t(mid), behaviours_.end(), byOrder);
+    // One list per per-frame hook, holding only the behaviours that have it.
+    auto merge = [&](std::vector<Behaviour*>& list, uint32_t hook) {
+        size_t mid = list.size();
+        for (Behaviour* b : add)
+            if (b->hooks_ & hook) list.push_back(b);
+        if (mid > 0 && mid < list.size() && byOrder(list[mid], list[mid - 1]))
+            std::inplace_merge(list.begin(), list.begin() + std::ptrdiff_t(mid), list.end(), byOrder);
+    };
+    merge(fixedList_, kHookFixedUpdate);
+    merge(updateList_, kHookUpdate);
+    merge(lateList_, kHookLateUpdate);
+    merge(guiList_, kHookOnGUI);
 }
 
 void Engine::RunStarts() {
@@ -394,6 +407,7 @@ void Engine::RunStarts() {
         if (b->removed_ || b->started_) continue;
         if (b->running_) {
             b->started_ = true;
+            b->ticking_ = true;
             b->startQueued_ = false;
             if (b->hooks_ & kHookStart) CONVOY_GUARDED(b, "Start", b->Start());
         } else {
@@ -403,19 +417,33 @@ void Engine::RunStarts() {
     startQueue_.insert(startQueue_.begin(), later.begin(), later.end());
 }
 
-void Engine::Dispatch(uint32_t hook) {
-    // Behaviours that joined during this pass wait for the next frame (they sit in pending).
-    const size_t n = behaviours_.size();
+template <uint32_t Hook>
+void Engine::DispatchList(std::vector<Behaviour*>& list) {
+    // Behaviours that joined during this pass wait for the next frame (they sit in pending), and
+    // the list is not compacted while it is walked, so it stays as it is.
+    ++dispatching_;
+    const size_t n = list.size();
+    Behaviour* const* items = list.data();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (!(b->hooks_ & hook) || !b->running_ || !b->started_) continue;
-        switch (hook) {
-            case kHookFixedUpdate: CONVOY_GUARDED(b, "FixedUpdate", b->FixedUpdate()); break;
-            case kHookUpdate: CONVOY_GUARDED(b, "Update", b->Update()); break;
-            case kHookLateUpdate: CONVOY_GUARDED(b, "LateUpdate", b->LateUpdate()); break;
-            case kHookOnGUI: CONVOY_GUARDED(b, "OnGUI", b->OnGUI()); break;
-            default: break;
-        }
+        // The behaviours live all over the heap: ask for the ones a few steps ahead early.
+        if (i + 16 < n) __builtin_prefetch(items[i + 16]);
+        Behaviour* b = items[i];
+        if (!b->ticking_) continue;
+        if constexpr (Hook == kHookFixedUpdate) CONVOY_GUARDED(b, "FixedUpdate", b->FixedUpdate());
+        if constexpr (Hook == kHookUpdate) CONVOY_GUARDED(b, "Update", b->Update());
+        if constexpr (Hook == kHookLateUpdate) CONVOY_GUARDED(b, "LateUpdate", b->LateUpdate());
+        if constexpr (Hook == kHookOnGUI) CONVOY_GUARDED(b, "OnGUI", b->OnGUI());
+    }
+    --dispatching_;
+}
+
+void Engine::Dispatch(uint32_t hook) {
+    switch (hook) {
+        case kHookFixedUpdate: DispatchList<kHookFixedUpdate>(fixedList_); break;
+        case kHookUpdate: DispatchList<kHookUpdate>(updateList_); break;
+        case kHookLateUpdate: DispatchList<kHookLateUpdate>(lateList_); break;
+        case kHookOnGUI: DispatchList<kHookOnGUI>(guiList_); break;
+        default: break;
     }
 }
 

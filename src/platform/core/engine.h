@@ -124,6 +124,8 @@ public:
 private:
     void RunStarts();
     void Dispatch(uint32_t hook);
+    template <uint32_t Hook>
+    void DispatchList(std::vector<Behaviour*>& list);
     void MergePending();
     void ProcessDestroys();
     void Compact();
@@ -132,7 +134,9 @@ private:
     void FinalDestroy(GameObject* go);
 
     std::vector<GameObject*> objects_;
-    std::vector<Behaviour*> behaviours_;          // scene order
+    // Scene order; each holds the behaviours that have that hook.
+    std::vector<Behaviour*> fixedList_, updateList_, lateList_, guiList_;
+    int dispatching_ = 0;
     std::vector<Behaviour*> pendingBehaviours_;   // join at the next frame
     std::vector<Behaviour*> startQueue_;
     std::vector<GameObject*> destroyQueue_;
