@@ -175,16 +175,18 @@ TEST_P(RoutineOwner, RoutinesEndWithTheirObjectNotWithTheComponent) {
     RoutineHandle h = r->StartCoroutine(r->Blink(), "Blink");
     test::Frames(engine, 2, 0.125);
     ASSERT_EQ(Take().size(), 1u);
+    Ref<TestRoutines> alive = r;
     GetParam().act(*this);
     test::Frames(engine, 4, 0.125);
+    EXPECT_EQ(h.running(), GetParam().keepsRunning);
     // Coming back does not bring an ended routine back.
-    if (holder && Object::Resolve(holder->id())) {
+    if (alive) {
         parent->SetActive(true);
         holder->SetActive(true);
         test::Frames(engine, 2, 0.125);
         EXPECT_EQ(Take().size(), GetParam().keepsRunning ? 3u : 0u);
+        EXPECT_EQ(h.running(), GetParam().keepsRunning);
     }
-    EXPECT_EQ(h.running(), GetParam().keepsRunning);
 }
 
 INSTANTIATE_TEST_SUITE_P(
