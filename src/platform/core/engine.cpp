@@ -402,19 +402,16 @@ void Engine::RunStarts() {
         uint64_t ga = a->gameObject().order(), gb = b->gameObject().order();
         return ga != gb ? ga < gb : a->order_ < b->order_;
     });
-    std::vector<Behaviour*> later;
+    ++dispatching_;  // nothing in `queue` is freed while it is walked
     for (Behaviour* b : queue) {
         if (b->removed_ || b->started_) continue;
-        if (b->running_) {
-            b->started_ = true;
-            b->ticking_ = true;
-            b->startQueued_ = false;
-            if (b->hooks_ & kHookStart) CONVOY_GUARDED(b, "Start", b->Start());
-        } else {
-            later.push_back(b);  // disabled before its first frame: starts when enabled again
-        }
+        b->startQueued_ = false;
+        if (!b->running_) continue;  // disabled before its first frame: queued again when enabled
+        b->started_ = true;
+        b->ticking_ = true;
+        if (b->hooks_ & kHookStart) CONVOY_GUARDED(b, "Start", b->Start());
     }
-    startQueue_.insert(startQueue_.begin(), later.begin(), later.end());
+    --dispatching_;
 }
 
 template <uint32_t Hook>
