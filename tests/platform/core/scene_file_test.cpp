@@ -1,5 +1,6 @@
 // Scene files: every field form reads into its member; every fault names the file and the place
-// and builds nothing; the headless runner stops with exit code 1 on a faulty first scene.
+// and builds nothing; the headless runner stops with exit code 1 on a faulty scene, and gives the same
+// transcript for the same seed and script.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -291,6 +293,39 @@ TEST(SimRunner, FaultySceneExitsWithOneAndNamesTheFileAndPlace) {
         EXPECT_THAT(r.err, HasSubstr(c.message));
         EXPECT_THAT(r.out, ::testing::Not(HasSubstr("scene_loaded")));  // nothing half-built ran
     }
+}
+
+// Drops the real-time field, the one part of a transcript allowed to differ between runs.
+std::string WithoutRealTime(const std::string& transcript) {
+    static const std::regex rt("\"rt\":[^,}]*,?");
+    return std::regex_replace(transcript, rt, "");
+}
+
+TEST(SimRunner, SameSeedAndScriptGiveTheSameTranscript) {
+    // Junctions that pick a successor at random every second, each in its own routine; the script
+    // switches off whichever junction holds a given pick at a given moment.
+    auto run = [](int seed, const char* tag) {
+        return RunSim("--assets '" + test::Fixture("sim_random") + "' --seed " + std::to_string(seed) +
+                          " --script '" + test::Fixture("sim_random/script.json") + "' --seconds 20 --transcript -",
+                      tag);
+    };
+    RunResult first = run(7, "seed7a");
+    RunResult second = run(7, "seed7b");
+    ASSERT_EQ(first.code, 0) << first.err;
+    ASSERT_EQ(second.code, 0) << second.err;
+    // Five junctions were switched off, as the script's five steps asked.
+    size_t offs = 0;
+    for (size_t at = 0; (at = first.out.find("\"kind\":\"active\"", at)) != std::string::npos; ++at) ++offs;
+    EXPECT_EQ(offs, 5u) << first.out;
+    EXPECT_EQ(WithoutRealTime(first.out), WithoutRealTime(second.out));
+
+    // The transcript really follows the random stream: other seeds switch off other junctions.
+    RunResult other = run(8, "seed8");
+    RunResult third = run(9, "seed9");
+    ASSERT_EQ(other.code, 0) << other.err;
+    ASSERT_EQ(third.code, 0) << third.err;
+    EXPECT_TRUE(WithoutRealTime(other.out) != WithoutRealTime(first.out) ||
+                WithoutRealTime(third.out) != WithoutRealTime(first.out));
 }
 
 }  // namespace
