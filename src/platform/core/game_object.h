@@ -1,7 +1,11 @@
 #pragma once
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -122,10 +126,28 @@ T* GameObject::AddComponent() {
     return c;
 }
 
+namespace detail {
+// dynamic_cast<T*> that remembers, per concrete class, whether it is a T at all. A cast that
+// fails walks the class's whole family tree comparing type names, and most lookups fail on
+// most of an object's components; the answer for a class never changes.
+template <class T>
+T* ComponentCast(Component* c) {
+    if (!c) return nullptr;
+    static thread_local std::vector<std::pair<const std::type_info*, bool>> known;  // sorted
+    const std::type_info* type = &typeid(*c);
+    auto it = std::lower_bound(known.begin(), known.end(), type,
+                               [](const auto& k, const std::type_info* t) { return std::less<>()(k.first, t); });
+    if (it != known.end() && it->first == type) return it->second ? dynamic_cast<T*>(c) : nullptr;
+    T* t = dynamic_cast<T*>(c);
+    known.insert(it, {type, t != nullptr});
+    return t;
+}
+}  // namespace detail
+
 template <class T>
 T* GameObject::GetComponent() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::ComponentCast<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -133,7 +155,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::ComponentCast<T>(c.get())) out.push_back(t);
     return out;
 }
 
