@@ -41,6 +41,28 @@ struct TestSingleton : Behaviour {
 };
 CONVOY_COMPONENT(TestSingleton) {}
 
+// Loads a scene at once from inside a hook (as start-up code or a tool might).
+struct TestLoadInHook : Behaviour {
+    static std::vector<std::string>& Calls() {
+        static std::vector<std::string> calls;
+        return calls;
+    }
+    static std::string& Hook() {
+        static std::string hook;
+        return hook;
+    }
+    std::string scene;
+    void Start() override { Act("Start"); }
+    void Update() override { Act("Update"); }
+    void Act(const char* hook) {
+        Calls().push_back(gameObject().name + "." + hook);
+        if (scene.empty() || Hook() != hook) return;
+        std::string error;
+        if (!Engine::Current().scenes().LoadFileNow(test::Fixture(scene), &error)) Calls().push_back(error);
+    }
+};
+CONVOY_COMPONENT(TestLoadInHook) { t.field("scene", &TestLoadInHook::scene, "scene file loaded from a hook"); }
+
 Routine AwaitLoad(std::shared_ptr<AsyncOperation> op, int* resumedInFrame) {
     co_await op;
     *resumedInFrame = int(Time::frameCount());
@@ -195,6 +217,30 @@ TEST_F(Scenes, ObjectsOfASceneBuiltButNeverLetInAreFreed) {
     op->allowSceneActivation = false;
     Frame();
     EXPECT_FALSE(Has("OnlyInC"));
+}
+
+TEST(ScenesFromHooks, LoadInsideAHookReplacesTheSceneAndTheRestOfThePassSkipsTheOldOne) {
+    for (const char* hook : {"Start", "Update"}) {
+        SCOPED_TRACE(hook);
+        Engine engine;
+        Assets::SetRoots({test::Fixture("assets")});
+        TestLoadInHook::Calls().clear();
+        TestLoadInHook::Hook() = hook;
+        std::string error;
+        ASSERT_TRUE(engine.scenes().LoadFileNow(test::Fixture("load_in_hook.json"), &error)) << error;
+        engine.Frame(0.02);
+        EXPECT_NE(GameObject::Find("OnlyInC"), nullptr);
+        EXPECT_EQ(GameObject::Find("After1"), nullptr);
+        // The objects after the loader were destroyed by the load: no more hooks for them.
+        auto calls = TestLoadInHook::Calls();
+        if (std::string_view(hook) == "Start")
+            EXPECT_THAT(calls, ::testing::ElementsAre("Loader.Start"));
+        else
+            EXPECT_THAT(calls, ::testing::ElementsAre("Loader.Start", "After1.Start", "After2.Start", "Loader.Update"));
+        engine.Frame(0.02);
+        EXPECT_EQ(TestLoadInHook::Calls().size(), calls.size());
+        Assets::SetRoots({});
+    }
 }
 
 TEST(ScenesTemplates, TemplatesBelongToTheirEngine) {
