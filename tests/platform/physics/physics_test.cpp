@@ -198,6 +198,34 @@ TEST_F(PhysicsTest, KinematicBodiesIgnoreForcesButMoveAndPush) {
     EXPECT_GT(crate->transform().position().x, 2.4f);
 }
 
+TEST_F(PhysicsTest, SwitchingKinematicOffAndOnAtRunTime) {
+    Ground();
+    GameObject* crate = Box("Crate", {0, 5, 0}, {1, 1, 1}, false);
+    Rigidbody* rb = Body(crate, 20);
+    rb->isKinematic = true;
+    Steps(20);
+    EXPECT_NEAR(crate->transform().position().y, 5.0f, 1e-4f);  // held up
+    rb->isKinematic = false;
+    Steps(15);
+    float fallen = crate->transform().position().y;
+    EXPECT_NEAR(fallen, 5.0f - 0.5f * 9.81f * 0.3f * 0.3f, 0.1f);  // gravity takes it from the next step
+    EXPECT_NEAR(rb->velocity.y, -9.81f * 0.3f, 0.15f);
+    rb->isKinematic = true;
+    Steps(20);
+    EXPECT_NEAR(crate->transform().position().y, fallen, 1e-4f);  // held again where it was
+    EXPECT_NEAR(rb->velocity.y, 0.0f, 1e-4f);
+    // Moved by its transform while kinematic, it still shoves a dynamic body.
+    GameObject* other = Box("Other", {1.6f, 0.5f, 0}, {1, 1, 1}, false);
+    Body(other, 20);
+    crate->transform().SetPosition({0, 0.5f, 0});
+    Steps(5);
+    for (int i = 1; i <= 30; ++i) {
+        crate->transform().SetPosition({0.05f * float(i), 0.5f, 0});
+        Steps(1);
+    }
+    EXPECT_GT(other->transform().position().x, 2.4f);
+}
+
 TEST_F(PhysicsTest, SwitchingToTriggerAndBackChangesWhatCollidesFromTheNextStep) {
     Ground();
     GameObject* shelf = Box("Shelf", {0, 5, 0}, {4, 0.5f, 4}, false);
