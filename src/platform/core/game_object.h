@@ -168,13 +168,21 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
     return nullptr;
 }
 
+namespace detail {
+// The object's own components first, then each child's hierarchy in turn, into one list.
+template <class T>
+void CollectInChildren(const GameObject& go, bool includeInactive, std::vector<T*>& out) {
+    if (!includeInactive && !go.activeInHierarchy()) return;
+    for (auto& c : go.components())
+        if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
+    for (Transform* child : go.transform().children()) CollectInChildren(child->gameObject(), includeInactive, out);
+}
+}  // namespace detail
+
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    if (!includeInactive && !activeInHierarchy_) return out;
-    for (auto* t : GetComponents<T>()) out.push_back(t);
-    for (Transform* child : transform_->children())
-        for (auto* t : child->gameObject().GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    detail::CollectInChildren(*this, includeInactive, out);
     return out;
 }
 
