@@ -24,6 +24,11 @@ namespace {
 constexpr int kKindCollider = 1;
 constexpr int kKindBody = 2;
 constexpr float kTouchDistance = 0.005f;  // contact points closer than this count as touching
+// Broadphase group bit of the solids nothing moves by force (static colliders, kinematic
+// bodies): two of them never pair. Our queries choose their own candidates, so the bit means
+// nothing to them.
+constexpr int kPassiveGroup = 1 << 14;
+constexpr int kStaticMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
 
 struct Info {
     ColRec* col = nullptr;
@@ -53,6 +58,8 @@ Info InfoOf(const btCollisionObject* o) {
 struct Filter : btOverlapFilterCallback {
     PhysicsWorld* w = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        // Told apart by their proxies alone (a crowd of walkers meets itself all the time).
+        if (p0->m_collisionFilterGroup & p1->m_collisionFilterGroup & kPassiveGroup) return false;
         auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
         auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
         Info a = InfoOf(o0), b = InfoOf(o1);
@@ -346,7 +353,8 @@ void PhysicsWorld::BuildCollider(ColRec& r) {
         r.obj->setActivationState(ISLAND_SLEEPING);
     }
     r.obj->setCollisionFlags(flags);
-    world_->addCollisionObject(r.obj.get());
+    int group = btBroadphaseProxy::StaticFilter | (!r.body && !r.trigger ? kPassiveGroup : 0);
+    world_->addCollisionObject(r.obj.get(), group, kStaticMask);
 }
 
 void PhysicsWorld::UnbuildCollider(ColRec& r) {
@@ -487,11 +495,11 @@ void PhysicsWorld::RebuildBodyShape(BodyRec& b) {
     b.compound = std::move(compound);
     if (b.kinematic) {
         // Only we move a kinematic body: it joins the collision world alone, with the filter
-        // groups Bullet gives kinematic bodies, so that Bullet's passes over its dynamic bodies
-        // (gravity, prediction, integration, forces, sleeping) never visit it. Crowds of walkers
-        // cost their collision detection and nothing else. removeRigidBody takes it out again.
-        world_->addCollisionObject(&body, btBroadphaseProxy::StaticFilter,
-                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        // groups Bullet gives kinematic bodies (and our passive bit), so that Bullet's passes
+        // over its dynamic bodies (gravity, prediction, integration, forces, sleeping) never
+        // visit it. Crowds of walkers cost their collision detection and nothing else.
+        // removeRigidBody takes it out again.
+        world_->addCollisionObject(&body, btBroadphaseProxy::StaticFilter | kPassiveGroup, kStaticMask);
     } else {
         world_->addRigidBody(&body);
     }
