@@ -199,6 +199,7 @@ int main(int argc, char** argv) {
             }
             if (engine.quitRequested) break;
         }
+        engine.ApplicationQuit();
         if (code == 0) {
             if (!until.empty() && !matched) {
                 std::cerr << "convoy-sim: --until never matched\n";

@@ -15,7 +15,9 @@ namespace {
 
 using testing::MenuWorld;
 
-ConsentScript& Consent(MenuWorld& w) { return *w.Obj("Consent")->GetComponent<ConsentScript>(); }
+ConsentScript& Consent(MenuWorld& w) {
+    return *w.Obj("Consent")->GetComponent<ConsentScript>();
+}
 
 TEST(ConsentScriptTest, FirstLaunchShowsTheDialogWithTheGameFrozen) {
     MenuWorld world;
@@ -48,8 +50,10 @@ TEST_P(ConsentAnswerTest, StoresTheAnswerAndDecidesTheNextLaunch) {
     world->Frame();
     c.answer(Consent(*world));
     EXPECT_EQ(world->Active("Consent/Dialog"), c.dialogAfter);
-    EXPECT_EQ(PlayerPrefs::HasKey("showConsent") ? PlayerPrefs::GetInt("showConsent") : -1, c.showConsent);
-    EXPECT_EQ(PlayerPrefs::HasKey("setConsent") ? PlayerPrefs::GetInt("setConsent") : -1, c.setConsent);
+    EXPECT_EQ(PlayerPrefs::HasKey("showConsent") ? PlayerPrefs::GetInt("showConsent") : -1,
+              c.showConsent);
+    EXPECT_EQ(PlayerPrefs::HasKey("setConsent") ? PlayerPrefs::GetInt("setConsent") : -1,
+              c.setConsent);
     if (!c.dialogAfter) {
         EXPECT_EQ(Time::timeScale(), 1.0f);
     }
@@ -66,8 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, ConsentAnswerTest,
     ::testing::Values(AnswerCase{"Yes", [](ConsentScript& s) { s.Yes(); }, 1, 1, false, false},
                       AnswerCase{"No", [](ConsentScript& s) { s.No(); }, 1, 0, false, false},
-                      AnswerCase{"Decline", [](ConsentScript& s) { s.Decline(); }, -1, 0, false, true},
-                      AnswerCase{"PrivacyPolicy", [](ConsentScript& s) { s.openPrivacyPolicy(); }, 1, -1, true, false}),
+                      AnswerCase{"Decline", [](ConsentScript& s) { s.Decline(); }, -1, 0, false,
+                                 true},
+                      AnswerCase{"PrivacyPolicy", [](ConsentScript& s) { s.openPrivacyPolicy(); },
+                                 1, -1, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConsentScriptTest, PrivacyPolicyOpensTheConfiguredPageAndKeepsTheGameFrozen) {
@@ -89,6 +95,21 @@ TEST(ConsentScriptTest, ComingFromAnotherSceneSkipsTheDialogOnceButStillFreezes)
     EXPECT_EQ(PlayerPrefs::GetInt("Coming_From_OtherScene"), 0);
     EXPECT_FALSE(world.Active("Consent/Dialog"));  // left as the scene has it
     EXPECT_EQ(Time::timeScale(), 0.0f);
+}
+
+// The run ending resets the "coming back from another scene" mark, so the next launch asks
+// its boot questions afresh; a disabled consent component is not asked.
+TEST(ConsentScriptTest, QuittingClearsTheReturnMark) {
+    for (bool enabled : {true, false}) {
+        MenuWorld world;
+        world.Load("boot.json");
+        world.Frame();
+        Consent(world).SetEnabled(enabled);
+        PlayerPrefs::SetInt("Coming_From_OtherScene", 1);
+        world.engine.ApplicationQuit();
+        EXPECT_EQ(PlayerPrefs::GetInt("Coming_From_OtherScene"), enabled ? 0 : 1)
+            << "enabled " << enabled;
+    }
 }
 
 }  // namespace

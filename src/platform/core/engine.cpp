@@ -52,7 +52,9 @@ Engine& Engine::Current() {
     if (!g_current) throw std::logic_error("no engine is running");
     return *g_current;
 }
-Engine* Engine::CurrentOrNull() { return g_current; }
+Engine* Engine::CurrentOrNull() {
+    return g_current;
+}
 
 void Engine::RegisterSystemFactory(std::function<std::unique_ptr<EngineSystem>()> factory) {
     Factories().push_back(std::move(factory));
@@ -79,21 +81,22 @@ void Engine::Guard(Component* c, const char* hook, const std::function<void()>& 
         Debug::LogError(std::string(hook) + " on " + c->gameObject().Path() + " (" + c->TypeName() +
                         ") failed: " + e.what());
     } catch (...) {
-        Debug::LogError(std::string(hook) + " on " + c->gameObject().Path() + " (" + c->TypeName() + ") failed");
+        Debug::LogError(std::string(hook) + " on " + c->gameObject().Path() + " (" + c->TypeName() +
+                        ") failed");
     }
 }
 
-#define CONVOY_GUARDED(b, hookName, call)                                                       \
-    do {                                                                                        \
-        try {                                                                                   \
-            call;                                                                               \
-        } catch (const std::exception& e) {                                                     \
-            Debug::LogError(std::string(hookName) + " on " + (b)->gameObject().Path() + " (" +  \
-                            (b)->TypeName() + ") failed: " + e.what());                          \
-        } catch (...) {                                                                         \
-            Debug::LogError(std::string(hookName) + " on " + (b)->gameObject().Path() + " (" +  \
-                            (b)->TypeName() + ") failed");                                       \
-        }                                                                                       \
+#define CONVOY_GUARDED(b, hookName, call)                                                      \
+    do {                                                                                       \
+        try {                                                                                  \
+            call;                                                                              \
+        } catch (const std::exception& e) {                                                    \
+            Debug::LogError(std::string(hookName) + " on " + (b)->gameObject().Path() + " (" + \
+                            (b)->TypeName() + ") failed: " + e.what());                        \
+        } catch (...) {                                                                        \
+            Debug::LogError(std::string(hookName) + " on " + (b)->gameObject().Path() + " (" + \
+                            (b)->TypeName() + ") failed");                                     \
+        }                                                                                      \
     } while (0)
 
 // ---- lifecycle -----------------------------------------------------------------------------
@@ -122,7 +125,9 @@ void Engine::OnComponentAdded(Component* c) {
     }
 }
 
-void Engine::Adopt(GameObject* root) { AdoptAll({root}); }
+void Engine::Adopt(GameObject* root) {
+    AdoptAll({root});
+}
 
 void Engine::AdoptAll(const std::vector<GameObject*>& roots) {
     // Register every tree first so that Awake sees every object of them.
@@ -210,7 +215,8 @@ void Engine::DisableRecursive(GameObject* go, bool destroying) {
 void Engine::QueueDestroy(GameObject* go) {
     if (!go || go->destroyPending_) return;
     if (go->isAsset_) {
-        Debug::LogError("Destroy: " + go->Path() + " is a prefab template, not a scene object; destroy its copies");
+        Debug::LogError("Destroy: " + go->Path() +
+                        " is a prefab template, not a scene object; destroy its copies");
         return;
     }
     if (!go->live_) {  // a detached object (never run): free it and its children now
@@ -235,7 +241,8 @@ void Engine::QueueDestroy(GameObject* go) {
 
 void Engine::QueueDestroy(Component* c) {
     if (!c || dynamic_cast<Transform*>(c)) return;
-    if (std::find(destroyComponentQueue_.begin(), destroyComponentQueue_.end(), c) == destroyComponentQueue_.end())
+    if (std::find(destroyComponentQueue_.begin(), destroyComponentQueue_.end(), c) ==
+        destroyComponentQueue_.end())
         destroyComponentQueue_.push_back(c);
 }
 
@@ -265,14 +272,16 @@ void Engine::FinalDestroy(GameObject* go) {
         for (size_t i = 0; i < g->components_.size(); ++i) {
             auto* b = dynamic_cast<Behaviour*>(g->components_[i].get());
             if (!b) continue;
-            if (b->awoken_ && (b->hooks_ & kHookOnDestroy)) CONVOY_GUARDED(b, "OnDestroy", b->OnDestroy());
+            if (b->awoken_ && (b->hooks_ & kHookOnDestroy))
+                CONVOY_GUARDED(b, "OnDestroy", b->OnDestroy());
             scheduler_.StopAllOf(b);
             b->removed_ = true;
         }
     }
     if (go->transform().parent()) {
         auto& siblings = go->transform().parent()->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &go->transform()), siblings.end());
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &go->transform()),
+                       siblings.end());
         go->transform_->parent_ = nullptr;
     }
     for (GameObject* g : all) {
@@ -289,7 +298,8 @@ void Engine::ProcessDestroys() {
         std::vector<Delayed> keep;
         for (auto& d : delayed_) {
             if (d.at <= now) {
-                if (auto* go = static_cast<GameObject*>(Object::Resolve(d.object))) QueueDestroy(go);
+                if (auto* go = static_cast<GameObject*>(Object::Resolve(d.object)))
+                    QueueDestroy(go);
             } else {
                 keep.push_back(d);
             }
@@ -308,7 +318,8 @@ void Engine::ProcessDestroys() {
             if (it == go.components_.end()) continue;
             if (auto* b = dynamic_cast<Behaviour*>(c)) {
                 if (b->running_) DisableBehaviour(b);
-                if (b->awoken_ && (b->hooks_ & kHookOnDestroy)) CONVOY_GUARDED(b, "OnDestroy", b->OnDestroy());
+                if (b->awoken_ && (b->hooks_ & kHookOnDestroy))
+                    CONVOY_GUARDED(b, "OnDestroy", b->OnDestroy());
                 scheduler_.StopAllOf(b);
                 b->removed_ = true;
             }
@@ -332,11 +343,14 @@ void Engine::Compact() {
     auto dead = [](Behaviour* b) { return b->removed_; };
     for (auto* list : {&fixedList_, &updateList_, &lateList_, &guiList_})
         list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
-    pendingBehaviours_.erase(std::remove_if(pendingBehaviours_.begin(), pendingBehaviours_.end(), dead),
-                             pendingBehaviours_.end());
-    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dead), startQueue_.end());
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](GameObject* g) { return !g->live_; }),
-                   objects_.end());
+    pendingBehaviours_.erase(
+        std::remove_if(pendingBehaviours_.begin(), pendingBehaviours_.end(), dead),
+        pendingBehaviours_.end());
+    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dead),
+                      startQueue_.end());
+    objects_.erase(
+        std::remove_if(objects_.begin(), objects_.end(), [](GameObject* g) { return !g->live_; }),
+        objects_.end());
     // Free: objects in reverse so that children go before parents.
     for (Component* c : graveComponents_) delete c;
     graveComponents_.clear();
@@ -367,7 +381,9 @@ void Engine::DestroyAll() {
     }
 }
 
-void Engine::FlushDestroys() { ProcessDestroys(); }
+void Engine::FlushDestroys() {
+    ProcessDestroys();
+}
 
 // ---- the frame -----------------------------------------------------------------------------
 
@@ -386,7 +402,8 @@ void Engine::MergePending() {
         for (Behaviour* b : add)
             if (b->hooks_ & hook) list.push_back(b);
         if (mid > 0 && mid < list.size() && byOrder(list[mid], list[mid - 1]))
-            std::inplace_merge(list.begin(), list.begin() + std::ptrdiff_t(mid), list.end(), byOrder);
+            std::inplace_merge(list.begin(), list.begin() + std::ptrdiff_t(mid), list.end(),
+                               byOrder);
     };
     merge(fixedList_, kHookFixedUpdate);
     merge(updateList_, kHookUpdate);
@@ -436,15 +453,38 @@ void Engine::DispatchList(std::vector<Behaviour*>& list) {
 
 void Engine::Dispatch(uint32_t hook) {
     switch (hook) {
-        case kHookFixedUpdate: DispatchList<kHookFixedUpdate>(fixedList_); break;
-        case kHookUpdate: DispatchList<kHookUpdate>(updateList_); break;
-        case kHookLateUpdate: DispatchList<kHookLateUpdate>(lateList_); break;
-        case kHookOnGUI: DispatchList<kHookOnGUI>(guiList_); break;
-        default: break;
+        case kHookFixedUpdate:
+            DispatchList<kHookFixedUpdate>(fixedList_);
+            break;
+        case kHookUpdate:
+            DispatchList<kHookUpdate>(updateList_);
+            break;
+        case kHookLateUpdate:
+            DispatchList<kHookLateUpdate>(lateList_);
+            break;
+        case kHookOnGUI:
+            DispatchList<kHookOnGUI>(guiList_);
+            break;
+        default:
+            break;
     }
 }
 
-void Engine::CallOnGUI() { Dispatch(kHookOnGUI); }
+void Engine::ApplicationQuit() {
+    std::vector<GameObject*> objects = objects_;  // a hook may create or destroy objects
+    for (GameObject* go : objects) {
+        if (!go->isLive() || !go->activeInHierarchy()) continue;
+        for (size_t i = 0; i < go->components().size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(go->components()[i].get());
+            if (b && b->enabled() && !b->removed_)
+                Guard(b, "OnApplicationQuit", [b] { b->OnApplicationQuit(); });
+        }
+    }
+}
+
+void Engine::CallOnGUI() {
+    Dispatch(kHookOnGUI);
+}
 
 void Engine::Frame(double realDelta) {
     Time::State& t = Time::state();

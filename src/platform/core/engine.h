@@ -120,6 +120,9 @@ public:
     // Set when the running scene could not be loaded; the runner stops with it.
     std::string fatalError;
     bool quitRequested = false;
+    // The application is ending: OnApplicationQuit on every enabled behaviour of an active object,
+    // in scene order. The runners call it once, as the run ends.
+    void ApplicationQuit();
 
 private:
     void RunStarts();

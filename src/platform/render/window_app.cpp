@@ -471,6 +471,7 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
                 Percentile(parts[0], 0.5), Percentile(parts[1], 0.5), Percentile(parts[2], 0.5),
                 Percentile(parts[3], 0.5), scene.stats().drawCalls, scene.stats().cameras);
         }
+        engine.ApplicationQuit();
         engine.drawHook = nullptr;
         if (pad) SDL_GameControllerClose(pad);
         SetAudioMixer(nullptr);
