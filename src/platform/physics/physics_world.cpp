@@ -74,7 +74,8 @@ struct Filter : btOverlapFilterCallback {
     }
 };
 
-// Unity-style drag (1/s) as Bullet's damping fraction per second at the fixed step.
+// Linear drag (1/s), as component engines define it, turned into Bullet's damping fraction per
+// second at the fixed step.
 float DampingFor(float drag, float dt) {
     if (drag <= 0) return 0;
     float keep = std::pow(1.0f + drag * dt, -1.0f / dt);
