@@ -1,6 +1,7 @@
 #pragma once
 // Components and behaviours. A Behaviour receives the engine's hooks; all are optional. The
 // engine learns at registration which hooks a type overrides and calls only those.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,12 @@ enum HookBits : uint32_t {
 };
 
 class Component : public Object {
-public:
+  public:
     ~Component() override;
+    // Components come from pools of same-sized blocks, so that the many components of one type
+    // lie side by side and the frame's passes over them read memory in order.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;
     const TypeInfo* typeInfo() const { return type_; }
@@ -49,19 +54,19 @@ public:
     // Components that can be switched on and off (behaviours, colliders) say so.
     virtual bool HasEnabled() const { return false; }
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     friend struct Registry;
     GameObject* gameObject_ = nullptr;
     const TypeInfo* type_ = nullptr;
 
-protected:
+  protected:
     uint64_t order_ = 0;  // creation order, for scene-order dispatch
 };
 
 class Behaviour : public Component {
-public:
+  public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
     void SetEnabledDetached(bool on) { enabled_ = on; }
@@ -98,16 +103,16 @@ public:
 
     uint32_t hooks() const { return hooks_; }
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     friend struct Registry;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool running_ = false;      // OnEnable has run and OnDisable not since
-    bool ticking_ = false;      // running and started: receives the per-frame hooks
-    bool removed_ = false;      // destroyed: skipped by dispatch until the lists are compacted
+    bool running_ = false;  // OnEnable has run and OnDisable not since
+    bool ticking_ = false;  // running and started: receives the per-frame hooks
+    bool removed_ = false;  // destroyed: skipped by dispatch until the lists are compacted
     bool startQueued_ = false;
     uint32_t hooks_ = kHookAll;
     friend class Scheduler;
