@@ -83,19 +83,17 @@ void AudioSource::Play() {
     }
     auto c = clipData();
     if (!c) return;  // logged by the loader
-    AudioVoice v{c,
-                 mute ? 0.0f : volume,
-                 pitch,
-                 spatialBlend,
-                 loop,
-                 false,
-                 transform().position(),
-                 gameObject().id()};
-    voice_ = CurrentAudioMixer().Start(v);
+    voice_ = CurrentAudioMixer().Start(Voice(c, mute ? 0.0f : volume, loop, false));
     playing_ = true;
     startedAt_ = RealNow();
     sent_ = Now();
     sentPosition_ = transform().position();
+}
+
+AudioVoice AudioSource::Voice(std::shared_ptr<const AudioClip> c, float vol, bool looping,
+                              bool oneShot) const {
+    return {std::move(c),     vol, pitch, spatialBlend, looping, oneShot, transform().position(),
+            gameObject().id()};
 }
 
 void AudioSource::Stop() {
@@ -115,30 +113,13 @@ void AudioSource::UnPause() {
     if (!paused_) return;
     paused_ = false;
     startedAt_ += RealNow() - pausedAt_;
-    if (auto c = clipData()) {
-        AudioVoice v{c,
-                     mute ? 0.0f : volume,
-                     pitch,
-                     spatialBlend,
-                     loop,
-                     false,
-                     transform().position(),
-                     gameObject().id()};
-        voice_ = CurrentAudioMixer().Start(v);
-    }
+    if (auto c = clipData())
+        voice_ = CurrentAudioMixer().Start(Voice(c, mute ? 0.0f : volume, loop, false));
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> c, float volumeScale) {
     if (!c) return;
-    AudioVoice v{c,
-                 mute ? 0.0f : volume * volumeScale,
-                 pitch,
-                 spatialBlend,
-                 false,
-                 true,
-                 transform().position(),
-                 gameObject().id()};
-    int id = CurrentAudioMixer().Start(v);
+    int id = CurrentAudioMixer().Start(Voice(c, mute ? 0.0f : volume * volumeScale, false, true));
     double len = pitch == 0.0f ? INFINITY : double(c->length()) / std::fabs(double(pitch));
     oneShots_.push_back({id, RealNow() + len});
 }
@@ -177,15 +158,7 @@ void AudioSource::Update() {
     if (voice_ && (!(Now() == sent_) || moved)) {
         sent_ = Now();
         sentPosition_ = transform().position();
-        AudioVoice v{data_,
-                     sent_.volume,
-                     pitch,
-                     spatialBlend,
-                     loop,
-                     false,
-                     transform().position(),
-                     gameObject().id()};
-        CurrentAudioMixer().Update(voice_, v);
+        CurrentAudioMixer().Update(voice_, Voice(data_, sent_.volume, loop, false));
     }
 }
 

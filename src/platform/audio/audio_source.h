@@ -12,6 +12,8 @@
 
 namespace convoy {
 
+struct AudioVoice;
+
 class AudioClip;
 
 class AudioSource : public Behaviour {
@@ -49,6 +51,9 @@ class AudioSource : public Behaviour {
     void OnDestroy() override;
 
   private:
+    // What the mixer is given for a clip of this source, as the source now stands.
+    AudioVoice Voice(std::shared_ptr<const AudioClip> c, float vol, bool looping,
+                     bool oneShot) const;
     struct Sent {
         float volume, pitch, spatialBlend;
         bool operator==(const Sent&) const = default;
