@@ -2,6 +2,7 @@
 // Components and behaviours. A Behaviour receives the engine's hooks; all are optional. The
 // engine learns at registration which hooks a type overrides and calls only those.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,7 +63,9 @@ class Component : public Object {
     const TypeInfo* type_ = nullptr;
 
   protected:
-    uint64_t order_ = 0;  // creation order, for scene-order dispatch
+    // Creation order, for scene-order dispatch; 32 bits keep the base small (see Behaviour), and
+    // only components of one object are compared by it.
+    uint32_t order_ = 0;
 };
 
 class Behaviour : public Component {
@@ -116,7 +119,9 @@ class Behaviour : public Component {
     bool startQueued_ = false;
     uint32_t hooks_ = kHookAll;
     friend class Scheduler;
-    std::vector<RoutineHandle> routines_;
+    // The routines this behaviour started, held out of line: the per-frame passes read the start
+    // of each behaviour, and a small base leaves a derived type's first fields on that cache line.
+    std::unique_ptr<std::vector<RoutineHandle>> routines_;
 };
 
 }  // namespace convoy

@@ -57,7 +57,8 @@ struct Scheduler::Impl {
     void LogFailure(const Rec& r, const std::string& what) {
         std::string who = r.ownerPtr && Object::Resolve(r.owner) ? r.ownerPtr->gameObject().Path()
                                                                  : std::string("(no owner)");
-        std::string name = r.name.empty() || r.name[0] == '\x01' ? std::string("(unnamed)") : r.name;
+        std::string name =
+            r.name.empty() || r.name[0] == '\x01' ? std::string("(unnamed)") : r.name;
         Debug::LogError("Routine " + name + " on " + who + " " + what);
     }
 
@@ -154,7 +155,8 @@ struct Scheduler::Impl {
     void File(RoutineHandle handle, Rec& r) {
         const Time::State& t = Time::state();
         // A wait of no time at all is a wait for the next frame.
-        if ((r.wait.kind == WaitKind::Seconds || r.wait.kind == WaitKind::Realtime) && !(r.wait.seconds > 0))
+        if ((r.wait.kind == WaitKind::Seconds || r.wait.kind == WaitKind::Realtime) &&
+            !(r.wait.seconds > 0))
             r.wait.kind = WaitKind::NextFrame;
         switch (r.wait.kind) {
             case WaitKind::Seconds:
@@ -163,15 +165,23 @@ struct Scheduler::Impl {
             case WaitKind::Realtime:
                 realTimed.push({t.realtime + r.wait.seconds, seq++, handle});
                 break;
-            case WaitKind::FixedStep: fixed.push_back(handle); break;
-            case WaitKind::EndOfFrame: endOfFrame.push_back(handle); break;
+            case WaitKind::FixedStep:
+                fixed.push_back(handle);
+                break;
+            case WaitKind::EndOfFrame:
+                endOfFrame.push_back(handle);
+                break;
             case WaitKind::Until:
-            case WaitKind::Async: polled.push_back(handle); break;
+            case WaitKind::Async:
+                polled.push_back(handle);
+                break;
             case WaitKind::Routine:
                 if (Rec* target = Get(r.wait.routine)) target->waiter = handle;
                 break;
             case WaitKind::None:
-            case WaitKind::NextFrame: nextFrame.push_back({handle, t.frameCount}); break;
+            case WaitKind::NextFrame:
+                nextFrame.push_back({handle, t.frameCount});
+                break;
         }
     }
 
@@ -192,7 +202,8 @@ struct Scheduler::Impl {
         std::vector<Stamped> keep;
         for (const Stamped& s : now) {
             Rec* r = Get(s.h);
-            if (!r || (r->wait.kind != WaitKind::NextFrame && r->wait.kind != WaitKind::None)) continue;
+            if (!r || (r->wait.kind != WaitKind::NextFrame && r->wait.kind != WaitKind::None))
+                continue;
             if (s.frame < frame)
                 Resume(s.h);
             else
@@ -248,7 +259,9 @@ struct Scheduler::Impl {
 };
 
 Scheduler::Scheduler() : impl_(std::make_unique<Impl>()) {}
-Scheduler::~Scheduler() { Clear(); }
+Scheduler::~Scheduler() {
+    Clear();
+}
 
 RoutineHandle Scheduler::Start(Routine routine, Behaviour* owner, std::string name) {
     return StartHandle(routine.Release(), owner, std::move(name));
@@ -259,8 +272,10 @@ RoutineHandle Scheduler::StartHandle(Routine::Handle h, Behaviour* owner, std::s
     RoutineHandle handle = impl_->Alloc(h, owner, std::move(name));
     if (owner) {
         // Forget handles of routines that have ended, so the list stays short.
-        auto& list = owner->routines_;
-        list.erase(std::remove_if(list.begin(), list.end(), [&](RoutineHandle x) { return !impl_->Get(x); }),
+        if (!owner->routines_) owner->routines_ = std::make_unique<std::vector<RoutineHandle>>();
+        auto& list = *owner->routines_;
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](RoutineHandle x) { return !impl_->Get(x); }),
                    list.end());
         list.push_back(handle);
     }
@@ -278,7 +293,9 @@ void Scheduler::Stop(RoutineHandle h) {
 }
 
 void Scheduler::StopNamed(Behaviour* owner, std::string_view name) {
-    for (RoutineHandle h : owner->routines_) {
+    if (!owner->routines_) return;
+    std::vector<RoutineHandle> hs = *owner->routines_;  // stopping may start others
+    for (RoutineHandle h : hs) {
         Impl::Rec* r = impl_->Get(h);
         if (r && r->ownerPtr == owner && r->name == name) Stop(h);
     }
@@ -286,14 +303,16 @@ void Scheduler::StopNamed(Behaviour* owner, std::string_view name) {
 
 void Scheduler::StopAllOf(Behaviour* owner) {
     std::vector<RoutineHandle> hs;
-    hs.swap(owner->routines_);
+    if (owner->routines_) hs.swap(*owner->routines_);
     for (RoutineHandle h : hs) {
         Impl::Rec* r = impl_->Get(h);
         if (r && r->ownerPtr == owner) Stop(h);
     }
 }
 
-bool Scheduler::Running(RoutineHandle h) const { return impl_->Get(h) != nullptr; }
+bool Scheduler::Running(RoutineHandle h) const {
+    return impl_->Get(h) != nullptr;
+}
 bool Scheduler::Stopping(RoutineHandle h) const {
     Impl::Rec* r = impl_->Get(h);
     return r && r->stopRequested;
@@ -302,9 +321,13 @@ Behaviour* Scheduler::OwnerOf(RoutineHandle h) const {
     Impl::Rec* r = impl_->Get(h);
     return r && Object::Resolve(r->owner) ? r->ownerPtr : nullptr;
 }
-size_t Scheduler::Count() const { return impl_->liveCount; }
+size_t Scheduler::Count() const {
+    return impl_->liveCount;
+}
 
-void Scheduler::ResumeFixed() { impl_->RunList(impl_->fixed, WaitKind::FixedStep); }
+void Scheduler::ResumeFixed() {
+    impl_->RunList(impl_->fixed, WaitKind::FixedStep);
+}
 
 void Scheduler::ResumeFrame() {
     const Time::State& t = Time::state();
@@ -314,7 +337,9 @@ void Scheduler::ResumeFrame() {
     impl_->RunPolled();
 }
 
-void Scheduler::ResumeEndOfFrame() { impl_->RunList(impl_->endOfFrame, WaitKind::EndOfFrame); }
+void Scheduler::ResumeEndOfFrame() {
+    impl_->RunList(impl_->endOfFrame, WaitKind::EndOfFrame);
+}
 
 void Scheduler::Clear() {
     for (uint32_t i = 1; i < impl_->recs.size(); ++i) {
