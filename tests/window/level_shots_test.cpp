@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
-#include <stb_image.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "navigation/player_stats.h"
+#include "picture.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
@@ -63,28 +63,7 @@ std::string Slurp(const std::string& path) {
     return ss.str();
 }
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> px;
-    bool Load(const std::string& path) {
-        int n = 0;
-        unsigned char* d = stbi_load(path.c_str(), &w, &h, &n, 3);
-        if (!d) return false;
-        px.assign(d, d + size_t(w) * h * 3);
-        stbi_image_free(d);
-        return true;
-    }
-    template <class F>
-    int Count(int x0, int y0, int x1, int y1, F pass) const {
-        int hit = 0;
-        for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(w, x1); ++x) {
-                const unsigned char* p = &px[(size_t(y) * w + x) * 3];
-                if (pass(p[0], p[1], p[2])) ++hit;
-            }
-        return hit;
-    }
-};
+using convoy::testing::Picture;
 
 bool Bright(int r, int g, int b) {
     return r > 200 && g > 200 && b > 200;
@@ -139,7 +118,9 @@ struct Level {
     int index;
 };
 
-void PrintTo(const Level& l, std::ostream* os) { *os << l.name; }
+void PrintTo(const Level& l, std::ostream* os) {
+    *os << l.name;
+}
 
 class LevelShots : public ::testing::TestWithParam<Level> {};
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
-#include <stb_image.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +19,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "picture.h"
 
 extern char** environ;
 
@@ -108,37 +109,7 @@ std::string DataDir(const std::string& name) {
     return p.string();
 }
 
-struct Image {
-    int w = 0, h = 0;
-    std::vector<unsigned char> px;
-    bool Load(const std::string& path) {
-        int n = 0;
-        unsigned char* d = stbi_load(path.c_str(), &w, &h, &n, 3);
-        if (!d) return false;
-        px.assign(d, d + size_t(w) * h * 3);
-        stbi_image_free(d);
-        return true;
-    }
-    const unsigned char* at(int x, int y) const { return &px[(size_t(y) * w + x) * 3]; }
-    // Share of pixels in a rectangle (reference-screen units, the shot is 1024 x 576) that pass.
-    template <class F>
-    double Share(int x0, int y0, int x1, int y1, F pass) const {
-        int n = 0, hit = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const unsigned char* p = at(x, y);
-                ++n;
-                if (pass(p[0], p[1], p[2])) ++hit;
-            }
-        return n ? double(hit) / n : 0;
-    }
-    int DistinctColours() const {
-        std::set<int> c;
-        for (size_t i = 0; i < px.size(); i += 3)
-            c.insert((px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | (px[i + 2] >> 3));
-        return int(c.size());
-    }
-};
+using Image = convoy::testing::Picture;
 
 bool White(int r, int g, int b) {
     return r > 200 && g > 200 && b > 200;
