@@ -102,9 +102,9 @@ public:
     void RemoveCollider(Collider* c);
     void AddBody(Rigidbody* rb);
     void RemoveBody(Rigidbody* rb);
-    // Brings Bullet up to date with the scene. Before a step the broadphase boxes of moved
-    // objects are left to the step (it refreshes every awake object's box anyway).
-    void SyncIn(bool beforeStep = false);
+    // Brings Bullet up to date with the scene; what it moves gets its broadphase box at once
+    // (Bullet's step refreshes the boxes of dynamic bodies alone).
+    void SyncIn();
     // For queries: a full sync at most once per fixed step and frame, and whenever colliders
     // joined since.
     void SyncForQuery();

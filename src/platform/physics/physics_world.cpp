@@ -14,6 +14,7 @@
 
 #include "platform/core/debug.h"
 #include "platform/core/game_object.h"
+#include "platform/physics/broadphase.h"
 #include "platform/physics/physics_internal.h"
 
 namespace convoy {
@@ -117,10 +118,41 @@ public:
                    btCollisionConfiguration* c)
         : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {}
 
+    // Objects only the physics world moves (static colliders, triggers, kinematic bodies) are
+    // filed in the broadphase but kept off Bullet's list of objects: its per-object passes
+    // (bounding boxes, islands, activation) then visit the dynamic bodies alone, and the physics
+    // world refreshes the boxes of what it moves as it moves them.
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+        if (!o->isStaticOrKinematicObject()) {
+            btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+            return;
+        }
+        btVector3 lo, hi;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+        o->setBroadphaseHandle(getBroadphase()->createProxy(lo, hi, o->getCollisionShape()->getShapeType(), o, group,
+                                                            mask, m_dispatcher1));
+    }
+    void removeCollisionObject(btCollisionObject* o) override {
+        if (o->getWorldArrayIndex() >= 0) btDiscreteDynamicsWorld::removeCollisionObject(o);
+        else Unfile(o);
+    }
+    void removeRigidBody(btRigidBody* b) override {
+        if (b->getWorldArrayIndex() >= 0) btDiscreteDynamicsWorld::removeRigidBody(b);
+        else Unfile(b);
+    }
+
 protected:
     void saveKinematicState(btScalar timeStep) override { owner_->SaveKinematic(float(timeStep)); }
 
 private:
+    void Unfile(btCollisionObject* o) {
+        btBroadphaseProxy* bp = o->getBroadphaseHandle();
+        if (!bp) return;
+        getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(bp, m_dispatcher1);
+        getBroadphase()->destroyProxy(bp, m_dispatcher1);
+        o->setBroadphaseHandle(nullptr);
+    }
+
     PhysicsWorld* owner_;
 };
 
@@ -130,12 +162,9 @@ PhysicsWorld::PhysicsWorld() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     config_->setPlaneConvexMultipointIterations(3, 3);  // a box resting on the ground plane gets all its corners
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    auto dbvt = std::make_unique<btDbvtBroadphase>();
-    // Boxes of moving objects are stretched ahead of them (three half sizes), so that a walker
-    // is re-filed in the tree every few steps rather than every step; a re-filed box is paired
-    // at once against both trees.
-    dbvt->m_prediction = 3.0f;
-    broadphase_ = std::move(dbvt);
+    // Passive solids (static colliders, kinematic bodies) are kept apart from the rest: a crowd
+    // of walkers never searches itself.
+    broadphase_ = std::make_unique<SplitBroadphase>(kPassiveGroup);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<KinematicWorld>(this, dispatcher_.get(), broadphase_.get(), solver_.get(),
                                               config_.get());
@@ -512,7 +541,7 @@ void PhysicsWorld::RebuildBodyShape(BodyRec& b) {
     b.version = b.rb->transform().version();
 }
 
-void PhysicsWorld::SyncIn(bool beforeStep) {
+void PhysicsWorld::SyncIn() {
     // Statics woken last step (moved by hand) go back to sleep.
     for (btCollisionObject* o : wokenStatics_) o->setActivationState(ISLAND_SLEEPING);
     wokenStatics_.clear();
@@ -558,7 +587,7 @@ void PhysicsWorld::SyncIn(bool beforeStep) {
         }
         if (r.obj) {
             r.obj->setWorldTransform(ColliderPose(r));
-            if (!beforeStep) world_->updateSingleAabb(r.obj.get());
+            world_->updateSingleAabb(r.obj.get());
             if (!r.body) {
                 r.obj->setActivationState(ACTIVE_TAG);
                 wokenStatics_.push_back(r.obj.get());
@@ -610,7 +639,7 @@ void PhysicsWorld::SyncIn(bool beforeStep) {
             frame.setOrigin(ToBt(rb.centerOfMass == Vector3::zero() ? p : p + q * rb.centerOfMass));
             body.setWorldTransform(frame);
             if (!b.kinematic) body.setInterpolationWorldTransform(frame);
-            if (!beforeStep) world_->updateSingleAabb(&body);
+            world_->updateSingleAabb(&body);
             if (b.kinematic) NoteKinematicMove(b);
             else body.activate(true);
         }
@@ -622,7 +651,7 @@ void PhysicsWorld::SyncIn(bool beforeStep) {
             b.basisKnown = false;
             body.setWorldTransform(target);
             if (!b.kinematic) body.setInterpolationWorldTransform(target);
-            if (!beforeStep) world_->updateSingleAabb(&body);
+            world_->updateSingleAabb(&body);
             body.activate(true);
             if (b.kinematic) NoteKinematicMove(b);
         }
@@ -652,7 +681,7 @@ void PhysicsWorld::SyncForQuery() {
     uint64_t key = (uint64_t(Time::frameCount()) << 32) ^ stepStamp_;
     if (key == querySyncKey_ && unbuilt_.empty() && !attachDirty_) return;
     querySyncKey_ = key;
-    SyncIn(false);
+    SyncIn();
 }
 
 void PhysicsWorld::NoteKinematicMove(BodyRec& b) {
@@ -770,7 +799,7 @@ bool PhysicsWorld::PairIgnored(const btCollisionObject* a, const btCollisionObje
 // ---- the step -------------------------------------------------------------------------------
 
 void PhysicsWorld::FixedStep(double dt) {
-    SyncIn(true);
+    SyncIn();
     world_->stepSimulation(btScalar(dt), 0, btScalar(dt));
     SyncOut();
     for (auto& f : afterStep) f();

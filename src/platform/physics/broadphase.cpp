@@ -1,0 +1,313 @@
+// The physics world's broadphase: active and passive objects kept apart (see broadphase.h).
+#include "platform/physics/broadphase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace convoy::phys {
+
+namespace {
+constexpr float kMargin = 0.05f;      // every fat box is this much larger than the object's own
+constexpr float kGridLimit = 1.0e8f;  // boxes further out than this stay out of the grid
+
+int32_t CellCoord(float v) {
+    return int32_t(std::floor(std::clamp(v, -kGridLimit, kGridLimit) / SplitBroadphase::kCell));
+}
+
+uint64_t CellKey(int32_t x, int32_t z) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(z); }
+}  // namespace
+
+struct SplitBroadphase::Proxy : btBroadphaseProxy {
+    Proxy(const btVector3& mn, const btVector3& mx, void* user, int group, int mask)
+        : btBroadphaseProxy(mn, mx, user, group, mask) {}
+    btDbvtVolume fat;               // pairs are found and kept on this box
+    btDbvtNode* leaf = nullptr;     // in a tree
+    Home home = Home::ActiveTree;
+    bool passive = false;
+    bool kinematic = false;
+    int32_t cx = 0, cz = 0;         // in the grid: its cell
+    uint32_t cell = 0, slot = 0;
+};
+
+SplitBroadphase::SplitBroadphase(int passiveGroup)
+    : passiveGroup_(passiveGroup), pairs_(std::make_unique<btHashedOverlappingPairCache>()) {}
+
+SplitBroadphase::~SplitBroadphase() {
+    // The collision world removes its objects (and so their proxies) before it goes; anything
+    // left is freed with the trees.
+    std::vector<Proxy*> left;
+    for (Cell& c : cells_) left.insert(left.end(), c.items.begin(), c.items.end());
+    struct Gather : btDbvt::ICollide {
+        std::vector<Proxy*>* out;
+        void Process(const btDbvtNode* n) override { out->push_back(static_cast<Proxy*>(n->data)); }
+    } g;
+    g.out = &left;
+    if (active_.m_root) btDbvt::enumLeaves(active_.m_root, g);
+    if (passive_.m_root) btDbvt::enumLeaves(passive_.m_root, g);
+    for (Proxy* p : left) delete p;
+}
+
+// ---- where an object lives ------------------------------------------------------------------
+
+SplitBroadphase::Cell& SplitBroadphase::CellAt(int32_t x, int32_t z) {
+    auto [it, fresh] = cellIndex_.try_emplace(CellKey(x, z), uint32_t(cells_.size()));
+    if (fresh) cells_.emplace_back();
+    return cells_[it->second];
+}
+
+const SplitBroadphase::Cell* SplitBroadphase::FindCell(int32_t x, int32_t z) const {
+    auto it = cellIndex_.find(CellKey(x, z));
+    return it == cellIndex_.end() ? nullptr : &cells_[it->second];
+}
+
+void SplitBroadphase::Place(Proxy& p) {
+    const btVector3 lo = p.fat.Mins(), hi = p.fat.Maxs();
+    bool fits = hi.x() - lo.x() <= kCell && hi.z() - lo.z() <= kCell && std::fabs(lo.x()) < kGridLimit &&
+                std::fabs(lo.z()) < kGridLimit;
+    if (!p.passive) {
+        p.home = Home::ActiveTree;
+        p.leaf = active_.insert(p.fat, &p);
+    } else if (p.kinematic && fits) {
+        p.home = Home::Grid;
+        btVector3 c = p.fat.Center();
+        p.cx = CellCoord(c.x());
+        p.cz = CellCoord(c.z());
+        Cell& cell = CellAt(p.cx, p.cz);
+        p.cell = uint32_t(&cell - cells_.data());
+        p.slot = uint32_t(cell.items.size());
+        cell.items.push_back(&p);
+        ++gridCount_;
+    } else {
+        p.home = Home::PassiveTree;
+        p.leaf = passive_.insert(p.fat, &p);
+    }
+}
+
+void SplitBroadphase::Unplace(Proxy& p) {
+    if (p.home == Home::Grid) {
+        auto& items = cells_[p.cell].items;
+        Proxy* last = items.back();
+        items[p.slot] = last;
+        last->slot = p.slot;
+        items.pop_back();
+        --gridCount_;
+    } else if (p.leaf) {
+        (p.home == Home::ActiveTree ? active_ : passive_).remove(p.leaf);
+        p.leaf = nullptr;
+    }
+}
+
+// ---- finding pairs --------------------------------------------------------------------------
+
+void SplitBroadphase::AddPair(Proxy& a, btBroadphaseProxy* b) {
+    if (&a != b) pairs_->addOverlappingPair(&a, b);
+}
+
+template <class F>
+void SplitBroadphase::VisitGrid(const btDbvtVolume& box, const F& visit) const {
+    if (gridCount_ == 0) return;
+    // An object's box reaches at most half a cell beyond the cell that holds its centre.
+    const float h = kCell * 0.5f;
+    int64_t x0 = CellCoord(box.Mins().x() - h), x1 = CellCoord(box.Maxs().x() + h);
+    int64_t z0 = CellCoord(box.Mins().z() - h), z1 = CellCoord(box.Maxs().z() + h);
+    if ((x1 - x0 + 1) * (z1 - z0 + 1) > int64_t(cells_.size())) {
+        for (const Cell& c : cells_)
+            for (Proxy* q : c.items) visit(*q);
+        return;
+    }
+    for (int64_t x = x0; x <= x1; ++x)
+        for (int64_t z = z0; z <= z1; ++z)
+            if (const Cell* c = FindCell(int32_t(x), int32_t(z)))
+                for (Proxy* q : c->items) visit(*q);
+}
+
+void SplitBroadphase::FindPairs(Proxy& p) {
+    struct Collect : btDbvt::ICollide {
+        SplitBroadphase* bp;
+        Proxy* p;
+        void Process(const btDbvtNode* n) override { bp->AddPair(*p, static_cast<Proxy*>(n->data)); }
+    } collect;
+    collect.bp = this;
+    collect.p = &p;
+    active_.collideTV(active_.m_root, p.fat, collect);
+    if (p.passive) return;  // passive solids never pair with each other
+    passive_.collideTV(passive_.m_root, p.fat, collect);
+    VisitGrid(p.fat, [&](Proxy& q) {
+        if (Intersect(q.fat, p.fat)) AddPair(p, &q);
+    });
+}
+
+// ---- the interface --------------------------------------------------------------------------
+
+btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int /*shapeType*/,
+                                                void* userPtr, int group, int mask, btDispatcher* /*dispatcher*/) {
+    auto* p = new Proxy(aabbMin, aabbMax, userPtr, group, mask);
+    p->m_uniqueId = nextId_++;
+    p->passive = (group & passiveGroup_) != 0;
+    auto* obj = static_cast<const btCollisionObject*>(userPtr);
+    p->kinematic = obj && obj->isKinematicObject();
+    p->fat = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    Place(*p);
+    FindPairs(*p);
+    return p;
+}
+
+void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    auto* p = static_cast<Proxy*>(proxy);
+    Unplace(*p);
+    pairs_->removeOverlappingPairsContainingProxy(p, dispatcher);
+    delete p;
+}
+
+void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                              btDispatcher* /*dispatcher*/) {
+    auto& p = *static_cast<Proxy*>(proxy);
+    const btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    const btVector3 delta = aabbMin - p.m_aabbMin;
+    p.m_aabbMin = aabbMin;
+    p.m_aabbMax = aabbMax;
+    if (p.fat.Contain(box)) return;  // the usual case: still inside its fat box
+
+    btDbvtVolume fat = box;
+    fat.Expand(btVector3(kMargin, kMargin, kMargin));
+    if (Intersect(p.fat, box)) {
+        // Moving on: stretch the box ahead, along the axes it moves on. (One that jumped far
+        // away gets no stretch: it may not move on in that direction.)
+        btVector3 ahead = (aabbMax - aabbMin) * (0.5f * prediction);
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(delta[i]) < 1e-6f) ahead[i] = 0;
+            else if (delta[i] < 0) ahead[i] = -ahead[i];
+        }
+        fat.SignedExpand(ahead);
+    }
+    if (p.home == Home::Grid) {
+        btVector3 c = fat.Center();
+        const btVector3 lo = fat.Mins(), hi = fat.Maxs();
+        if (hi.x() - lo.x() <= kCell && hi.z() - lo.z() <= kCell && CellCoord(c.x()) == p.cx && CellCoord(c.z()) == p.cz) {
+            p.fat = fat;  // same cell: nothing to move
+        } else {
+            Unplace(p);
+            p.fat = fat;
+            Place(p);
+        }
+    } else if (p.home == Home::PassiveTree && p.kinematic) {
+        Unplace(p);  // may fit in the grid now
+        p.fat = fat;
+        Place(p);
+    } else {
+        p.fat = fat;
+        (p.home == Home::ActiveTree ? active_ : passive_).update(p.leaf, fat);
+    }
+    FindPairs(p);
+}
+
+void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
+    aabbMin = proxy->m_aabbMin;
+    aabbMax = proxy->m_aabbMax;
+}
+
+void SplitBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    // Trees built by insertion get better a little every step.
+    active_.optimizeIncremental(1 + active_.m_leaves / 100);
+    passive_.optimizeIncremental(1 + passive_.m_leaves / 100);
+
+    // Drop pairs whose fat boxes came apart, a quarter of the list a step.
+    btBroadphasePairArray& list = pairs_->getOverlappingPairArray();
+    int n = list.size();
+    if (n == 0) return;
+    int budget = std::min(n, std::max(64, n / 4));
+    int i = sweepAt_ < n ? sweepAt_ : 0;
+    for (int k = 0; k < budget && list.size() > 0; ++k) {
+        if (i >= list.size()) i = 0;
+        btBroadphasePair& pair = list[i];
+        auto* a = static_cast<Proxy*>(pair.m_pProxy0);
+        auto* b = static_cast<Proxy*>(pair.m_pProxy1);
+        if (Intersect(a->fat, b->fat)) ++i;
+        else pairs_->removeOverlappingPair(a, b, dispatcher);  // the last pair takes its place
+    }
+    sweepAt_ = i;
+}
+
+void SplitBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
+    bool any = false;
+    btDbvtVolume all;
+    auto add = [&](const btDbvtVolume& v) {
+        if (!any) all = v;
+        else Merge(all, v, all);
+        any = true;
+    };
+    if (active_.m_root) add(active_.m_root->volume);
+    if (passive_.m_root) add(passive_.m_root->volume);
+    for (const Cell& c : cells_)
+        for (const Proxy* p : c.items) add(p->fat);
+    aabbMin = any ? all.Mins() : btVector3(0, 0, 0);
+    aabbMax = any ? all.Maxs() : btVector3(0, 0, 0);
+}
+
+// ---- queries --------------------------------------------------------------------------------
+
+void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+    struct Tester : btDbvt::ICollide {
+        btBroadphaseAabbCallback* cb;
+        void Process(const btDbvtNode* n) override { cb->process(static_cast<Proxy*>(n->data)); }
+    } tester;
+    tester.cb = &callback;
+    const btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    active_.collideTV(active_.m_root, box, tester);
+    passive_.collideTV(passive_.m_root, box, tester);
+    VisitGrid(box, [&](Proxy& q) {
+        if (Intersect(q.fat, box)) callback.process(&q);
+    });
+}
+
+void SplitBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& cb,
+                              const btVector3& aabbMin, const btVector3& aabbMax) {
+    struct Tester : btDbvt::ICollide {
+        btBroadphaseRayCallback* cb;
+        void Process(const btDbvtNode* n) override { cb->process(static_cast<Proxy*>(n->data)); }
+    } tester;
+    tester.cb = &cb;
+    active_.rayTestInternal(active_.m_root, rayFrom, rayTo, cb.m_rayDirectionInverse, cb.m_signs, cb.m_lambda_max,
+                            aabbMin, aabbMax, rayStack_, tester);
+    passive_.rayTestInternal(passive_.m_root, rayFrom, rayTo, cb.m_rayDirectionInverse, cb.m_signs, cb.m_lambda_max,
+                             aabbMin, aabbMax, rayStack_, tester);
+    if (gridCount_ == 0) return;
+
+    auto hit = [&](Proxy& q) {
+        btVector3 bounds[2] = {q.fat.Mins() - aabbMax, q.fat.Maxs() - aabbMin};
+        btScalar tmin = 1;
+        if (btRayAabb2(rayFrom, cb.m_rayDirectionInverse, cb.m_signs, bounds, tmin, 0, cb.m_lambda_max)) cb.process(&q);
+    };
+    // The cells whose objects the (widened) ray can reach, a slab of cells along its main axis
+    // at a time; when the grid holds fewer cells than that, all of them.
+    const float pad = kCell * 0.5f + std::max({std::fabs(aabbMin.x()), std::fabs(aabbMax.x()), std::fabs(aabbMin.z()),
+                                               std::fabs(aabbMax.z())});
+    const btVector3 d = rayTo - rayFrom;
+    const int major = std::fabs(d.x()) >= std::fabs(d.z()) ? 0 : 2, minor = 2 - major;
+    const float m0 = std::min(rayFrom[major], rayTo[major]), m1 = std::max(rayFrom[major], rayTo[major]);
+    const int64_t s0 = CellCoord(m0 - pad), s1 = CellCoord(m1 + pad);
+    const float lenMinor = std::fabs(d[minor]) + 2 * pad;
+    const int64_t estimate = (s1 - s0 + 1) * (int64_t(lenMinor / kCell) / std::max<int64_t>(1, s1 - s0 + 1) + 3);
+    if (estimate > int64_t(cells_.size())) {
+        for (Cell& c : cells_)
+            for (Proxy* q : c.items) hit(*q);
+        return;
+    }
+    auto minorAt = [&](float m) {
+        if (std::fabs(d[major]) < 1e-9f) return rayFrom[minor];
+        return rayFrom[minor] + (m - rayFrom[major]) * (d[minor] / d[major]);
+    };
+    for (int64_t s = s0; s <= s1; ++s) {
+        float a = std::max(m0, float(s) * kCell - pad), b = std::min(m1, float(s + 1) * kCell + pad);
+        if (a > b) continue;
+        float na = minorAt(a), nb = minorAt(b);
+        int64_t t0 = CellCoord(std::min(na, nb) - pad), t1 = CellCoord(std::max(na, nb) + pad);
+        for (int64_t t = t0; t <= t1; ++t) {
+            int32_t x = int32_t(major == 0 ? s : t), z = int32_t(major == 0 ? t : s);
+            if (Cell* c = const_cast<Cell*>(FindCell(x, z)))
+                for (Proxy* q : c->items) hit(*q);
+        }
+    }
+}
+
+}  // namespace convoy::phys

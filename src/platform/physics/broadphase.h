@@ -1,0 +1,88 @@
+#pragma once
+// The physics world's broadphase: which collision objects are near enough to be looked at
+// closely. Only physics_world.cpp includes it (it drags Bullet in).
+//
+// A scene has two kinds of solids. "Passive" ones are never pushed by a force: static colliders
+// and kinematic bodies (walkers, civilians, platforms). Two passive solids never pair: nothing
+// could happen between them. The rest, dynamic bodies and every trigger volume, are "active".
+// Bullet's own tree broadphase files objects by whether they moved lately, so a crowd of
+// kinematic walkers is searched against itself whenever one of them moves on; here the two
+// kinds are kept apart, and a passive solid that moves searches only the active ones.
+//
+//   active tree   dynamic bodies and triggers (a bounding-volume tree, as Bullet's)
+//   passive tree  static solids and large kinematic ones
+//   passive grid  small kinematic solids, each in the one cell of a uniform grid (over x and z)
+//                 that holds the centre of its box: moving costs nothing until it changes cell,
+//                 where a tree would refile it at the cost of two walks through the tree
+//
+// Every object has a "fat" box: its own box stretched by a margin and some way ahead in the
+// direction it moves. Pairs are found and kept on fat boxes, so an object that stays inside its
+// fat box costs one comparison a step; one that leaves it gets a new fat box and searches for
+// new partners. Pairs whose fat boxes came apart are dropped a few steps later by a sweep over
+// a part of the pair list each step (a lingering pair only costs a narrowphase test that finds
+// nothing).
+#include <btBulletCollisionCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace convoy::phys {
+
+class SplitBroadphase : public btBroadphaseInterface {
+public:
+    // passiveGroup: the filter-group bit the physics world gives passive solids.
+    explicit SplitBroadphase(int passiveGroup);
+    ~SplitBroadphase() override;
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                   int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+    void getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const override;
+    void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                 const btVector3& aabbMin = btVector3(0, 0, 0), const btVector3& aabbMax = btVector3(0, 0, 0)) override;
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    btOverlappingPairCache* getOverlappingPairCache() override { return pairs_.get(); }
+    const btOverlappingPairCache* getOverlappingPairCache() const override { return pairs_.get(); }
+    void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
+    void printStats() override {}
+
+    // How far ahead of a moving object its fat box reaches, in half sizes of the object.
+    float prediction = 3.0f;
+    // Edge of a grid cell (m). Kinematic solids whose fat box fits in a cell live in the grid.
+    static constexpr float kCell = 4.0f;
+
+    struct Proxy;
+    struct Cell {
+        std::vector<Proxy*> items;
+    };
+
+private:
+    enum class Home : uint8_t { ActiveTree, PassiveTree, Grid };
+
+    void Place(Proxy& p);
+    void Unplace(Proxy& p);
+    void FindPairs(Proxy& p);
+    void AddPair(Proxy& a, btBroadphaseProxy* b);
+    Cell& CellAt(int32_t x, int32_t z);
+    const Cell* FindCell(int32_t x, int32_t z) const;
+    template <class F>
+    void VisitGrid(const btDbvtVolume& box, const F& visit) const;
+
+    int passiveGroup_;
+    std::unique_ptr<btOverlappingPairCache> pairs_;
+    btDbvt active_, passive_;
+    std::unordered_map<uint64_t, uint32_t> cellIndex_;
+    std::vector<Cell> cells_;
+    size_t gridCount_ = 0;
+    int nextId_ = 1;
+    int sweepAt_ = 0;  // where the next sweep over the pair list starts
+    btAlignedObjectArray<const btDbvtNode*> rayStack_;
+};
+
+}  // namespace convoy::phys
