@@ -162,12 +162,23 @@ void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
 void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                               btDispatcher* /*dispatcher*/) {
     auto& p = *static_cast<Proxy*>(proxy);
-    const btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
     const btVector3 delta = aabbMin - p.m_aabbMin;
     p.m_aabbMin = aabbMin;
     p.m_aabbMax = aabbMax;
-    if (p.fat.Contain(box)) return;  // the usual case: still inside its fat box
+    const btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    if (!p.fat.Contain(box)) Refile(p, box, delta);  // usually it is still inside its fat box
+}
 
+void SplitBroadphase::Shift(btBroadphaseProxy* proxy, const btVector3& by) {
+    auto& p = *static_cast<Proxy*>(proxy);
+    p.m_aabbMin += by;
+    p.m_aabbMax += by;
+    const btDbvtVolume box = btDbvtVolume::FromMM(p.m_aabbMin, p.m_aabbMax);
+    if (!p.fat.Contain(box)) Refile(p, box, by);
+}
+
+void SplitBroadphase::Refile(Proxy& p, const btDbvtVolume& box, const btVector3& delta) {
+    const btVector3 aabbMin = box.Mins(), aabbMax = box.Maxs();
     btDbvtVolume fat = box;
     fat.Expand(btVector3(kMargin, kMargin, kMargin));
     if (Intersect(p.fat, box)) {

@@ -52,6 +52,10 @@ public:
     void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
     void printStats() override {}
 
+    // An object moved without turning: its box moves with it (what setAabb does, without
+    // measuring the shape again).
+    void Shift(btBroadphaseProxy* proxy, const btVector3& by);
+
     // How far ahead of a moving object its fat box reaches, in half sizes of the object.
     float prediction = 3.0f;
     // Edge of a grid cell (m). Kinematic solids whose fat box fits in a cell live in the grid.
@@ -67,6 +71,7 @@ private:
 
     void Place(Proxy& p);
     void Unplace(Proxy& p);
+    void Refile(Proxy& p, const btDbvtVolume& box, const btVector3& delta);
     void FindPairs(Proxy& p);
     void AddPair(Proxy& a, btBroadphaseProxy* b);
     Cell& CellAt(int32_t x, int32_t z);

@@ -631,15 +631,20 @@ void PhysicsWorld::SyncIn() {
             Quaternion q = b.tf->rotation();
             Vector3 p = b.tf->position();
             btTransform frame = body.getWorldTransform();
-            if (!b.kinematic || !b.basisKnown || !(q == b.basisRot)) {
+            bool turned = !b.kinematic || !b.basisKnown || !(q == b.basisRot);
+            if (turned) {
                 frame.setRotation(ToBt(q));
                 b.basisRot = q;
                 b.basisKnown = b.kinematic;
             }
-            frame.setOrigin(ToBt(rb.centerOfMass == Vector3::zero() ? p : p + q * rb.centerOfMass));
+            btVector3 origin = ToBt(rb.centerOfMass == Vector3::zero() ? p : p + q * rb.centerOfMass);
+            btVector3 shift = origin - frame.getOrigin();
+            frame.setOrigin(origin);
             body.setWorldTransform(frame);
             if (!b.kinematic) body.setInterpolationWorldTransform(frame);
-            world_->updateSingleAabb(&body);
+            // A kinematic body that only moved takes its box along; anything else is measured.
+            if (turned) world_->updateSingleAabb(&body);
+            else static_cast<SplitBroadphase*>(broadphase_.get())->Shift(body.getBroadphaseHandle(), shift);
             if (b.kinematic) NoteKinematicMove(b);
             else body.activate(true);
         }
