@@ -29,22 +29,29 @@ struct SplitBroadphase::Proxy : btBroadphaseProxy {
     uint32_t cell = 0, slot = 0;
 };
 
+struct SplitBroadphase::ProxySlot {
+    alignas(Proxy) unsigned char bytes[sizeof(Proxy)];
+};
+
 SplitBroadphase::SplitBroadphase(int passiveGroup)
     : passiveGroup_(passiveGroup), pairs_(std::make_unique<btHashedOverlappingPairCache>()) {}
 
-SplitBroadphase::~SplitBroadphase() {
-    // The collision world removes its objects (and so their proxies) before it goes; anything
-    // left is freed with the trees.
-    std::vector<Proxy*> left;
-    for (Cell& c : cells_) left.insert(left.end(), c.items.begin(), c.items.end());
-    struct Gather : btDbvt::ICollide {
-        std::vector<Proxy*>* out;
-        void Process(const btDbvtNode* n) override { out->push_back(static_cast<Proxy*>(n->data)); }
-    } g;
-    g.out = &left;
-    if (active_.m_root) btDbvt::enumLeaves(active_.m_root, g);
-    if (passive_.m_root) btDbvt::enumLeaves(passive_.m_root, g);
-    for (Proxy* p : left) delete p;
+// Proxies hold nothing that needs destroying; their blocks go with the broadphase.
+SplitBroadphase::~SplitBroadphase() = default;
+
+// Proxies come from blocks in the order objects join, so that the objects of a crowd, visited
+// in that order every step, find their proxies side by side in memory.
+void* SplitBroadphase::AllocProxy() {
+    if (!free_.empty()) {
+        Proxy* p = free_.back();
+        free_.pop_back();
+        return p;
+    }
+    if (blocks_.empty() || blockUsed_ == kBlock) {
+        blocks_.push_back(std::make_unique<ProxySlot[]>(kBlock));
+        blockUsed_ = 0;
+    }
+    return &blocks_.back()[blockUsed_++];
 }
 
 // ---- where an object lives ------------------------------------------------------------------
@@ -67,6 +74,7 @@ void SplitBroadphase::Place(Proxy& p) {
     if (!p.passive) {
         p.home = Home::ActiveTree;
         p.leaf = active_.insert(p.fat, &p);
+        ++changes_[0];
     } else if (p.kinematic && fits) {
         p.home = Home::Grid;
         btVector3 c = p.fat.Center();
@@ -80,6 +88,7 @@ void SplitBroadphase::Place(Proxy& p) {
     } else {
         p.home = Home::PassiveTree;
         p.leaf = passive_.insert(p.fat, &p);
+        ++changes_[1];
     }
 }
 
@@ -93,6 +102,7 @@ void SplitBroadphase::Unplace(Proxy& p) {
         --gridCount_;
     } else if (p.leaf) {
         (p.home == Home::ActiveTree ? active_ : passive_).remove(p.leaf);
+        ++changes_[p.home == Home::ActiveTree ? 0 : 1];
         p.leaf = nullptr;
     }
 }
@@ -141,7 +151,7 @@ void SplitBroadphase::FindPairs(Proxy& p) {
 
 btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int /*shapeType*/,
                                                 void* userPtr, int group, int mask, btDispatcher* /*dispatcher*/) {
-    auto* p = new Proxy(aabbMin, aabbMax, userPtr, group, mask);
+    auto* p = new (AllocProxy()) Proxy(aabbMin, aabbMax, userPtr, group, mask);
     p->m_uniqueId = nextId_++;
     p->passive = (group & passiveGroup_) != 0;
     auto* obj = static_cast<const btCollisionObject*>(userPtr);
@@ -156,7 +166,8 @@ void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
     auto* p = static_cast<Proxy*>(proxy);
     Unplace(*p);
     pairs_->removeOverlappingPairsContainingProxy(p, dispatcher);
-    delete p;
+    p->~Proxy();
+    free_.push_back(p);
 }
 
 void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
@@ -212,15 +223,48 @@ void SplitBroadphase::Refile(Proxy& p, const btDbvtVolume& box, const btVector3&
     FindPairs(p);
 }
 
+// Files a tree's objects again in a shuffled order (fixed, so runs repeat): filed in a random
+// order a tree comes out about as deep as a balanced one, where filing a row of volumes in
+// order makes a chain of them.
+void SplitBroadphase::Rebuild(btDbvt& tree) {
+    struct Gather : btDbvt::ICollide {
+        std::vector<Proxy*>* out;
+        void Process(const btDbvtNode* n) override { out->push_back(static_cast<Proxy*>(n->data)); }
+    } gather;
+    std::vector<Proxy*> items;
+    items.reserve(size_t(tree.m_leaves));
+    gather.out = &items;
+    if (tree.m_root) btDbvt::enumLeaves(tree.m_root, gather);
+    // Visited in the tree's order, which only depends on what was filed and in which order.
+    uint32_t seed = 0x9e3779b9u;
+    for (size_t i = items.size(); i > 1; --i) {
+        seed = seed * 1664525u + 1013904223u;
+        std::swap(items[i - 1], items[(seed >> 8) % i]);
+    }
+    tree.clear();
+    tree.m_leaves = 0;  // clear() leaves the count as it was
+    for (Proxy* p : items) p->leaf = tree.insert(p->fat, p);
+}
+
 void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
     aabbMin = proxy->m_aabbMin;
     aabbMax = proxy->m_aabbMax;
 }
 
 void SplitBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
-    // Trees built by insertion get better a little every step.
-    active_.optimizeIncremental(1 + active_.m_leaves / 100);
-    passive_.optimizeIncremental(1 + passive_.m_leaves / 100);
+    // A tree grown by insertion can be very lopsided (a scene's grid of volumes filed in order
+    // makes a tree fifty deep); after many insertions and removals it is built again, and gets
+    // better a little every step in between.
+    for (int t = 0; t < 2; ++t) {
+        btDbvt& tree = t == 0 ? active_ : passive_;
+        int& changes = changes_[t];
+        if (changes > 16 && changes * 8 > tree.m_leaves) {
+            Rebuild(tree);
+            changes = 0;
+        } else {
+            tree.optimizeIncremental(1 + tree.m_leaves / 100);
+        }
+    }
 
     // Drop pairs whose fat boxes came apart, a quarter of the list a step.
     btBroadphasePairArray& list = pairs_->getOverlappingPairArray();

@@ -76,12 +76,20 @@ private:
     void AddPair(Proxy& a, btBroadphaseProxy* b);
     Cell& CellAt(int32_t x, int32_t z);
     const Cell* FindCell(int32_t x, int32_t z) const;
+    void* AllocProxy();
+    void Rebuild(btDbvt& tree);
     template <class F>
     void VisitGrid(const btDbvtVolume& box, const F& visit) const;
 
+    static constexpr size_t kBlock = 256;
+    struct ProxySlot;
+    std::vector<std::unique_ptr<ProxySlot[]>> blocks_;
+    size_t blockUsed_ = 0;
+    std::vector<Proxy*> free_;
     int passiveGroup_;
     std::unique_ptr<btOverlappingPairCache> pairs_;
     btDbvt active_, passive_;
+    int changes_[2] = {0, 0};  // leaves filed or taken out of each tree since it was last built
     std::unordered_map<uint64_t, uint32_t> cellIndex_;
     std::vector<Cell> cells_;
     size_t gridCount_ = 0;
