@@ -29,6 +29,14 @@ enum HookBits : uint32_t {
     kHookOnDisable = 1u << 6,
     kHookOnDestroy = 1u << 7,
     kHookOnGUI = 1u << 8,
+    // Physics callbacks: the world looks at an object's union of these (GameObject::hooks())
+    // before it walks the object's components for a callback nobody there can hear.
+    kHookTriggerEnter = 1u << 9,
+    kHookTriggerStay = 1u << 10,
+    kHookTriggerExit = 1u << 11,
+    kHookCollisionEnter = 1u << 12,
+    kHookCollisionStay = 1u << 13,
+    kHookCollisionExit = 1u << 14,
     kHookAll = 0xffffffffu,
 };
 

@@ -46,14 +46,20 @@ GameObject* GameObject::CreateDetached(std::string name) {
 void GameObject::AttachComponentDetached(Component* c, const TypeInfo* type) {
     c->gameObject_ = this;
     c->type_ = type;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) b->hooks_ = type ? type->hooks : kHookAll;
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        b->hooks_ = type ? type->hooks : kHookAll;
+        hooks_ |= b->hooks_;
+    }
     components_.emplace_back(c);
 }
 
 void GameObject::AttachComponent(Component* c, const TypeInfo* type, uint32_t hooks) {
     c->gameObject_ = this;
     c->type_ = type;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) b->hooks_ = hooks;
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        b->hooks_ = hooks;
+        hooks_ |= hooks;
+    }
     components_.emplace_back(c);
     if (live_) Engine::Current().OnComponentAdded(c);
 }

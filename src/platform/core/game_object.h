@@ -76,6 +76,9 @@ public:
     bool isLive() const { return live_; }
     bool destroyed() const { return destroyPending_; }
     uint64_t order() const { return order_; }
+    // The hooks of every behaviour ever attached to it (a component's removal leaves its bits:
+    // a bit that is clear means no component here has that hook).
+    uint32_t hooks() const { return hooks_; }
 
 private:
     friend class Engine;
@@ -96,6 +99,7 @@ private:
     bool isAsset_ = false;
     bool dontDestroyOnLoad_ = false;
     bool destroyPending_ = false;
+    uint32_t hooks_ = 0;
     uint64_t order_ = 0;
 };
 
@@ -113,6 +117,14 @@ constexpr uint32_t HooksOf() {
         if (!std::is_same_v<decltype(&T::OnDisable), void (Behaviour::*)()>) m |= kHookOnDisable;
         if (!std::is_same_v<decltype(&T::OnDestroy), void (Behaviour::*)()>) m |= kHookOnDestroy;
         if (!std::is_same_v<decltype(&T::OnGUI), void (Behaviour::*)()>) m |= kHookOnGUI;
+        using TriggerHook = void (Behaviour::*)(Collider&);
+        using CollisionHook = void (Behaviour::*)(const Collision&);
+        if (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook>) m |= kHookTriggerEnter;
+        if (!std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook>) m |= kHookTriggerStay;
+        if (!std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>) m |= kHookTriggerExit;
+        if (!std::is_same_v<decltype(&T::OnCollisionEnter), CollisionHook>) m |= kHookCollisionEnter;
+        if (!std::is_same_v<decltype(&T::OnCollisionStay), CollisionHook>) m |= kHookCollisionStay;
+        if (!std::is_same_v<decltype(&T::OnCollisionExit), CollisionHook>) m |= kHookCollisionExit;
     }
     return m;
 }

@@ -37,6 +37,8 @@ struct ColRec {
     std::vector<std::unique_ptr<btCollisionShape>> parts;  // boxes of a MeshCollider
     int childIndex = -1;           // in the body's compound
     const Transform* tf = nullptr; // the collider's own transform
+    GameObject* go = nullptr;      // the collider's object
+    GameObject* bodyGo = nullptr;  // while built: the body's object when it is another one
     bool onBodyObject = false;     // a solid collider on its body's own object: moves with it
     bool built = false;
     bool dead = false;
@@ -163,7 +165,12 @@ private:
         std::vector<ContactPoint> contacts;   // seen from ca
         Vector3 impulse;
         Vector3 relVel;                       // ca's body minus cb's body
+        // The records the pair was found from, for the report of the step that found it (no
+        // record is freed while the report runs); previous_ touches never look at them.
+        ColRec* ra = nullptr;
+        ColRec* rb = nullptr;
     };
+    bool reporting_ = false;
     std::vector<Touch> previous_;
     std::vector<Touch> current_;
     std::vector<btCollisionObject*> wokenStatics_;

@@ -210,6 +210,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
     auto r = std::make_unique<ColRec>();
     r->col = c;
     r->tf = &c->transform();
+    r->go = &c->gameObject();
     r->id = c->id();
     c->worldHandle = r.get();
     unbuilt_.push_back(r.get());
@@ -354,6 +355,7 @@ void PhysicsWorld::BuildCollider(ColRec& r) {
     r.scale = {std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)};
     r.layer = c->gameObject().layer;
     r.onBodyObject = r.body && !r.trigger && r.tf == r.body->tf;
+    r.bodyGo = r.body && r.body->tf != r.tf ? &r.body->rb->gameObject() : nullptr;
     r.serial = nextSerial_++;
     r.version = MoveVersion(r);
     r.built = true;
@@ -546,7 +548,9 @@ void PhysicsWorld::SyncIn() {
     for (btCollisionObject* o : wokenStatics_) o->setActivationState(ISLAND_SLEEPING);
     wokenStatics_.clear();
 
-    if (needCompact_) {
+    // Records are freed here, but not under a report (a callback that queries the world syncs
+    // it): the report holds on to the ones it found.
+    if (needCompact_ && !reporting_) {
         needCompact_ = false;
         unbuilt_.erase(std::remove_if(unbuilt_.begin(), unbuilt_.end(), [](ColRec* r) { return r->dead; }), unbuilt_.end());
         colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(), [](auto& r) { return r->dead; }),
@@ -845,6 +849,8 @@ void PhysicsWorld::Report() {
                 nt.cb = b->id;
                 nt.sa = a->serial;
                 nt.sb = b->serial;
+                nt.ra = a;
+                nt.rb = b;
                 Vector3 va = a->body ? a->body->preVelocity : Vector3::zero();
                 Vector3 vb = b->body ? b->body->preVelocity : Vector3::zero();
                 nt.relVel = va - vb;
@@ -899,8 +905,18 @@ void PhysicsWorld::Report() {
         }
     }
 
+    // A stay goes out every step for every touching pair; most have nobody listening. The
+    // objects' hook masks tell without a look at their components.
+    auto mayHear = [](const ColRec* r, uint32_t bit) {
+        if (!r->built || r->dead) return true;  // left the world under this report: the full path decides
+        return (r->go->hooks() & bit) || (r->bodyGo && (r->bodyGo->hooks() & bit));
+    };
+    reporting_ = true;
     for (const Event& e : events) {
         const Touch& t = *e.t;
+        const uint32_t bit = t.trigger ? (e.phase == Enter ? kHookTriggerEnter : e.phase == Stay ? kHookTriggerStay : kHookTriggerExit)
+                                       : (e.phase == Enter ? kHookCollisionEnter : e.phase == Stay ? kHookCollisionStay : kHookCollisionExit);
+        if (e.phase == Stay && !mayHear(t.ra, bit) && !mayHear(t.rb, bit)) continue;
         auto* ca = static_cast<Collider*>(Object::Resolve(t.ca));
         auto* cb = static_cast<Collider*>(Object::Resolve(t.cb));
         if (!ca || !cb) continue;  // destroyed: no callbacks
@@ -911,6 +927,9 @@ void PhysicsWorld::Report() {
             if (!go.activeInHierarchy() || go.destroyed()) continue;
             Rigidbody* selfBody = self->attachedRigidbody();
             GameObject* bodyGo = selfBody && &selfBody->gameObject() != &go ? &selfBody->gameObject() : nullptr;
+            // Masks are read at each call: a callback may add a component that hears the next.
+            auto hears = [bit](const GameObject* g) { return g && (g->hooks() & bit); };
+            if (!hears(&go) && !hears(bodyGo)) continue;
             if (t.trigger) {
                 const char* hook = e.phase == Enter ? "OnTriggerEnter" : e.phase == Stay ? "OnTriggerStay" : "OnTriggerExit";
                 auto call = [&](Behaviour& b) {
@@ -918,8 +937,8 @@ void PhysicsWorld::Report() {
                     else if (e.phase == Stay) b.OnTriggerStay(*other);
                     else b.OnTriggerExit(*other);
                 };
-                CallHooks(go, call, hook);
-                if (bodyGo && bodyGo->activeInHierarchy()) CallHooks(*bodyGo, call, hook);
+                if (hears(&go)) CallHooks(go, call, hook);
+                if (hears(bodyGo) && bodyGo->activeInHierarchy()) CallHooks(*bodyGo, call, hook);
             } else {
                 Collision col;
                 col.collider = other;
@@ -940,11 +959,12 @@ void PhysicsWorld::Report() {
                     else if (e.phase == Stay) b.OnCollisionStay(col);
                     else b.OnCollisionExit(col);
                 };
-                CallHooks(go, call, hook);
-                if (bodyGo && bodyGo->activeInHierarchy()) CallHooks(*bodyGo, call, hook);
+                if (hears(&go)) CallHooks(go, call, hook);
+                if (hears(bodyGo) && bodyGo->activeInHierarchy()) CallHooks(*bodyGo, call, hook);
             }
         }
     }
+    reporting_ = false;
     previous_.swap(current_);
 }
 

@@ -414,6 +414,64 @@ TEST_F(PhysicsTest, MovingAColliderByItsTransformMovesItAtTheNextStep) {
     EXPECT_NEAR(crate->transform().position().x, 10, 0.01f);
 }
 
+// Hears one kind of callback only, like most game components: the world skips objects whose
+// components cannot hear a callback, and must still reach one added while a pair touches.
+class StayCounter : public Behaviour {
+public:
+    int triggerStays = 0;
+    int collisionStays = 0;
+    void OnTriggerStay(Collider&) override { ++triggerStays; }
+    void OnCollisionStay(const Collision&) override { ++collisionStays; }
+};
+class EnterCounter : public Behaviour {
+public:
+    int enters = 0;
+    void OnTriggerEnter(Collider&) override { ++enters; }
+};
+
+TEST_F(PhysicsTest, StaysReachAListenerAddedWhileThePairTouches) {
+    enum Where { OnZone, OnChildCollider, OnBodyObject, OnGround };
+    for (Where where : {OnZone, OnChildCollider, OnBodyObject, OnGround}) {
+        SCOPED_TRACE(int(where));
+        GameObject* ground = Ground();
+        GameObject* zone = Box("Zone", {0, 1, 0}, {6, 2, 6}, true);
+        auto* zoneEnters = zone->AddComponent<EnterCounter>();
+        // A kinematic cart whose collider is a child, in the zone; a crate resting on the ground.
+        GameObject* cart = GameObject::Create("Cart");
+        cart->transform().SetPosition({0, 1, 0});
+        cart->AddComponent<Rigidbody>()->isKinematic = true;
+        GameObject* child = GameObject::Create("Cart Collider", &cart->transform());
+        child->AddComponent<SphereCollider>()->radius = 0.5f;
+        GameObject* crate = Box("Crate", {10, 0.5f, 0}, {1, 1, 1}, false);
+        Body(crate, 10);
+        Steps(30);
+        ASSERT_EQ(zoneEnters->enters, 1);
+        GameObject* target = where == OnZone ? zone : where == OnChildCollider ? child : where == OnBodyObject ? cart : ground;
+        auto* stays = target->AddComponent<StayCounter>();
+        Steps(4);
+        if (where == OnGround) {
+            EXPECT_EQ(stays->collisionStays, 4);
+            EXPECT_EQ(stays->triggerStays, 0);
+        } else {
+            EXPECT_EQ(stays->triggerStays, 4);
+            EXPECT_EQ(stays->collisionStays, 0);
+        }
+        stays->SetEnabled(false);
+        Steps(2);
+        EXPECT_EQ(stays->triggerStays + stays->collisionStays, 4);  // a disabled behaviour hears nothing
+        for (GameObject* go : engine.RootObjects()) Destroy(go);
+        Steps(1);
+    }
+}
+
+TEST(HookMask, NamesTheCallbacksATypeOverrides) {
+    EXPECT_EQ(HooksOf<StayCounter>() & (kHookTriggerEnter | kHookTriggerStay | kHookTriggerExit | kHookCollisionEnter |
+                                        kHookCollisionStay | kHookCollisionExit),
+              kHookTriggerStay | kHookCollisionStay);
+    EXPECT_EQ(HooksOf<EnterCounter>() & (kHookTriggerStay | kHookCollisionStay), 0u);
+    EXPECT_NE(HooksOf<EnterCounter>() & kHookTriggerEnter, 0u);
+}
+
 TEST_F(PhysicsTest, SameInputsGiveTheSameResults) {
     auto run = [] {
         Engine e;
