@@ -25,6 +25,8 @@ struct SplitBroadphase::Proxy : btBroadphaseProxy {
     Home home = Home::ActiveTree;
     bool passive = false;
     bool kinematic = false;
+    bool dynamic = false;          // a dynamic body
+    bool trigger = false;          // no contact response
     int32_t cx = 0, cz = 0;         // in the grid: its cell
     uint32_t cell = 0, slot = 0;
 };
@@ -156,6 +158,8 @@ btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const 
     p->passive = (group & passiveGroup_) != 0;
     auto* obj = static_cast<const btCollisionObject*>(userPtr);
     p->kinematic = obj && obj->isKinematicObject();
+    p->dynamic = obj && !obj->isStaticOrKinematicObject();
+    p->trigger = obj && !obj->hasContactResponse();
     p->fat = btDbvtVolume::FromMM(aabbMin, aabbMax);
     Place(*p);
     FindPairs(*p);
@@ -297,6 +301,30 @@ void SplitBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) 
         for (const Proxy* p : c.items) add(p->fat);
     aabbMin = any ? all.Mins() : btVector3(0, 0, 0);
     aabbMax = any ? all.Maxs() : btVector3(0, 0, 0);
+}
+
+// ---- the narrowphase ------------------------------------------------------------------------
+
+void SplitBroadphase::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                   const btDispatcherInfo& info) {
+    // A pair filed on its fat boxes whose own boxes are apart cannot touch. When no solver
+    // works on it (a trigger, or no dynamic body), Bullet's narrowphase is spared: the points
+    // of an earlier touch are dropped once and nothing more is done. (Pairs with a dynamic body
+    // keep Bullet's points ahead of contact, which hold a fast body back.)
+    const auto& a = *static_cast<const Proxy*>(pair.m_pProxy0);
+    const auto& b = *static_cast<const Proxy*>(pair.m_pProxy1);
+    if ((a.trigger || b.trigger || (!a.dynamic && !b.dynamic)) &&
+        !TestAabbAgainstAabb2(a.m_aabbMin, a.m_aabbMax, b.m_aabbMin, b.m_aabbMax)) {
+        if (pair.m_algorithm && pair.m_internalTmpValue != kPairCleared) {
+            btManifoldArray manifolds;
+            pair.m_algorithm->getAllContactManifolds(manifolds);
+            for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+            pair.m_internalTmpValue = kPairCleared;
+        }
+        return;
+    }
+    pair.m_internalTmpValue = 0;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 // ---- queries --------------------------------------------------------------------------------

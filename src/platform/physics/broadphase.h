@@ -52,6 +52,9 @@ public:
     void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
     void printStats() override {}
 
+    // The dispatcher's near callback: Bullet's, for pairs whose own boxes overlap.
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+
     // An object moved without turning: its box moves with it (what setAabb does, without
     // measuring the shape again).
     void Shift(btBroadphaseProxy* proxy, const btVector3& by);
@@ -68,6 +71,7 @@ public:
 
 private:
     enum class Home : uint8_t { ActiveTree, PassiveTree, Grid };
+    static constexpr int kPairCleared = 1;  // in a pair's spare field: its points were dropped
 
     void Place(Proxy& p);
     void Unplace(Proxy& p);

@@ -162,6 +162,7 @@ PhysicsWorld::PhysicsWorld() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     config_->setPlaneConvexMultipointIterations(3, 3);  // a box resting on the ground plane gets all its corners
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_->setNearCallback(&SplitBroadphase::NearCallback);
     // Passive solids (static colliders, kinematic bodies) are kept apart from the rest: a crowd
     // of walkers never searches itself.
     broadphase_ = std::make_unique<SplitBroadphase>(kPassiveGroup);
