@@ -30,6 +30,7 @@ void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
     BodyRec* b = Rec(this);
     if (!b || isKinematic) return;
     float m = std::max(mass, 1e-4f);
+    b->forced = true;
     switch (mode) {
         case ForceMode::Force: b->force += phys::ToBt(f); break;
         case ForceMode::Acceleration: b->force += phys::ToBt(f * m); break;
@@ -43,6 +44,7 @@ void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) { AddForce(tr
 void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
     BodyRec* b = Rec(this);
     if (!b || isKinematic) return;
+    b->forced = true;
     switch (mode) {
         case ForceMode::Force: b->torque += phys::ToBt(t); break;
         case ForceMode::Acceleration: b->torque += phys::ToBt(t * std::max(mass, 1e-4f)); break;

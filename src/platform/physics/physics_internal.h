@@ -31,6 +31,7 @@ struct ColRec {
     Collider* col = nullptr;
     ObjectId id;
     uint32_t serial = 0;           // new on every (re)build; pairs are keyed by it
+    uint64_t seq = 0;              // order of joining the world (the order of colliders_)
     BodyRec* body = nullptr;       // attached rigid body, or nullptr
     std::unique_ptr<btCollisionObject> obj;   // own object (static or trigger), else nullptr
     std::unique_ptr<btCollisionShape> shape;
@@ -42,6 +43,7 @@ struct ColRec {
     bool onBodyObject = false;     // a solid collider on its body's own object: moves with it
     bool built = false;
     bool dead = false;
+    bool inStatics = false;        // listed in the world's statics_
     // What it was built from.
     bool trigger = false;
     Vector3 center;
@@ -83,6 +85,9 @@ struct BodyRec {
     Quaternion moveRot;
     Vector3 preVelocity;            // at the start of the step, for collision reports
     uint32_t movedStamp = 0;        // kinematic: the step in which it was last moved
+    uint32_t turnStamp = 0;         // kinematic: the step in which its basis was last set
+    uint32_t outStamp = 0;          // the step whose SyncOut lists it
+    bool forced = false;            // forces or velocity changes pending from the API
     // Set by actions that push the body after it moved (the raycast vehicle's springs): the
     // velocity it moved with in the step, reported instead of the pushed one.
     bool hasMovedVelocity = false;
@@ -105,8 +110,9 @@ public:
     void AddBody(Rigidbody* rb);
     void RemoveBody(Rigidbody* rb);
     // Brings Bullet up to date with the scene; what it moves gets its broadphase box at once
-    // (Bullet's step refreshes the boxes of dynamic bodies alone).
-    void SyncIn();
+    // (Bullet's step refreshes the boxes of dynamic bodies alone). stepDt > 0: the sync right
+    // before a step of that length, which also sets the kinematic bodies' velocities for it.
+    void SyncIn(float stepDt = 0);
     // For queries: a full sync at most once per fixed step and frame, and whenever colliders
     // joined since.
     void SyncForQuery();
@@ -124,10 +130,6 @@ public:
     uint32_t ignoredLayers[32] = {};
     bool PairIgnored(const btCollisionObject* a, const btCollisionObject* b) const;
 
-    // Kinematic bodies' velocities from how far they were moved this step (only those moved
-    // this step or the one before are visited).
-    void SaveKinematic(float dt);
-
     // Called after each step (the vehicle keeps its wheel state here).
     std::vector<std::function<void()>> afterStep;
 
@@ -136,6 +138,12 @@ private:
     void UnbuildCollider(ColRec& r);
     void RebuildBodyShape(BodyRec& b);
     void ApplyBodySettings(BodyRec& b, bool force);
+    bool ColliderChanged(ColRec& r);
+    void SyncBody(BodyRec& b, float stepDt);
+    void MarkShapeDirty(BodyRec& b) {
+        b.shapeDirty = true;
+        shapesDirty_ = true;
+    }
     void AttachColliders();
     void SyncOut();
     void Report();
@@ -153,6 +161,11 @@ private:
     std::vector<std::unique_ptr<ColRec>> colliders_;
     std::vector<std::unique_ptr<BodyRec>> bodies_;
     std::vector<ColRec*> unbuilt_;
+    std::vector<ColRec*> statics_;   // built without a body (may hold stale entries: see SyncIn)
+    std::vector<ColRec*> changed_;   // to rebuild, found by this sync
+    std::vector<BodyRec*> syncOut_;  // what the coming SyncOut writes back
+    bool shapesDirty_ = false;       // some body's shapeDirty is set
+    uint64_t nextSeq_ = 1;
     bool attachDirty_ = false;
     bool needCompact_ = false;
     uint32_t nextSerial_ = 1;
@@ -174,7 +187,6 @@ private:
     std::vector<Touch> previous_;
     std::vector<Touch> current_;
     std::vector<btCollisionObject*> wokenStatics_;
-    std::vector<BodyRec*> kinematicMoved_, kinematicMovedBefore_;
     uint32_t stepStamp_ = 1;
     uint64_t querySyncKey_ = 0;
     void NoteKinematicMove(BodyRec& b);

@@ -142,7 +142,9 @@ public:
     }
 
 protected:
-    void saveKinematicState(btScalar timeStep) override { owner_->SaveKinematic(float(timeStep)); }
+    // The velocities kinematic bodies move with are set by the sync before the step, in the
+    // same visit that moves them (Bullet's own visits every object).
+    void saveKinematicState(btScalar) override {}
 
 private:
     void Unfile(btCollisionObject* o) {
@@ -213,6 +215,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
     r->tf = &c->transform();
     r->go = &c->gameObject();
     r->id = c->id();
+    r->seq = nextSeq_++;
     c->worldHandle = r.get();
     unbuilt_.push_back(r.get());
     colliders_.push_back(std::move(r));
@@ -238,7 +241,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
     b->body = std::make_unique<btRigidBody>(ci);
     b->body->setUserPointer(b.get());
     b->body->setUserIndex(kKindBody);
-    b->shapeDirty = true;
+    MarkShapeDirty(*b);
     b->version = ~uint64_t(0);
     b->lastVelocity = rb->velocity;
     b->lastAngular = rb->angularVelocity;
@@ -361,13 +364,17 @@ void PhysicsWorld::BuildCollider(ColRec& r) {
     r.version = MoveVersion(r);
     r.built = true;
     if (r.body) r.body->attached.push_back(&r);
+    else if (!r.inStatics) {
+        r.inStatics = true;
+        statics_.push_back(&r);
+    }
     if (r.body && !r.trigger) {
         if (c->shape() == Collider::Shape::Mesh && static_cast<MeshCollider*>(c)->boxes.empty()) {
             Debug::LogWarning("MeshCollider on " + c->gameObject().Path() +
                               ": a ground plane cannot ride on a rigid body; give it boxes");
             return;
         }
-        r.body->shapeDirty = true;
+        MarkShapeDirty(*r.body);
         return;
     }
     r.shape = MakeShape(r);
@@ -402,8 +409,7 @@ void PhysicsWorld::UnbuildCollider(ColRec& r) {
         wokenStatics_.erase(std::remove(wokenStatics_.begin(), wokenStatics_.end(), r.obj.get()), wokenStatics_.end());
         r.obj.reset();
     }
-    if (r.body && r.childIndex >= 0) r.body->shapeDirty = true;
-    if (r.body && !r.trigger) r.body->shapeDirty = true;
+    if (r.body && (r.childIndex >= 0 || !r.trigger)) MarkShapeDirty(*r.body);
     r.childIndex = -1;
 }
 
@@ -430,12 +436,12 @@ void PhysicsWorld::ApplyBodySettings(BodyRec& b, bool force) {
     float dt = Time::fixedDeltaTime() > 0 ? Time::fixedDeltaTime() : 0.02f;
     if (force || rb.isKinematic != b.kinematic) {
         b.kinematic = rb.isKinematic;
-        b.shapeDirty = true;  // re-added: its pairs are filtered again
+        MarkShapeDirty(b);  // re-added: its pairs are filtered again
     }
     if (force || rb.mass != b.massSetting) {
         b.massSetting = rb.mass;
         b.mass = std::max(rb.mass, 1e-4f);
-        b.shapeDirty = true;  // mass and inertia are set with the shape
+        MarkShapeDirty(b);  // mass and inertia are set with the shape
     }
     if (force || rb.useGravity != b.gravity) {
         b.gravity = rb.useGravity;
@@ -472,12 +478,12 @@ void PhysicsWorld::ApplyBodySettings(BodyRec& b, bool force) {
     }
     if (force || !(rb.centerOfMass == b.com)) {
         b.com = rb.centerOfMass;
-        b.shapeDirty = true;
+        MarkShapeDirty(b);
     }
     int layer = rb.gameObject().layer;
     if (layer != b.layer) {
         b.layer = layer;
-        b.shapeDirty = true;
+        MarkShapeDirty(b);
     }
 }
 
@@ -544,7 +550,33 @@ void PhysicsWorld::RebuildBodyShape(BodyRec& b) {
     b.version = b.rb->transform().version();
 }
 
-void PhysicsWorld::SyncIn() {
+// Whether a built collider must be rebuilt (its settings changed, or its scale); otherwise a
+// move of its own is followed.
+bool PhysicsWorld::ColliderChanged(ColRec& r) {
+    Collider& c = *r.col;
+    if (c.isTrigger != r.trigger || !(c.center == r.center) || !(c.LocalExtents() == r.extents) || r.go->layer != r.layer)
+        return true;
+    if (r.onBodyObject) return false;  // its body carries it
+    uint64_t v = MoveVersion(r);
+    if (v == r.version) return false;
+    r.version = v;
+    Vector3 ls = c.transform().lossyScale();
+    Vector3 sc{std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)};
+    if (!(sc == r.scale)) return true;
+    if (r.obj) {
+        r.obj->setWorldTransform(ColliderPose(r));
+        world_->updateSingleAabb(r.obj.get());
+        if (!r.body) {
+            r.obj->setActivationState(ACTIVE_TAG);
+            wokenStatics_.push_back(r.obj.get());
+        }
+    } else if (r.body) {
+        MarkShapeDirty(*r.body);  // moved against its body
+    }
+    return false;
+}
+
+void PhysicsWorld::SyncIn(float stepDt) {
     // Statics woken last step (moved by hand) go back to sleep.
     for (btCollisionObject* o : wokenStatics_) o->setActivationState(ISLAND_SLEEPING);
     wokenStatics_.clear();
@@ -554,52 +586,49 @@ void PhysicsWorld::SyncIn() {
     if (needCompact_ && !reporting_) {
         needCompact_ = false;
         unbuilt_.erase(std::remove_if(unbuilt_.begin(), unbuilt_.end(), [](ColRec* r) { return r->dead; }), unbuilt_.end());
+        statics_.erase(std::remove_if(statics_.begin(), statics_.end(),
+                                      [](ColRec* r) {
+                                          if (!r->dead && r->built && !r->body) return false;
+                                          r->inStatics = false;
+                                          return true;
+                                      }),
+                       statics_.end());
         colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(), [](auto& r) { return r->dead; }),
                          colliders_.end());
-        auto deadBody = [](BodyRec* b) { return b->dead; };
-        kinematicMoved_.erase(std::remove_if(kinematicMoved_.begin(), kinematicMoved_.end(), deadBody), kinematicMoved_.end());
-        kinematicMovedBefore_.erase(std::remove_if(kinematicMovedBefore_.begin(), kinematicMovedBefore_.end(), deadBody),
-                                    kinematicMovedBefore_.end());
         bodies_.erase(std::remove_if(bodies_.begin(), bodies_.end(), [](auto& b) { return b->dead; }), bodies_.end());
-    }
-    for (auto& b : bodies_) {
-        if (b->dead) continue;
-        ApplyBodySettings(*b, b->mass < 0);
     }
     if (attachDirty_) AttachColliders();
 
-    // Changed colliders are rebuilt (with a new identity: their overlaps start again).
-    for (auto& rp : colliders_) {
-        ColRec& r = *rp;
-        if (r.dead || !r.built) continue;
-        Collider& c = *r.col;
-        if (c.isTrigger != r.trigger || !(c.center == r.center) || !(c.LocalExtents() == r.extents) ||
-            c.gameObject().layer != r.layer) {
-            UnbuildCollider(r);
-            unbuilt_.push_back(&r);
-            continue;
+    // One visit per body does all it needs: its settings, the colliders riding on it, then its
+    // pose and velocities. The step is memory-bound (a crowd of walkers is a few megabytes of
+    // scattered records), so each body's records are read once, while they are at hand. A body
+    // whose shape must be rebuilt is synced after the rebuild.
+    changed_.clear();
+    for (auto& bp : bodies_) {
+        BodyRec& b = *bp;
+        if (b.dead) continue;
+        ApplyBodySettings(b, b.mass < 0);
+        if (!b.attached.empty()) {
+            const size_t before = changed_.size();
+            for (ColRec* r : b.attached)
+                if (ColliderChanged(*r)) changed_.push_back(r);
+            for (size_t i = before; i < changed_.size(); ++i) UnbuildCollider(*changed_[i]);
         }
-        if (r.onBodyObject) continue;  // its body carries it
-        uint64_t v = MoveVersion(r);
-        if (v == r.version) continue;
-        r.version = v;
-        Vector3 ls = c.transform().lossyScale();
-        Vector3 sc{std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)};
-        if (!(sc == r.scale)) {
-            UnbuildCollider(r);
-            unbuilt_.push_back(&r);
-            continue;
+        if (!b.shapeDirty) SyncBody(b, stepDt);
+    }
+    for (ColRec* r : statics_) {
+        if (r->dead || !r->built || r->body) continue;  // stale entry
+        if (ColliderChanged(*r)) {
+            UnbuildCollider(*r);
+            changed_.push_back(r);
         }
-        if (r.obj) {
-            r.obj->setWorldTransform(ColliderPose(r));
-            world_->updateSingleAabb(r.obj.get());
-            if (!r.body) {
-                r.obj->setActivationState(ACTIVE_TAG);
-                wokenStatics_.push_back(r.obj.get());
-            }
-        } else if (r.body) {
-            r.body->shapeDirty = true;  // moved against its body
-        }
+    }
+    // Changed colliders are rebuilt (with a new identity: their overlaps start again), in the
+    // order they joined the world.
+    if (!changed_.empty()) {
+        std::sort(changed_.begin(), changed_.end(), [](const ColRec* a, const ColRec* b) { return a->seq < b->seq; });
+        unbuilt_.insert(unbuilt_.end(), changed_.begin(), changed_.end());
+        changed_.clear();
     }
     if (!unbuilt_.empty()) {
         std::vector<ColRec*> todo;
@@ -607,11 +636,13 @@ void PhysicsWorld::SyncIn() {
         for (ColRec* r : todo)
             if (!r->dead && !r->built) BuildCollider(*r);
     }
-    // Bodies whose solid shapes changed get a fresh compound, children in joining order.
-    bool anyDirty = false;
-    for (auto& b : bodies_)
-        if (!b->dead && b->shapeDirty) { anyDirty = true; b->solids.clear(); }
-    if (anyDirty) {
+    // Bodies whose solid shapes changed get a fresh compound, children in joining order, and are
+    // synced from it. One synced above and dirtied since (a collider joined it) is synced again:
+    // the rebuild puts it where its transform is, and the second visit finds what is left to do.
+    if (shapesDirty_) {
+        shapesDirty_ = false;
+        for (auto& b : bodies_)
+            if (!b->dead && b->shapeDirty) b->solids.clear();
         for (auto& r : colliders_)
             if (!r->dead && r->built && r->body && !r->trigger && r->body->shapeDirty && !r->obj) {
                 if (r->col->shape() == Collider::Shape::Mesh && static_cast<MeshCollider*>(r->col)->boxes.empty())
@@ -619,71 +650,120 @@ void PhysicsWorld::SyncIn() {
                 r->body->solids.push_back(r.get());
             }
         for (auto& b : bodies_)
-            if (!b->dead && b->shapeDirty) RebuildBodyShape(*b);
-    }
-
-    // Bodies: moved by hand, velocities written, forces added.
-    for (auto& bp : bodies_) {
-        BodyRec& b = *bp;
-        if (b.dead || !b.inWorld) continue;
-        Rigidbody& rb = *b.rb;
-        btRigidBody& body = *b.body;
-        uint64_t v = b.tf->version();
-        if (v != b.version) {
-            b.version = v;
-            // The body's frame from its transform; a kinematic body that did not turn keeps its
-            // basis (walkers only ever change their position).
-            Quaternion q = b.tf->rotation();
-            Vector3 p = b.tf->position();
-            btTransform frame = body.getWorldTransform();
-            bool turned = !b.kinematic || !b.basisKnown || !(q == b.basisRot);
-            if (turned) {
-                frame.setRotation(ToBt(q));
-                b.basisRot = q;
-                b.basisKnown = b.kinematic;
+            if (!b->dead && b->shapeDirty) {
+                RebuildBodyShape(*b);
+                SyncBody(*b, stepDt);
             }
-            btVector3 origin = ToBt(rb.centerOfMass == Vector3::zero() ? p : p + q * rb.centerOfMass);
-            btVector3 shift = origin - frame.getOrigin();
-            frame.setOrigin(origin);
+    }
+    if (stepDt > 0) ++stepStamp_;
+}
+
+// A body moved by hand, velocities written, forces added. Before a step (stepDt > 0) a kinematic
+// body also gets the velocity it moves with in the step, from how far it was moved since the
+// last one, and the Rigidbody reads it at once (nothing runs between this and the step).
+void PhysicsWorld::SyncBody(BodyRec& b, float stepDt) {
+    if (!b.inWorld) return;
+    Rigidbody& rb = *b.rb;
+    btRigidBody& body = *b.body;
+    uint64_t v = b.tf->version();
+    if (v != b.version) {
+        b.version = v;
+        // The body's frame from its transform; a kinematic body that did not turn keeps its
+        // basis (walkers only ever change their position).
+        Quaternion q = b.tf->rotation();
+        Vector3 p = b.tf->position();
+        bool turned = !b.kinematic || !b.basisKnown || !(q == b.basisRot);
+        btVector3 origin = ToBt(rb.centerOfMass == Vector3::zero() ? p : p + q * rb.centerOfMass);
+        if (turned) {
+            btTransform frame(ToBt(q), origin);
+            b.basisRot = q;
+            b.basisKnown = b.kinematic;
+            b.turnStamp = stepStamp_;
             body.setWorldTransform(frame);
             if (!b.kinematic) body.setInterpolationWorldTransform(frame);
-            // A kinematic body that only moved takes its box along; anything else is measured.
-            if (turned) world_->updateSingleAabb(&body);
-            else static_cast<SplitBroadphase*>(broadphase_.get())->Shift(body.getBroadphaseHandle(), shift);
-            if (b.kinematic) NoteKinematicMove(b);
-            else body.activate(true);
-        }
-        if (b.hasMove || b.hasRotate) {
-            btTransform t = body.getWorldTransform();
-            Quaternion q = b.hasRotate ? b.moveRot : FromBt(t.getRotation());
-            Vector3 p = b.hasMove ? b.movePos : rb.transform().position();
-            btTransform target(ToBt(q), ToBt(p + q * rb.centerOfMass));
-            b.basisKnown = false;
-            body.setWorldTransform(target);
-            if (!b.kinematic) body.setInterpolationWorldTransform(target);
             world_->updateSingleAabb(&body);
+        } else {
+            // A kinematic body that only moved takes its box along.
+            btVector3& at = body.getWorldTransform().getOrigin();
+            btVector3 shift = origin - at;
+            at = origin;
+            static_cast<SplitBroadphase*>(broadphase_.get())->Shift(body.getBroadphaseHandle(), shift);
+        }
+        if (b.kinematic) NoteKinematicMove(b);
+        else body.activate(true);
+    }
+    if (b.hasMove || b.hasRotate) {
+        btTransform t = body.getWorldTransform();
+        Quaternion q = b.hasRotate ? b.moveRot : FromBt(t.getRotation());
+        Vector3 p = b.hasMove ? b.movePos : rb.transform().position();
+        btTransform target(ToBt(q), ToBt(p + q * rb.centerOfMass));
+        b.basisKnown = false;
+        b.turnStamp = stepStamp_;
+        body.setWorldTransform(target);
+        if (!b.kinematic) body.setInterpolationWorldTransform(target);
+        world_->updateSingleAabb(&body);
+        body.activate(true);
+        if (b.kinematic) NoteKinematicMove(b);
+    }
+    if (!b.kinematic) {
+        if (!(rb.velocity == b.lastVelocity)) {
+            body.setLinearVelocity(ToBt(rb.velocity) * body.getLinearFactor());
             body.activate(true);
-            if (b.kinematic) NoteKinematicMove(b);
         }
-        if (!b.kinematic) {
-            if (!(rb.velocity == b.lastVelocity)) {
-                body.setLinearVelocity(ToBt(rb.velocity) * body.getLinearFactor());
-                body.activate(true);
-            }
-            if (!(rb.angularVelocity == b.lastAngular)) {
-                body.setAngularVelocity(ToBt(rb.angularVelocity) * body.getAngularFactor());
-                body.activate(true);
-            }
-            if (!b.force.isZero() || !b.torque.isZero() || !b.dv.isZero() || !b.dw.isZero()) {
-                body.applyCentralForce(b.force);
-                body.applyTorque(b.torque);
-                body.setLinearVelocity(body.getLinearVelocity() + b.dv * body.getLinearFactor());
-                body.setAngularVelocity(body.getAngularVelocity() + b.dw * body.getAngularFactor());
-                body.activate(true);
-            }
-            b.preVelocity = FromBt(body.getLinearVelocity());
+        if (!(rb.angularVelocity == b.lastAngular)) {
+            body.setAngularVelocity(ToBt(rb.angularVelocity) * body.getAngularFactor());
+            body.activate(true);
         }
+        if (b.forced && (!b.force.isZero() || !b.torque.isZero() || !b.dv.isZero() || !b.dw.isZero())) {
+            body.applyCentralForce(b.force);
+            body.applyTorque(b.torque);
+            body.setLinearVelocity(body.getLinearVelocity() + b.dv * body.getLinearFactor());
+            body.setAngularVelocity(body.getAngularVelocity() + b.dw * body.getAngularFactor());
+            body.activate(true);
+        }
+        b.preVelocity = FromBt(body.getLinearVelocity());
+    } else if (stepDt > 0) {
+        // Moved since the last step: the velocity that takes it there in the step. Moved in the
+        // step before but not since: at rest again. Neither: at rest already.
+        Vector3 lin, ang;
+        if (b.movedStamp == stepStamp_ || b.movedStamp + 1 == stepStamp_) {
+            btTransform& from = body.getInterpolationWorldTransform();
+            const btTransform& to = body.getWorldTransform();
+            btVector3 l(0, 0, 0), a(0, 0, 0);
+            if (b.movedStamp == stepStamp_) {
+                l = (to.getOrigin() - from.getOrigin()) / stepDt;
+                // Only a basis set since the last step can differ from the one saved then.
+                if (b.turnStamp == stepStamp_ && !(from.getBasis() == to.getBasis())) {
+                    btVector3 axis;
+                    btScalar angle;
+                    btTransformUtil::calculateDiffAxisAngle(from, to, axis, angle);
+                    a = axis * (angle / stepDt);
+                }
+            }
+            body.setLinearVelocity(l);
+            body.setAngularVelocity(a);
+            body.setInterpolationLinearVelocity(l);
+            body.setInterpolationAngularVelocity(a);
+            if (b.turnStamp == stepStamp_) from = to;
+            else from.setOrigin(to.getOrigin());  // the bases are equal already
+            lin = FromBt(l);
+            ang = FromBt(a);
+        }
+        b.preVelocity = lin;
+        rb.velocity = b.lastVelocity = lin;
+        rb.angularVelocity = b.lastAngular = ang;
+    }
+    if (b.forced) {
         b.force = b.torque = b.dv = b.dw = btVector3(0, 0, 0);
+        b.forced = false;
+    }
+    if (stepDt > 0) {
+        b.hasMovedVelocity = false;  // set again by the step's actions
+        // SyncOut writes back dynamic bodies and kinematic ones moved by MovePosition.
+        if ((!b.kinematic || b.hasMove || b.hasRotate) && b.outStamp != stepStamp_) {
+            b.outStamp = stepStamp_;
+            syncOut_.push_back(&b);
+        }
     }
 }
 
@@ -694,49 +774,13 @@ void PhysicsWorld::SyncForQuery() {
     SyncIn();
 }
 
-void PhysicsWorld::NoteKinematicMove(BodyRec& b) {
-    if (b.movedStamp == stepStamp_) return;
-    b.movedStamp = stepStamp_;
-    kinematicMoved_.push_back(&b);
-}
+void PhysicsWorld::NoteKinematicMove(BodyRec& b) { b.movedStamp = stepStamp_; }
 
-void PhysicsWorld::SaveKinematic(float dt) {
-    // Moved the step before but not this one: at rest again.
-    for (BodyRec* b : kinematicMovedBefore_) {
-        if (b->dead || !b->inWorld || !b->kinematic || b->movedStamp == stepStamp_) continue;
-        btRigidBody& body = *b->body;
-        body.setLinearVelocity(btVector3(0, 0, 0));
-        body.setAngularVelocity(btVector3(0, 0, 0));
-        body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
-        body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
-        body.setInterpolationWorldTransform(body.getWorldTransform());
-    }
-    for (BodyRec* b : kinematicMoved_) {
-        if (b->dead || !b->inWorld || !b->kinematic) continue;
-        btRigidBody& body = *b->body;
-        const btTransform& from = body.getInterpolationWorldTransform();
-        const btTransform& to = body.getWorldTransform();
-        btVector3 lin = (to.getOrigin() - from.getOrigin()) / dt;
-        btVector3 ang(0, 0, 0);
-        if (!(from.getBasis() == to.getBasis())) {
-            btVector3 axis;
-            btScalar angle;
-            btTransformUtil::calculateDiffAxisAngle(from, to, axis, angle);
-            ang = axis * (angle / dt);
-        }
-        body.setLinearVelocity(lin);
-        body.setAngularVelocity(ang);
-        body.setInterpolationLinearVelocity(lin);
-        body.setInterpolationAngularVelocity(ang);
-        body.setInterpolationWorldTransform(to);
-    }
-    kinematicMovedBefore_.swap(kinematicMoved_);
-    kinematicMoved_.clear();
-    ++stepStamp_;
-}
-
+// Poses and velocities back to the scene, for the bodies the sync before the step listed:
+// dynamic ones, and kinematic ones moved by MovePosition/MoveRotation (the others' velocities
+// were set by that sync, and their transforms are where they were put).
 void PhysicsWorld::SyncOut() {
-    for (auto& bp : bodies_) {
+    for (BodyRec* bp : syncOut_) {
         BodyRec& b = *bp;
         if (b.dead || !b.inWorld) continue;
         Rigidbody& rb = *b.rb;
@@ -748,25 +792,25 @@ void PhysicsWorld::SyncOut() {
                 rb.transform().SetPositionAndRotation(FromBt(t.getOrigin()) - q * rb.centerOfMass, q);
                 b.version = rb.transform().version();
             }
-            b.preVelocity = FromBt(body.getLinearVelocity());
-            rb.velocity = b.preVelocity;
-            rb.angularVelocity = FromBt(body.getAngularVelocity());
-        } else if (body.isActive() || b.hasMove || b.hasRotate) {
-            const btTransform& t = body.getWorldTransform();
-            Quaternion q = FromBt(t.getRotation()).normalized();
-            rb.transform().SetPositionAndRotation(FromBt(t.getOrigin()) - q * rb.centerOfMass, q);
-            b.version = rb.transform().version();
-            rb.velocity = FromBt(b.hasMovedVelocity ? b.movedVelocity : body.getLinearVelocity());
-            rb.angularVelocity = FromBt(body.getAngularVelocity());
         } else {
-            rb.velocity = Vector3::zero();
-            rb.angularVelocity = Vector3::zero();
+            if (body.isActive() || b.hasMove || b.hasRotate) {
+                const btTransform& t = body.getWorldTransform();
+                Quaternion q = FromBt(t.getRotation()).normalized();
+                rb.transform().SetPositionAndRotation(FromBt(t.getOrigin()) - q * rb.centerOfMass, q);
+                b.version = rb.transform().version();
+                rb.velocity = FromBt(b.hasMovedVelocity ? b.movedVelocity : body.getLinearVelocity());
+                rb.angularVelocity = FromBt(body.getAngularVelocity());
+            } else {
+                rb.velocity = Vector3::zero();
+                rb.angularVelocity = Vector3::zero();
+            }
+            b.lastVelocity = rb.velocity;
+            b.lastAngular = rb.angularVelocity;
         }
-        b.lastVelocity = rb.velocity;
-        b.lastAngular = rb.angularVelocity;
         b.hasMove = b.hasRotate = false;
         b.hasMovedVelocity = false;
     }
+    syncOut_.clear();
 }
 
 Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) const {
@@ -809,7 +853,7 @@ bool PhysicsWorld::PairIgnored(const btCollisionObject* a, const btCollisionObje
 // ---- the step -------------------------------------------------------------------------------
 
 void PhysicsWorld::FixedStep(double dt) {
-    SyncIn();
+    SyncIn(float(dt));
     world_->stepSimulation(btScalar(dt), 0, btScalar(dt));
     SyncOut();
     for (auto& f : afterStep) f();

@@ -198,6 +198,45 @@ TEST_F(PhysicsTest, KinematicBodiesIgnoreForcesButMoveAndPush) {
     EXPECT_GT(crate->transform().position().x, 2.4f);
 }
 
+// A kinematic body reports the velocity it moved with in the step, however it was moved, and
+// rest again in the first step it is not moved.
+TEST_F(PhysicsTest, KinematicBodiesReportTheVelocityTheyMoveWith) {
+    enum How { ByTransform, ByMovePosition, TurnedByTransform, MovedAroundAQuery };
+    struct Case { How how; Vector3 velocity; float spinY; };
+    const float degPerStep = 2.0f;
+    const float spin = degPerStep * 3.14159265f / 180.0f / float(kStep);
+    for (Case c : {Case{ByTransform, {5, 0, 0}, 0}, Case{ByMovePosition, {0, 0, -2.5f}, 0},
+                   Case{TurnedByTransform, {0, 0, 0}, spin}, Case{MovedAroundAQuery, {10, 0, 0}, 0}}) {
+        SCOPED_TRACE(int(c.how));
+        GameObject* go = Box("Mover", {0, 1, 0}, {1, 1, 1}, false);
+        Rigidbody* rb = Body(go, 5);
+        rb->isKinematic = true;
+        Steps(2);
+        for (int i = 1; i <= 10; ++i) {
+            Transform& t = go->transform();
+            if (c.how == ByTransform) t.SetPosition(t.position() + Vector3{0.1f, 0, 0});
+            if (c.how == ByMovePosition) rb->MovePosition(t.position() + Vector3{0, 0, -0.05f});
+            if (c.how == TurnedByTransform) t.SetRotation(Quaternion::Euler(0, degPerStep * float(i), 0));
+            if (c.how == MovedAroundAQuery) {
+                t.SetPosition(t.position() + Vector3{0.1f, 0, 0});
+                Physics::Raycast({0, 50, 0}, {0, -1, 0}, 100);  // syncs the world between the two moves
+                t.SetPosition(t.position() + Vector3{0.1f, 0, 0});
+            }
+            Steps(1);
+            EXPECT_NEAR((rb->velocity - c.velocity).magnitude(), 0.0f, 1e-3f) << "step " << i;
+            EXPECT_NEAR(rb->angularVelocity.y, c.spinY, 1e-3f) << "step " << i;
+        }
+        if (c.how == ByMovePosition) {
+            EXPECT_NEAR(go->transform().position().z, -0.5f, 1e-4f);
+        }
+        Steps(1);
+        EXPECT_EQ(rb->velocity, Vector3::zero());
+        EXPECT_EQ(rb->angularVelocity, Vector3::zero());
+        Destroy(go);
+        Steps(1);
+    }
+}
+
 TEST_F(PhysicsTest, SwitchingKinematicOffAndOnAtRunTime) {
     Ground();
     GameObject* crate = Box("Crate", {0, 5, 0}, {1, 1, 1}, false);
