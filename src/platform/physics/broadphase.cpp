@@ -31,30 +31,15 @@ struct SplitBroadphase::Proxy : btBroadphaseProxy {
     uint32_t cell = 0, slot = 0;
 };
 
-struct SplitBroadphase::ProxySlot {
-    alignas(Proxy) unsigned char bytes[sizeof(Proxy)];
-};
-
-SplitBroadphase::SplitBroadphase(int passiveGroup)
-    : passiveGroup_(passiveGroup), pairs_(std::make_unique<btHashedOverlappingPairCache>()) {}
-
-// Proxies hold nothing that needs destroying; their blocks go with the broadphase.
-SplitBroadphase::~SplitBroadphase() = default;
-
 // Proxies come from blocks in the order objects join, so that the objects of a crowd, visited
 // in that order every step, find their proxies side by side in memory.
-void* SplitBroadphase::AllocProxy() {
-    if (!free_.empty()) {
-        Proxy* p = free_.back();
-        free_.pop_back();
-        return p;
-    }
-    if (blocks_.empty() || blockUsed_ == kBlock) {
-        blocks_.push_back(std::make_unique<ProxySlot[]>(kBlock));
-        blockUsed_ = 0;
-    }
-    return &blocks_.back()[blockUsed_++];
-}
+SplitBroadphase::SplitBroadphase(int passiveGroup)
+    : proxies_(sizeof(Proxy), alignof(Proxy)),
+      passiveGroup_(passiveGroup),
+      pairs_(std::make_unique<btHashedOverlappingPairCache>()) {}
+
+// Proxies hold nothing that needs destroying; their blocks go with the pool.
+SplitBroadphase::~SplitBroadphase() = default;
 
 // ---- where an object lives ------------------------------------------------------------------
 
@@ -153,7 +138,7 @@ void SplitBroadphase::FindPairs(Proxy& p) {
 
 btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int /*shapeType*/,
                                                 void* userPtr, int group, int mask, btDispatcher* /*dispatcher*/) {
-    auto* p = new (AllocProxy()) Proxy(aabbMin, aabbMax, userPtr, group, mask);
+    auto* p = new (proxies_.Alloc()) Proxy(aabbMin, aabbMax, userPtr, group, mask);
     p->m_uniqueId = nextId_++;
     p->passive = (group & passiveGroup_) != 0;
     auto* obj = static_cast<const btCollisionObject*>(userPtr);
@@ -171,7 +156,7 @@ void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
     Unplace(*p);
     pairs_->removeOverlappingPairsContainingProxy(p, dispatcher);
     p->~Proxy();
-    free_.push_back(p);
+    proxies_.Free(p);
 }
 
 void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,

@@ -29,6 +29,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/block_pool.h"
+
 namespace convoy::phys {
 
 class SplitBroadphase : public btBroadphaseInterface {
@@ -80,16 +82,11 @@ private:
     void AddPair(Proxy& a, btBroadphaseProxy* b);
     Cell& CellAt(int32_t x, int32_t z);
     const Cell* FindCell(int32_t x, int32_t z) const;
-    void* AllocProxy();
     void Rebuild(btDbvt& tree);
     template <class F>
     void VisitGrid(const btDbvtVolume& box, const F& visit) const;
 
-    static constexpr size_t kBlock = 256;
-    struct ProxySlot;
-    std::vector<std::unique_ptr<ProxySlot[]>> blocks_;
-    size_t blockUsed_ = 0;
-    std::vector<Proxy*> free_;
+    BlockPool proxies_;
     int passiveGroup_;
     std::unique_ptr<btOverlappingPairCache> pairs_;
     btDbvt active_, passive_;
