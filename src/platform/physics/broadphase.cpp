@@ -293,22 +293,21 @@ void SplitBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) 
 void SplitBroadphase::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                    const btDispatcherInfo& info) {
     // A pair filed on its fat boxes whose own boxes are apart cannot touch. When no solver
-    // works on it (a trigger, or no dynamic body), Bullet's narrowphase is spared: the points
-    // of an earlier touch are dropped once and nothing more is done. (Pairs with a dynamic body
-    // keep Bullet's points ahead of contact, which hold a fast body back.)
+    // works on it (a trigger, or no dynamic body), Bullet's narrowphase is spared and the
+    // pair's algorithm goes, with its contact manifold: the step's reports then visit only the
+    // manifolds of pairs that are close. (Pairs with a dynamic body keep Bullet's points ahead
+    // of contact, which hold a fast body back.)
     const auto& a = *static_cast<const Proxy*>(pair.m_pProxy0);
     const auto& b = *static_cast<const Proxy*>(pair.m_pProxy1);
     if ((a.trigger || b.trigger || (!a.dynamic && !b.dynamic)) &&
         !TestAabbAgainstAabb2(a.m_aabbMin, a.m_aabbMax, b.m_aabbMin, b.m_aabbMax)) {
-        if (pair.m_algorithm && pair.m_internalTmpValue != kPairCleared) {
-            btManifoldArray manifolds;
-            pair.m_algorithm->getAllContactManifolds(manifolds);
-            for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
-            pair.m_internalTmpValue = kPairCleared;
+        if (pair.m_algorithm) {
+            pair.m_algorithm->~btCollisionAlgorithm();
+            dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+            pair.m_algorithm = nullptr;
         }
         return;
     }
-    pair.m_internalTmpValue = 0;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 

@@ -73,7 +73,6 @@ public:
 
 private:
     enum class Home : uint8_t { ActiveTree, PassiveTree, Grid };
-    static constexpr int kPairCleared = 1;  // in a pair's spare field: its points were dropped
 
     void Place(Proxy& p);
     void Unplace(Proxy& p);
