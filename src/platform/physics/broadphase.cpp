@@ -1,5 +1,6 @@
 // The physics world's broadphase: active and passive objects kept apart (see broadphase.h).
 #include "platform/physics/broadphase.h"
+#include "platform/physics/narrowphase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -290,6 +291,15 @@ void SplitBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) 
 
 // ---- the narrowphase ------------------------------------------------------------------------
 
+namespace {
+void DropAlgorithm(btBroadphasePair& pair, btCollisionDispatcher& dispatcher) {
+    if (!pair.m_algorithm) return;
+    pair.m_algorithm->~btCollisionAlgorithm();
+    dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+    pair.m_algorithm = nullptr;
+}
+}  // namespace
+
 void SplitBroadphase::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                    const btDispatcherInfo& info) {
     // A pair filed on its fat boxes whose own boxes are apart cannot touch. When no solver
@@ -301,12 +311,21 @@ void SplitBroadphase::NearCallback(btBroadphasePair& pair, btCollisionDispatcher
     const auto& b = *static_cast<const Proxy*>(pair.m_pProxy1);
     if ((a.trigger || b.trigger || (!a.dynamic && !b.dynamic)) &&
         !TestAabbAgainstAabb2(a.m_aabbMin, a.m_aabbMax, b.m_aabbMin, b.m_aabbMax)) {
-        if (pair.m_algorithm) {
-            pair.m_algorithm->~btCollisionAlgorithm();
-            dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
-            pair.m_algorithm = nullptr;
-        }
+        DropAlgorithm(pair, dispatcher);
         return;
+    }
+    // A trigger and something that holds still through the step, both of simple shapes: no
+    // manifold, a measurement (see narrowphase.h).
+    if ((a.trigger || b.trigger) && !a.dynamic && !b.dynamic) {
+        auto& pairs = static_cast<PairDispatcher&>(dispatcher);
+        const auto* oa = static_cast<const btCollisionObject*>(a.m_clientObject);
+        const auto* ob = static_cast<const btCollisionObject*>(b.m_clientObject);
+        Overlap o = MeasureOverlap(*oa, *ob, pairs.touchDistance);
+        if (o != Overlap::Unknown) {
+            DropAlgorithm(pair, dispatcher);
+            if (o == Overlap::Touching) pairs.triggerTouches.emplace_back(oa, ob);
+            return;
+        }
     }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }

@@ -15,6 +15,7 @@
 #include "platform/core/debug.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/broadphase.h"
+#include "platform/physics/narrowphase.h"
 #include "platform/physics/physics_internal.h"
 
 namespace convoy {
@@ -133,12 +134,14 @@ public:
                                                             mask, m_dispatcher1));
     }
     void removeCollisionObject(btCollisionObject* o) override {
-        if (o->getWorldArrayIndex() >= 0) btDiscreteDynamicsWorld::removeCollisionObject(o);
-        else Unfile(o);
+        if (o->getWorldArrayIndex() < 0) return Unfile(o);
+        static_cast<PairDispatcher*>(m_dispatcher1)->Forget(o);
+        btDiscreteDynamicsWorld::removeCollisionObject(o);
     }
     void removeRigidBody(btRigidBody* b) override {
-        if (b->getWorldArrayIndex() >= 0) btDiscreteDynamicsWorld::removeRigidBody(b);
-        else Unfile(b);
+        if (b->getWorldArrayIndex() < 0) return Unfile(b);
+        static_cast<PairDispatcher*>(m_dispatcher1)->Forget(b);
+        btDiscreteDynamicsWorld::removeRigidBody(b);
     }
 
 protected:
@@ -148,6 +151,7 @@ protected:
 
 private:
     void Unfile(btCollisionObject* o) {
+        static_cast<PairDispatcher*>(m_dispatcher1)->Forget(o);
         btBroadphaseProxy* bp = o->getBroadphaseHandle();
         if (!bp) return;
         getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(bp, m_dispatcher1);
@@ -163,7 +167,9 @@ private:
 PhysicsWorld::PhysicsWorld() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     config_->setPlaneConvexMultipointIterations(3, 3);  // a box resting on the ground plane gets all its corners
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    auto dispatcher = std::make_unique<PairDispatcher>(config_.get());
+    dispatcher->touchDistance = kTouchDistance;
+    dispatcher_ = std::move(dispatcher);
     dispatcher_->setNearCallback(&SplitBroadphase::NearCallback);
     // Passive solids (static colliders, kinematic bodies) are kept apart from the rest: a crowd
     // of walkers never searches itself.
@@ -862,6 +868,39 @@ void PhysicsWorld::FixedStep(double dt) {
 
 void PhysicsWorld::Report() {
     current_.clear();
+    // The touch of a pair of colliders (in serial order), among the last few found or new.
+    auto touchOf = [&](ColRec* a, ColRec* b) -> Touch& {
+        uint64_t key = PairKey(a->serial, b->serial);
+        for (size_t k = current_.size(); k-- > 0;) {
+            if (current_[k].key == key) return current_[k];
+            if (current_.size() - k > 8) break;
+        }
+        Touch nt;
+        nt.key = key;
+        nt.trigger = a->trigger || b->trigger;
+        nt.ca = a->id;
+        nt.cb = b->id;
+        nt.sa = a->serial;
+        nt.sb = b->serial;
+        nt.ra = a;
+        nt.rb = b;
+        Vector3 va = a->body ? a->body->preVelocity : Vector3::zero();
+        Vector3 vb = b->body ? b->body->preVelocity : Vector3::zero();
+        nt.relVel = va - vb;
+        current_.push_back(std::move(nt));
+        return current_.back();
+    };
+    auto usable = [](const ColRec* r) { return r && !r->dead && r->built; };
+    // Trigger pairs the dispatcher measured without a manifold.
+    auto& measured = static_cast<PairDispatcher*>(dispatcher_.get())->triggerTouches;
+    for (auto [o0, o1] : measured) {
+        ColRec* r0 = RecOf(o0, -1);
+        ColRec* r1 = RecOf(o1, -1);
+        if (!usable(r0) || !usable(r1)) continue;
+        if (r0->serial > r1->serial) std::swap(r0, r1);
+        touchOf(r0, r1);
+    }
+    measured.clear();
     const int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -876,32 +915,11 @@ void PhysicsWorld::Report() {
             if (pt.getDistance() > kTouchDistance) continue;
             ColRec* r0 = RecOf(o0, pt.m_index0);
             ColRec* r1 = RecOf(o1, pt.m_index1);
-            if (!r0 || !r1 || r0->dead || r1->dead || !r0->built || !r1->built) continue;
+            if (!usable(r0) || !usable(r1)) continue;
             bool flip = r0->serial > r1->serial;
             ColRec* a = flip ? r1 : r0;
             ColRec* b = flip ? r0 : r1;
-            uint64_t key = PairKey(a->serial, b->serial);
-            Touch* t = nullptr;
-            for (size_t k = current_.size(); k-- > 0;) {
-                if (current_[k].key == key) { t = &current_[k]; break; }
-                if (current_.size() - k > 8) break;
-            }
-            if (!t) {
-                Touch nt;
-                nt.key = key;
-                nt.trigger = a->trigger || b->trigger;
-                nt.ca = a->id;
-                nt.cb = b->id;
-                nt.sa = a->serial;
-                nt.sb = b->serial;
-                nt.ra = a;
-                nt.rb = b;
-                Vector3 va = a->body ? a->body->preVelocity : Vector3::zero();
-                Vector3 vb = b->body ? b->body->preVelocity : Vector3::zero();
-                nt.relVel = va - vb;
-                current_.push_back(std::move(nt));
-                t = &current_.back();
-            }
+            Touch* t = &touchOf(a, b);
             if (t->trigger) continue;
             ContactPoint cp;
             cp.point = FromBt(flip ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA());

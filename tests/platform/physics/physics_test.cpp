@@ -397,6 +397,66 @@ TEST_F(PhysicsTest, ATriggerOnAMovingBodyGoesWithIt) {
     EXPECT_NEAR(s->bounds().center.z, cart->transform().position().z, 1e-4f);
 }
 
+// Kinematic shapes against turned triggers, just inside and just outside touching distance: spheres
+// and boxes are measured by the physics world itself, a capsule by Bullet; all must agree.
+TEST_F(PhysicsTest, KinematicShapesTouchTurnedTriggersAtTheirTrueEdges) {
+    enum class Mover { Sphere, Box, Capsule };
+    enum class Zone { TurnedBox, Sphere };
+    struct Case {
+        Mover mover;
+        Zone zone;
+        float x;  // the mover's centre on the x axis; the zone sits at the origin
+        bool touches;
+    };
+    // A 2 m box turned 45 degrees reaches sqrt(2) along x; the sphere zone has a 1 m radius.
+    const float corner = std::sqrt(2.0f);
+    const Case cases[] = {
+        {Mover::Sphere, Zone::TurnedBox, corner + 0.45f, true},  {Mover::Sphere, Zone::TurnedBox, corner + 0.55f, false},
+        {Mover::Box, Zone::TurnedBox, corner + 0.45f, true},     {Mover::Box, Zone::TurnedBox, corner + 0.55f, false},
+        {Mover::Capsule, Zone::TurnedBox, corner + 0.45f, true}, {Mover::Capsule, Zone::TurnedBox, corner + 0.55f, false},
+        {Mover::Sphere, Zone::Sphere, 1.45f, true},              {Mover::Sphere, Zone::Sphere, 1.55f, false},
+        {Mover::Box, Zone::Sphere, 1.45f, true},                 {Mover::Box, Zone::Sphere, 1.55f, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(n));
+        const float z = float(n++) * 20;  // each case far from the others
+        GameObject* zone = GameObject::Create("Zone");
+        zone->transform().SetPosition({0, 1, z});
+        if (c.zone == Zone::TurnedBox) {
+            zone->transform().SetRotation(Quaternion::Euler(0, 45, 0));
+            auto* b = zone->AddComponent<BoxCollider>();
+            b->size = {2, 2, 2};
+            b->isTrigger = true;
+        } else {
+            auto* s = zone->AddComponent<SphereCollider>();
+            s->radius = 1;
+            s->isTrigger = true;
+        }
+        auto* rec = zone->AddComponent<Recorder>();
+        GameObject* mover = GameObject::Create("Mover");
+        mover->transform().SetPosition({c.x + 10, 1, z});
+        if (c.mover == Mover::Sphere) {
+            mover->AddComponent<SphereCollider>()->radius = 0.5f;
+        } else if (c.mover == Mover::Box) {
+            mover->AddComponent<BoxCollider>()->size = {1, 1, 1};
+        } else {
+            auto* cap = mover->AddComponent<CapsuleCollider>();
+            cap->radius = 0.5f;
+            cap->height = 2;
+        }
+        Body(mover)->isKinematic = true;
+        Steps(2);
+        mover->transform().SetPosition({c.x, 1, z});
+        Steps(2);
+        EXPECT_EQ(rec->Count("TriggerEnter"), c.touches ? 1 : 0);
+        EXPECT_EQ(rec->Count("TriggerStay"), c.touches ? 1 : 0);
+        mover->transform().SetPosition({c.x + 10, 1, z});
+        Steps(2);
+        EXPECT_EQ(rec->Count("TriggerExit"), c.touches ? 1 : 0);
+    }
+}
+
 TEST_F(PhysicsTest, RaycastFindsTheNearestSolidOnTheMaskedLayers) {
     Ground();
     Box("Trigger", {0, 1, 5}, {4, 2, 1}, true);

@@ -1,0 +1,43 @@
+#pragma once
+// Trigger pairs measured without Bullet's contact manifolds. Only the physics world includes it
+// (it drags Bullet in).
+//
+// A trigger only needs to know whether something is inside it; Bullet would build a contact
+// manifold for every such pair, keep its points, and have the step's passes visit it. Pairs of
+// a trigger and something that does not move during the step (a static collider, a kinematic
+// body, another trigger) whose shapes are spheres or boxes are measured here instead, and the
+// touching ones listed for the step's report.
+#include <btBulletCollisionCommon.h>
+
+#include <utility>
+#include <vector>
+
+namespace convoy::phys {
+
+enum class Overlap { Apart, Touching, Unknown };
+
+// Whether two collision objects' shapes are within `tolerance` of each other; Unknown for
+// shapes measured by Bullet (anything but spheres and boxes, or scaled ones).
+Overlap MeasureOverlap(const btCollisionObject& a, const btCollisionObject& b, float tolerance);
+
+// Bullet's dispatcher, with the trigger pairs the broadphase's near callback measured itself.
+class PairDispatcher : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override {
+        triggerTouches.clear();
+        btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
+    }
+    // An object leaves the world: it is no longer in the list (which is only full between a
+    // step's dispatch and its report).
+    void Forget(const btCollisionObject* o) {
+        if (triggerTouches.empty()) return;
+        std::erase_if(triggerTouches, [o](const auto& t) { return t.first == o || t.second == o; });
+    }
+    float touchDistance = 0.005f;  // shapes closer than this touch
+    // This step's touching pairs measured without a manifold, in the order they were dispatched.
+    std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> triggerTouches;
+};
+
+}  // namespace convoy::phys
