@@ -26,73 +26,77 @@ inline Quaternion FromBt(const btQuaternion& q) { return {float(q.x()), float(q.
 struct BodyRec;
 
 // One collider in the world: either a child shape of its body's compound (solid colliders of a
-// body) or a collision object of its own (static colliders, triggers).
+// body) or a collision object of its own (static colliders, triggers). What the sync reads every
+// step comes first.
 struct ColRec {
     Collider* col = nullptr;
+    GameObject* go = nullptr;      // the collider's object
+    // What it was built from.
+    Vector3 center;
+    Vector3 extents;
+    int layer = 0;
+    bool trigger = false;
+    bool onBodyObject = false;     // a solid collider on its body's own object: moves with it
+    bool built = false;
+    bool dead = false;
+    uint64_t version = 0;          // transform version (relative to the body's for children)
+    BodyRec* body = nullptr;       // attached rigid body, or nullptr
+    // The rest.
     ObjectId id;
     uint32_t serial = 0;           // new on every (re)build; pairs are keyed by it
     uint64_t seq = 0;              // order of joining the world (the order of colliders_)
-    BodyRec* body = nullptr;       // attached rigid body, or nullptr
+    GameObject* bodyGo = nullptr;  // while built: the body's object when it is another one
+    const Transform* tf = nullptr; // the collider's own transform
     std::unique_ptr<btCollisionObject> obj;   // own object (static or trigger), else nullptr
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> parts;  // boxes of a MeshCollider
     int childIndex = -1;           // in the body's compound
-    const Transform* tf = nullptr; // the collider's own transform
-    GameObject* go = nullptr;      // the collider's object
-    GameObject* bodyGo = nullptr;  // while built: the body's object when it is another one
-    bool onBodyObject = false;     // a solid collider on its body's own object: moves with it
-    bool built = false;
-    bool dead = false;
     bool inStatics = false;        // listed in the world's statics_
-    // What it was built from.
-    bool trigger = false;
-    Vector3 center;
-    Vector3 extents;
     Vector3 scale;
-    int layer = 0;
-    uint64_t version = 0;          // transform version (relative to the body's for children)
 };
 
+// One rigid body in the world. What the sync reads and writes every step comes first.
 struct BodyRec {
     Rigidbody* rb = nullptr;
     const Transform* tf = nullptr;  // the body's transform
-    ObjectId id;
-    uint32_t serial = 0;
     std::unique_ptr<btRigidBody> body;
-    // Kinematic: the rotation the Bullet body's basis was last built from (only we turn it).
-    Quaternion basisRot;
-    bool basisKnown = false;
-    std::unique_ptr<btCompoundShape> compound;
-    std::vector<ColRec*> solids;    // compound children, in child order
+    uint64_t version = 0;
     std::vector<ColRec*> attached;  // every built collider riding on it (solids and triggers)
-    bool inWorld = false;
-    bool dead = false;
-    bool shapeDirty = true;
     // Applied settings.
     float mass = -1;
     float massSetting = -1;        // as the Rigidbody said it (mass is kept above zero)
-    bool kinematic = false;
-    bool gravity = true;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
     float drag = -1, angularDrag = -1, sleep = -1;
     Vector3 com;
-    Vector3 lastVelocity, lastAngular;  // as last written into the Rigidbody
-    uint64_t version = 0;
-    // Pending from the API.
-    btVector3 force{0, 0, 0}, torque{0, 0, 0}, dv{0, 0, 0}, dw{0, 0, 0};
+    int layer = 0;
+    bool kinematic = false;
+    bool gravity = true;
+    bool inWorld = false;
+    bool dead = false;
+    bool shapeDirty = true;
+    bool basisKnown = false;
     bool hasMove = false, hasRotate = false;
-    Vector3 movePos;
-    Quaternion moveRot;
-    Vector3 preVelocity;            // at the start of the step, for collision reports
-    uint32_t movedStamp = 0;        // kinematic: the step in which it was last moved
-    uint32_t turnStamp = 0;         // kinematic: the step in which its basis was last set
-    uint32_t outStamp = 0;          // the step whose SyncOut lists it
     bool forced = false;            // forces or velocity changes pending from the API
     // Set by actions that push the body after it moved (the raycast vehicle's springs): the
     // velocity it moved with in the step, reported instead of the pushed one.
     bool hasMovedVelocity = false;
+    uint32_t movedStamp = 0;        // kinematic: the step in which it was last moved
+    uint32_t turnStamp = 0;         // kinematic: the step in which its basis was last set
+    uint32_t outStamp = 0;          // the step whose SyncOut lists it
+    // Kinematic: the rotation the Bullet body's basis was last built from (only we turn it).
+    Quaternion basisRot;
+    Vector3 lastVelocity, lastAngular;  // as last written into the Rigidbody
+    Vector3 preVelocity;            // at the start of the step, for collision reports
+    // The rest.
+    ObjectId id;
+    uint32_t serial = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<ColRec*> solids;    // compound children, in child order
+    // Pending from the API.
+    btVector3 force{0, 0, 0}, torque{0, 0, 0}, dv{0, 0, 0}, dw{0, 0, 0};
+    Vector3 movePos;
+    Quaternion moveRot;
     btVector3 movedVelocity{0, 0, 0};
-    int layer = 0;
 };
 
 class PhysicsWorld : public EngineSystem {
