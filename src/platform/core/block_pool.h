@@ -12,7 +12,7 @@
 namespace convoy {
 
 class BlockPool {
-public:
+  public:
     // size and align of the objects the blocks hold; perChunk blocks are carved at a time.
     BlockPool(std::size_t size, std::size_t align, std::size_t perChunk = 256)
         : block_((size + align - 1) / align * align), align_(align), perChunk_(perChunk) {}
@@ -32,7 +32,7 @@ public:
             return p;
         }
         if (chunks_.empty() || used_ == perChunk_) {
-            chunks_.push_back(::operator new(block_ * perChunk_, std::align_val_t(align_)));
+            chunks_.push_back(::operator new(block_* perChunk_, std::align_val_t(align_)));
             used_ = 0;
         }
         return static_cast<char*>(chunks_.back()) + block_ * used_++;
@@ -49,7 +49,7 @@ public:
 #endif
     }
 
-private:
+  private:
     std::size_t block_, align_, perChunk_;
     std::vector<void*> chunks_;
     std::size_t used_ = 0;

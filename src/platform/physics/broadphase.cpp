@@ -1,9 +1,10 @@
 // The physics world's broadphase: active and passive objects kept apart (see broadphase.h).
 #include "platform/physics/broadphase.h"
-#include "platform/physics/narrowphase.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "platform/physics/narrowphase.h"
 
 namespace convoy::phys {
 
@@ -15,20 +16,23 @@ int32_t CellCoord(float v) {
     return int32_t(std::floor(std::clamp(v, -kGridLimit, kGridLimit) / SplitBroadphase::kCell));
 }
 
-uint64_t CellKey(int32_t x, int32_t z) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(z); }
+uint64_t CellKey(int32_t x, int32_t z) {
+    return (uint64_t(uint32_t(x)) << 32) | uint32_t(z);
+}
 }  // namespace
 
 struct SplitBroadphase::Proxy : btBroadphaseProxy {
     Proxy(const btVector3& mn, const btVector3& mx, void* user, int group, int mask)
         : btBroadphaseProxy(mn, mx, user, group, mask) {}
-    btDbvtVolume fat;               // pairs are found and kept on this box
-    btDbvtNode* leaf = nullptr;     // in a tree
+    btDbvtVolume fat;            // pairs are found and kept on this box
+    btDbvtNode* leaf = nullptr;  // in a tree
     Home home = Home::ActiveTree;
     bool passive = false;
     bool kinematic = false;
-    bool dynamic = false;          // a dynamic body
-    bool trigger = false;          // no contact response
-    int32_t cx = 0, cz = 0;         // in the grid: its cell
+    bool dynamic = false;    // a dynamic body
+    bool trigger = false;    // no contact response
+    ShapeSketch sketch;      // for measuring trigger pairs (not kept for dynamic bodies)
+    int32_t cx = 0, cz = 0;  // in the grid: its cell
     uint32_t cell = 0, slot = 0;
 };
 
@@ -57,8 +61,8 @@ const SplitBroadphase::Cell* SplitBroadphase::FindCell(int32_t x, int32_t z) con
 
 void SplitBroadphase::Place(Proxy& p) {
     const btVector3 lo = p.fat.Mins(), hi = p.fat.Maxs();
-    bool fits = hi.x() - lo.x() <= kCell && hi.z() - lo.z() <= kCell && std::fabs(lo.x()) < kGridLimit &&
-                std::fabs(lo.z()) < kGridLimit;
+    bool fits = hi.x() - lo.x() <= kCell && hi.z() - lo.z() <= kCell &&
+                std::fabs(lo.x()) < kGridLimit && std::fabs(lo.z()) < kGridLimit;
     if (!p.passive) {
         p.home = Home::ActiveTree;
         p.leaf = active_.insert(p.fat, &p);
@@ -123,7 +127,9 @@ void SplitBroadphase::FindPairs(Proxy& p) {
     struct Collect : btDbvt::ICollide {
         SplitBroadphase* bp;
         Proxy* p;
-        void Process(const btDbvtNode* n) override { bp->AddPair(*p, static_cast<Proxy*>(n->data)); }
+        void Process(const btDbvtNode* n) override {
+            bp->AddPair(*p, static_cast<Proxy*>(n->data));
+        }
     } collect;
     collect.bp = this;
     collect.p = &p;
@@ -137,8 +143,9 @@ void SplitBroadphase::FindPairs(Proxy& p) {
 
 // ---- the interface --------------------------------------------------------------------------
 
-btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int /*shapeType*/,
-                                                void* userPtr, int group, int mask, btDispatcher* /*dispatcher*/) {
+btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
+                                                int /*shapeType*/, void* userPtr, int group,
+                                                int mask, btDispatcher* /*dispatcher*/) {
     auto* p = new (proxies_.Alloc()) Proxy(aabbMin, aabbMax, userPtr, group, mask);
     p->m_uniqueId = nextId_++;
     p->passive = (group & passiveGroup_) != 0;
@@ -146,6 +153,7 @@ btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const 
     p->kinematic = obj && obj->isKinematicObject();
     p->dynamic = obj && !obj->isStaticOrKinematicObject();
     p->trigger = obj && !obj->hasContactResponse();
+    if (obj && !p->dynamic) p->sketch = SketchOf(*obj);
     p->fat = btDbvtVolume::FromMM(aabbMin, aabbMax);
     Place(*p);
     FindPairs(*p);
@@ -160,9 +168,13 @@ void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
     proxies_.Free(p);
 }
 
-void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
-                              btDispatcher* /*dispatcher*/) {
+void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
+                              const btVector3& aabbMax, btDispatcher* /*dispatcher*/) {
     auto& p = *static_cast<Proxy*>(proxy);
+    // Measured again: it may have turned (a moved object that did not turn takes Shift).
+    if (p.sketch.kind == ShapeSketch::Box)
+        p.sketch.basis =
+            static_cast<const btCollisionObject*>(p.m_clientObject)->getWorldTransform().getBasis();
     const btVector3 delta = aabbMin - p.m_aabbMin;
     p.m_aabbMin = aabbMin;
     p.m_aabbMax = aabbMax;
@@ -187,15 +199,18 @@ void SplitBroadphase::Refile(Proxy& p, const btDbvtVolume& box, const btVector3&
         // away gets no stretch: it may not move on in that direction.)
         btVector3 ahead = (aabbMax - aabbMin) * (0.5f * prediction);
         for (int i = 0; i < 3; ++i) {
-            if (std::fabs(delta[i]) < 1e-6f) ahead[i] = 0;
-            else if (delta[i] < 0) ahead[i] = -ahead[i];
+            if (std::fabs(delta[i]) < 1e-6f)
+                ahead[i] = 0;
+            else if (delta[i] < 0)
+                ahead[i] = -ahead[i];
         }
         fat.SignedExpand(ahead);
     }
     if (p.home == Home::Grid) {
         btVector3 c = fat.Center();
         const btVector3 lo = fat.Mins(), hi = fat.Maxs();
-        if (hi.x() - lo.x() <= kCell && hi.z() - lo.z() <= kCell && CellCoord(c.x()) == p.cx && CellCoord(c.z()) == p.cz) {
+        if (hi.x() - lo.x() <= kCell && hi.z() - lo.z() <= kCell && CellCoord(c.x()) == p.cx &&
+            CellCoord(c.z()) == p.cz) {
             p.fat = fat;  // same cell: nothing to move
         } else {
             Unplace(p);
@@ -236,7 +251,8 @@ void SplitBroadphase::Rebuild(btDbvt& tree) {
     for (Proxy* p : items) p->leaf = tree.insert(p->fat, p);
 }
 
-void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
+void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin,
+                              btVector3& aabbMax) const {
     aabbMin = proxy->m_aabbMin;
     aabbMax = proxy->m_aabbMax;
 }
@@ -267,8 +283,10 @@ void SplitBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         btBroadphasePair& pair = list[i];
         auto* a = static_cast<Proxy*>(pair.m_pProxy0);
         auto* b = static_cast<Proxy*>(pair.m_pProxy1);
-        if (Intersect(a->fat, b->fat)) ++i;
-        else pairs_->removeOverlappingPair(a, b, dispatcher);  // the last pair takes its place
+        if (Intersect(a->fat, b->fat))
+            ++i;
+        else
+            pairs_->removeOverlappingPair(a, b, dispatcher);  // the last pair takes its place
     }
     sweepAt_ = i;
 }
@@ -277,8 +295,10 @@ void SplitBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) 
     bool any = false;
     btDbvtVolume all;
     auto add = [&](const btDbvtVolume& v) {
-        if (!any) all = v;
-        else Merge(all, v, all);
+        if (!any)
+            all = v;
+        else
+            Merge(all, v, all);
         any = true;
     };
     if (active_.m_root) add(active_.m_root->volume);
@@ -318,12 +338,14 @@ void SplitBroadphase::NearCallback(btBroadphasePair& pair, btCollisionDispatcher
     // manifold, a measurement (see narrowphase.h).
     if ((a.trigger || b.trigger) && !a.dynamic && !b.dynamic) {
         auto& pairs = static_cast<PairDispatcher&>(dispatcher);
-        const auto* oa = static_cast<const btCollisionObject*>(a.m_clientObject);
-        const auto* ob = static_cast<const btCollisionObject*>(b.m_clientObject);
-        Overlap o = MeasureOverlap(*oa, *ob, pairs.touchDistance);
+        Overlap o = MeasureOverlap(a.sketch, (a.m_aabbMin + a.m_aabbMax) * 0.5f, b.sketch,
+                                   (b.m_aabbMin + b.m_aabbMax) * 0.5f, pairs.touchDistance);
         if (o != Overlap::Unknown) {
             DropAlgorithm(pair, dispatcher);
-            if (o == Overlap::Touching) pairs.triggerTouches.emplace_back(oa, ob);
+            if (o == Overlap::Touching)
+                pairs.triggerTouches.emplace_back(
+                    static_cast<const btCollisionObject*>(a.m_clientObject),
+                    static_cast<const btCollisionObject*>(b.m_clientObject));
             return;
         }
     }
@@ -332,7 +354,8 @@ void SplitBroadphase::NearCallback(btBroadphasePair& pair, btCollisionDispatcher
 
 // ---- queries --------------------------------------------------------------------------------
 
-void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                               btBroadphaseAabbCallback& callback) {
     struct Tester : btDbvt::ICollide {
         btBroadphaseAabbCallback* cb;
         void Process(const btDbvtNode* n) override { cb->process(static_cast<Proxy*>(n->data)); }
@@ -346,34 +369,39 @@ void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMa
     });
 }
 
-void SplitBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& cb,
-                              const btVector3& aabbMin, const btVector3& aabbMax) {
+void SplitBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
+                              btBroadphaseRayCallback& cb, const btVector3& aabbMin,
+                              const btVector3& aabbMax) {
     struct Tester : btDbvt::ICollide {
         btBroadphaseRayCallback* cb;
         void Process(const btDbvtNode* n) override { cb->process(static_cast<Proxy*>(n->data)); }
     } tester;
     tester.cb = &cb;
-    active_.rayTestInternal(active_.m_root, rayFrom, rayTo, cb.m_rayDirectionInverse, cb.m_signs, cb.m_lambda_max,
-                            aabbMin, aabbMax, rayStack_, tester);
-    passive_.rayTestInternal(passive_.m_root, rayFrom, rayTo, cb.m_rayDirectionInverse, cb.m_signs, cb.m_lambda_max,
-                             aabbMin, aabbMax, rayStack_, tester);
+    active_.rayTestInternal(active_.m_root, rayFrom, rayTo, cb.m_rayDirectionInverse, cb.m_signs,
+                            cb.m_lambda_max, aabbMin, aabbMax, rayStack_, tester);
+    passive_.rayTestInternal(passive_.m_root, rayFrom, rayTo, cb.m_rayDirectionInverse, cb.m_signs,
+                             cb.m_lambda_max, aabbMin, aabbMax, rayStack_, tester);
     if (gridCount_ == 0) return;
 
     auto hit = [&](Proxy& q) {
         btVector3 bounds[2] = {q.fat.Mins() - aabbMax, q.fat.Maxs() - aabbMin};
         btScalar tmin = 1;
-        if (btRayAabb2(rayFrom, cb.m_rayDirectionInverse, cb.m_signs, bounds, tmin, 0, cb.m_lambda_max)) cb.process(&q);
+        if (btRayAabb2(rayFrom, cb.m_rayDirectionInverse, cb.m_signs, bounds, tmin, 0,
+                       cb.m_lambda_max))
+            cb.process(&q);
     };
     // The cells whose objects the (widened) ray can reach, a slab of cells along its main axis
     // at a time; when the grid holds fewer cells than that, all of them.
-    const float pad = kCell * 0.5f + std::max({std::fabs(aabbMin.x()), std::fabs(aabbMax.x()), std::fabs(aabbMin.z()),
-                                               std::fabs(aabbMax.z())});
+    const float pad = kCell * 0.5f + std::max({std::fabs(aabbMin.x()), std::fabs(aabbMax.x()),
+                                               std::fabs(aabbMin.z()), std::fabs(aabbMax.z())});
     const btVector3 d = rayTo - rayFrom;
     const int major = std::fabs(d.x()) >= std::fabs(d.z()) ? 0 : 2, minor = 2 - major;
-    const float m0 = std::min(rayFrom[major], rayTo[major]), m1 = std::max(rayFrom[major], rayTo[major]);
+    const float m0 = std::min(rayFrom[major], rayTo[major]),
+                m1 = std::max(rayFrom[major], rayTo[major]);
     const int64_t s0 = CellCoord(m0 - pad), s1 = CellCoord(m1 + pad);
     const float lenMinor = std::fabs(d[minor]) + 2 * pad;
-    const int64_t estimate = (s1 - s0 + 1) * (int64_t(lenMinor / kCell) / std::max<int64_t>(1, s1 - s0 + 1) + 3);
+    const int64_t estimate =
+        (s1 - s0 + 1) * (int64_t(lenMinor / kCell) / std::max<int64_t>(1, s1 - s0 + 1) + 3);
     if (estimate > int64_t(cells_.size())) {
         for (Cell& c : cells_)
             for (Proxy* q : c.items) hit(*q);
@@ -384,7 +412,8 @@ void SplitBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, 
         return rayFrom[minor] + (m - rayFrom[major]) * (d[minor] / d[major]);
     };
     for (int64_t s = s0; s <= s1; ++s) {
-        float a = std::max(m0, float(s) * kCell - pad), b = std::min(m1, float(s + 1) * kCell + pad);
+        float a = std::max(m0, float(s) * kCell - pad),
+              b = std::min(m1, float(s + 1) * kCell + pad);
         if (a > b) continue;
         float na = minorAt(a), nb = minorAt(b);
         int64_t t0 = CellCoord(std::min(na, nb) - pad), t1 = CellCoord(std::max(na, nb) + pad);

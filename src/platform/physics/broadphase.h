@@ -21,8 +21,8 @@
 // new partners. Pairs whose fat boxes came apart are dropped a few steps later by a sweep over
 // a part of the pair list each step (a lingering pair only costs a narrowphase test that finds
 // nothing).
-#include <btBulletCollisionCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <btBulletCollisionCommon.h>
 
 #include <cstdint>
 #include <memory>
@@ -34,20 +34,24 @@
 namespace convoy::phys {
 
 class SplitBroadphase : public btBroadphaseInterface {
-public:
+  public:
     // passiveGroup: the filter-group bit the physics world gives passive solids.
     explicit SplitBroadphase(int passiveGroup);
     ~SplitBroadphase() override;
 
-    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
-                                   int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override;
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
+                                   int shapeType, void* userPtr, int collisionFilterGroup,
+                                   int collisionFilterMask, btDispatcher* dispatcher) override;
     void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                  btDispatcher* dispatcher) override;
     void getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const override;
-    void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
-                 const btVector3& aabbMin = btVector3(0, 0, 0), const btVector3& aabbMax = btVector3(0, 0, 0)) override;
-    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+    void rayTest(const btVector3& rayFrom, const btVector3& rayTo,
+                 btBroadphaseRayCallback& rayCallback,
+                 const btVector3& aabbMin = btVector3(0, 0, 0),
+                 const btVector3& aabbMax = btVector3(0, 0, 0)) override;
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                  btBroadphaseAabbCallback& callback) override;
     void calculateOverlappingPairs(btDispatcher* dispatcher) override;
     btOverlappingPairCache* getOverlappingPairCache() override { return pairs_.get(); }
     const btOverlappingPairCache* getOverlappingPairCache() const override { return pairs_.get(); }
@@ -55,7 +59,8 @@ public:
     void printStats() override {}
 
     // The dispatcher's near callback: Bullet's, for pairs whose own boxes overlap.
-    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
 
     // An object moved without turning: its box moves with it (what setAabb does, without
     // measuring the shape again).
@@ -71,7 +76,7 @@ public:
         std::vector<Proxy*> items;
     };
 
-private:
+  private:
     enum class Home : uint8_t { ActiveTree, PassiveTree, Grid };
 
     void Place(Proxy& p);

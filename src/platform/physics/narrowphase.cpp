@@ -14,7 +14,8 @@ bool Unscaled(const btCollisionShape& s) {
 }
 
 // A sphere (centre, radius) against a box (pose, half extents).
-bool SphereBox(const btVector3& c, btScalar r, const btTransform& box, const btVector3& h, float tol) {
+bool SphereBox(const btVector3& c, btScalar r, const btTransform& box, const btVector3& h,
+               float tol) {
     const btVector3 local = box.invXform(c);
     btVector3 nearest(std::clamp(local.x(), -h.x(), h.x()), std::clamp(local.y(), -h.y(), h.y()),
                       std::clamp(local.z(), -h.z(), h.z()));
@@ -63,29 +64,34 @@ bool BoxBox(const btTransform& ta, btVector3 ha, const btTransform& tb, btVector
 
 }  // namespace
 
-Overlap MeasureOverlap(const btCollisionObject& a, const btCollisionObject& b, float tol) {
-    const btCollisionShape* sa = a.getCollisionShape();
-    const btCollisionShape* sb = b.getCollisionShape();
-    const int ka = sa->getShapeType(), kb = sb->getShapeType();
-    const bool simpleA = ka == SPHERE_SHAPE_PROXYTYPE || ka == BOX_SHAPE_PROXYTYPE;
-    const bool simpleB = kb == SPHERE_SHAPE_PROXYTYPE || kb == BOX_SHAPE_PROXYTYPE;
-    if (!simpleA || !simpleB || !Unscaled(*sa) || !Unscaled(*sb)) return Overlap::Unknown;
-    const btTransform& ta = a.getWorldTransform();
-    const btTransform& tb = b.getWorldTransform();
+ShapeSketch SketchOf(const btCollisionObject& o) {
+    ShapeSketch s;
+    const btCollisionShape* shape = o.getCollisionShape();
+    if (!shape || !Unscaled(*shape)) return s;
+    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        s.kind = ShapeSketch::Sphere;
+        s.radius = float(static_cast<const btSphereShape*>(shape)->getRadius());
+    } else if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        s.kind = ShapeSketch::Box;
+        s.half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        s.basis = o.getWorldTransform().getBasis();
+    }
+    return s;
+}
+
+Overlap MeasureOverlap(const ShapeSketch& a, const btVector3& ca, const ShapeSketch& b,
+                       const btVector3& cb, float tol) {
+    if (a.kind == ShapeSketch::Other || b.kind == ShapeSketch::Other) return Overlap::Unknown;
     bool touching;
-    if (ka == SPHERE_SHAPE_PROXYTYPE && kb == SPHERE_SHAPE_PROXYTYPE) {
-        btScalar reach = static_cast<const btSphereShape*>(sa)->getRadius() +
-                         static_cast<const btSphereShape*>(sb)->getRadius() + tol;
-        touching = (ta.getOrigin() - tb.getOrigin()).length2() <= reach * reach;
-    } else if (ka == SPHERE_SHAPE_PROXYTYPE) {
-        touching = SphereBox(ta.getOrigin(), static_cast<const btSphereShape*>(sa)->getRadius(), tb,
-                             static_cast<const btBoxShape*>(sb)->getHalfExtentsWithMargin(), tol);
-    } else if (kb == SPHERE_SHAPE_PROXYTYPE) {
-        touching = SphereBox(tb.getOrigin(), static_cast<const btSphereShape*>(sb)->getRadius(), ta,
-                             static_cast<const btBoxShape*>(sa)->getHalfExtentsWithMargin(), tol);
+    if (a.kind == ShapeSketch::Sphere && b.kind == ShapeSketch::Sphere) {
+        btScalar reach = a.radius + b.radius + tol;
+        touching = (ca - cb).length2() <= reach * reach;
+    } else if (a.kind == ShapeSketch::Sphere) {
+        touching = SphereBox(ca, a.radius, btTransform(b.basis, cb), b.half, tol);
+    } else if (b.kind == ShapeSketch::Sphere) {
+        touching = SphereBox(cb, b.radius, btTransform(a.basis, ca), a.half, tol);
     } else {
-        touching = BoxBox(ta, static_cast<const btBoxShape*>(sa)->getHalfExtentsWithMargin(), tb,
-                          static_cast<const btBoxShape*>(sb)->getHalfExtentsWithMargin(), tol);
+        touching = BoxBox(btTransform(a.basis, ca), a.half, btTransform(b.basis, cb), b.half, tol);
     }
     return touching ? Overlap::Touching : Overlap::Apart;
 }

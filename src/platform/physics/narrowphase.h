@@ -9,6 +9,7 @@
 // touching ones listed for the step's report.
 #include <btBulletCollisionCommon.h>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -16,13 +17,28 @@ namespace convoy::phys {
 
 enum class Overlap { Apart, Touching, Unknown };
 
-// Whether two collision objects' shapes are within `tolerance` of each other; Unknown for
-// shapes measured by Bullet (anything but spheres and boxes, or scaled ones).
-Overlap MeasureOverlap(const btCollisionObject& a, const btCollisionObject& b, float tolerance);
+// What the measurement needs of an object's shape, kept with its broadphase entry so that a
+// pair is measured without visiting the objects: the kind, the size, and the turn. (The centre
+// is the middle of the object's bounding box, which both shapes are symmetric about.)
+struct ShapeSketch {
+    enum Kind : uint8_t { Other, Sphere, Box } kind = Other;
+    float radius = 0;
+    btVector3 half{0, 0, 0};
+    btMatrix3x3 basis = btMatrix3x3::getIdentity();
+};
+
+// The sketch of an object's shape now (kind Other for shapes measured by Bullet: anything but
+// spheres and boxes, or scaled ones).
+ShapeSketch SketchOf(const btCollisionObject& o);
+
+// Whether two sketched shapes with these centres are within `tolerance` of each other; Unknown
+// when either is of kind Other.
+Overlap MeasureOverlap(const ShapeSketch& a, const btVector3& ca, const ShapeSketch& b,
+                       const btVector3& cb, float tolerance);
 
 // Bullet's dispatcher, with the trigger pairs the broadphase's near callback measured itself.
 class PairDispatcher : public btCollisionDispatcher {
-public:
+  public:
     using btCollisionDispatcher::btCollisionDispatcher;
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
                                    btDispatcher* dispatcher) override {

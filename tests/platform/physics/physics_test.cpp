@@ -400,7 +400,7 @@ TEST_F(PhysicsTest, ATriggerOnAMovingBodyGoesWithIt) {
 // Kinematic shapes against turned triggers, just inside and just outside touching distance: spheres
 // and boxes are measured by the physics world itself, a capsule by Bullet; all must agree.
 TEST_F(PhysicsTest, KinematicShapesTouchTurnedTriggersAtTheirTrueEdges) {
-    enum class Mover { Sphere, Box, Capsule };
+    enum class Mover { Sphere, Box, Capsule, BoxTurnedOnArrival };
     enum class Zone { TurnedBox, Sphere };
     struct Case {
         Mover mover;
@@ -416,6 +416,8 @@ TEST_F(PhysicsTest, KinematicShapesTouchTurnedTriggersAtTheirTrueEdges) {
         {Mover::Capsule, Zone::TurnedBox, corner + 0.45f, true}, {Mover::Capsule, Zone::TurnedBox, corner + 0.55f, false},
         {Mover::Sphere, Zone::Sphere, 1.45f, true},              {Mover::Sphere, Zone::Sphere, 1.55f, false},
         {Mover::Box, Zone::Sphere, 1.45f, true},                 {Mover::Box, Zone::Sphere, 1.55f, false},
+        // A 1 m box turned 45 degrees as it arrives reaches sqrt(0.5) along x.
+        {Mover::BoxTurnedOnArrival, Zone::Sphere, 1.66f, true},  {Mover::BoxTurnedOnArrival, Zone::Sphere, 1.76f, false},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -438,7 +440,7 @@ TEST_F(PhysicsTest, KinematicShapesTouchTurnedTriggersAtTheirTrueEdges) {
         mover->transform().SetPosition({c.x + 10, 1, z});
         if (c.mover == Mover::Sphere) {
             mover->AddComponent<SphereCollider>()->radius = 0.5f;
-        } else if (c.mover == Mover::Box) {
+        } else if (c.mover == Mover::Box || c.mover == Mover::BoxTurnedOnArrival) {
             mover->AddComponent<BoxCollider>()->size = {1, 1, 1};
         } else {
             auto* cap = mover->AddComponent<CapsuleCollider>();
@@ -448,6 +450,7 @@ TEST_F(PhysicsTest, KinematicShapesTouchTurnedTriggersAtTheirTrueEdges) {
         Body(mover)->isKinematic = true;
         Steps(2);
         mover->transform().SetPosition({c.x, 1, z});
+        if (c.mover == Mover::BoxTurnedOnArrival) mover->transform().SetRotation(Quaternion::Euler(0, 45, 0));
         Steps(2);
         EXPECT_EQ(rec->Count("TriggerEnter"), c.touches ? 1 : 0);
         EXPECT_EQ(rec->Count("TriggerStay"), c.touches ? 1 : 0);
