@@ -148,6 +148,15 @@ protected:
     // The velocities kinematic bodies move with are set by the sync before the step, in the
     // same visit that moves them (Bullet's own visits every object).
     void saveKinematicState(btScalar) override {}
+    // Islands and the solver are for dynamic bodies, the only objects on Bullet's list: with
+    // none there (a crowd of walkers among zones) there is nothing to group or to solve, and
+    // Bullet would still walk every contact manifold to find that out.
+    void calculateSimulationIslands() override {
+        if (getNumCollisionObjects() > 0 || getNumConstraints() > 0) btDiscreteDynamicsWorld::calculateSimulationIslands();
+    }
+    void solveConstraints(btContactSolverInfo& info) override {
+        if (getNumCollisionObjects() > 0 || getNumConstraints() > 0) btDiscreteDynamicsWorld::solveConstraints(info);
+    }
 
 private:
     void Unfile(btCollisionObject* o) {
