@@ -48,7 +48,7 @@ void GameObject::AttachComponentDetached(Component* c, const TypeInfo* type) {
     c->type_ = type;
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
         b->hooks_ = type ? type->hooks : kHookAll;
-        hooks_ |= b->hooks_;
+        AddHooks(b->hooks_);
     }
     components_.emplace_back(c);
 }
@@ -58,7 +58,7 @@ void GameObject::AttachComponent(Component* c, const TypeInfo* type, uint32_t ho
     c->type_ = type;
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
         b->hooks_ = hooks;
-        hooks_ |= hooks;
+        AddHooks(hooks);
     }
     components_.emplace_back(c);
     if (live_) Engine::Current().OnComponentAdded(c);

@@ -79,6 +79,9 @@ public:
     // The hooks of every behaviour ever attached to it (a component's removal leaves its bits:
     // a bit that is clear means no component here has that hook).
     uint32_t hooks() const { return hooks_; }
+    // Moves on whenever some object's hooks() gains a bit: what was read from the masks holds
+    // while it stays the same. Never 0.
+    static uint32_t HooksEpoch() { return hooksEpoch_; }
 
 private:
     friend class Engine;
@@ -101,6 +104,12 @@ private:
     bool destroyPending_ = false;
     uint32_t hooks_ = 0;
     uint64_t order_ = 0;
+    static inline uint32_t hooksEpoch_ = 1;
+    void AddHooks(uint32_t h) {
+        if ((hooks_ | h) == hooks_) return;
+        hooks_ |= h;
+        if (++hooksEpoch_ == 0) hooksEpoch_ = 1;
+    }
 };
 
 // Hook mask of a type: the hooks it overrides, found at compile time.

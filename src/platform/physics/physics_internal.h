@@ -41,9 +41,12 @@ struct ColRec {
     bool dead = false;
     uint64_t version = 0;          // transform version (relative to the body's for children)
     BodyRec* body = nullptr;       // attached rigid body, or nullptr
+    // Who on its object (and its body's) can hear which callbacks, as of a hook epoch.
+    uint32_t hearMask = 0;
+    uint32_t hearEpoch = 0;        // 0: not known
+    uint32_t serial = 0;           // new on every (re)build; pairs are keyed by it
     // The rest.
     ObjectId id;
-    uint32_t serial = 0;           // new on every (re)build; pairs are keyed by it
     uint64_t seq = 0;              // order of joining the world (the order of colliders_)
     GameObject* bodyGo = nullptr;  // while built: the body's object when it is another one
     const Transform* tf = nullptr; // the collider's own transform
@@ -62,6 +65,7 @@ struct BodyRec {
     std::unique_ptr<btRigidBody> body;
     uint64_t version = 0;
     std::vector<ColRec*> attached;  // every built collider riding on it (solids and triggers)
+    ColRec* solo = nullptr;         // the one solid collider, when it has exactly one
     // Applied settings.
     float mass = -1;
     float massSetting = -1;        // as the Rigidbody said it (mass is kept above zero)

@@ -276,6 +276,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
     rb->worldHandle = nullptr;
     for (ColRec* s : b->solids) s->childIndex = -1;
     b->solids.clear();
+    b->solo = nullptr;
     // Colliders that belonged to it are rebuilt static (or onto a parent body).
     std::vector<ColRec*> riders;
     riders.swap(b->attached);
@@ -375,6 +376,7 @@ void PhysicsWorld::BuildCollider(ColRec& r) {
     r.layer = c->gameObject().layer;
     r.onBodyObject = r.body && !r.trigger && r.tf == r.body->tf;
     r.bodyGo = r.body && r.body->tf != r.tf ? &r.body->rb->gameObject() : nullptr;
+    r.hearEpoch = 0;
     r.serial = nextSerial_++;
     r.version = MoveVersion(r);
     r.built = true;
@@ -518,6 +520,7 @@ void PhysicsWorld::RebuildBodyShape(BodyRec& b) {
         compound->addChildShape(inv * ColliderPose(*s), s->shape.get());
         s->version = RelativeVersion(*s->col, &b);
     }
+    b.solo = b.solids.size() == 1 ? b.solids[0] : nullptr;
     btCollisionShape* shape = b.solids.empty() ? static_cast<btCollisionShape*>(emptyShape_.get()) : compound.get();
     // One shape sitting at the body's own frame needs no compound around it.
     if (b.solids.size() == 1) {
@@ -842,8 +845,8 @@ static ColRec* RecOf(const btCollisionObject* o, int childIndex) {
     if (o->getUserIndex() == kKindCollider) return static_cast<ColRec*>(o->getUserPointer());
     if (o->getUserIndex() == kKindBody) {
         auto* b = static_cast<BodyRec*>(o->getUserPointer());
+        if (b->solo) return b->solo;  // most bodies: no look at the list
         if (childIndex >= 0 && childIndex < int(b->solids.size())) return b->solids[size_t(childIndex)];
-        if (b->solids.size() == 1) return b->solids[0];
     }
     return nullptr;
 }
@@ -893,9 +896,11 @@ void PhysicsWorld::Report() {
         nt.sb = b->serial;
         nt.ra = a;
         nt.rb = b;
-        Vector3 va = a->body ? a->body->preVelocity : Vector3::zero();
-        Vector3 vb = b->body ? b->body->preVelocity : Vector3::zero();
-        nt.relVel = va - vb;
+        if (!nt.trigger) {
+            Vector3 va = a->body ? a->body->preVelocity : Vector3::zero();
+            Vector3 vb = b->body ? b->body->preVelocity : Vector3::zero();
+            nt.relVel = va - vb;
+        }
         current_.push_back(std::move(nt));
         return current_.back();
     };
@@ -979,9 +984,15 @@ void PhysicsWorld::Report() {
 
     // A stay goes out every step for every touching pair; most have nobody listening. The
     // objects' hook masks tell without a look at their components.
-    auto mayHear = [](const ColRec* r, uint32_t bit) {
+    // A record keeps what its objects' masks said until some object anywhere gains a hook.
+    auto mayHear = [](ColRec* r, uint32_t bit) {
         if (!r->built || r->dead) return true;  // left the world under this report: the full path decides
-        return (r->go->hooks() & bit) || (r->bodyGo && (r->bodyGo->hooks() & bit));
+        const uint32_t epoch = GameObject::HooksEpoch();
+        if (r->hearEpoch != epoch) {
+            r->hearMask = r->go->hooks() | (r->bodyGo ? r->bodyGo->hooks() : 0u);
+            r->hearEpoch = epoch;
+        }
+        return (r->hearMask & bit) != 0;
     };
     reporting_ = true;
     for (const Event& e : events) {
