@@ -30,6 +30,7 @@ struct SplitBroadphase::Proxy : btBroadphaseProxy {
     bool passive = false;
     bool kinematic = false;
     bool dynamic = false;    // a dynamic body
+    bool still = false;      // a static object (moved only by hand)
     bool trigger = false;    // no contact response
     ShapeSketch sketch;      // for measuring trigger pairs (not kept for dynamic bodies)
     int32_t cx = 0, cz = 0;  // in the grid: its cell
@@ -50,7 +51,11 @@ SplitBroadphase::~SplitBroadphase() = default;
 
 SplitBroadphase::Cell& SplitBroadphase::CellAt(int32_t x, int32_t z) {
     auto [it, fresh] = cellIndex_.try_emplace(CellKey(x, z), uint32_t(cells_.size()));
-    if (fresh) cells_.emplace_back();
+    if (fresh) {
+        cells_.emplace_back();
+        cells_.back().x = x;
+        cells_.back().z = z;
+    }
     return cells_[it->second];
 }
 
@@ -64,9 +69,10 @@ void SplitBroadphase::Place(Proxy& p) {
     bool fits = hi.x() - lo.x() <= kCell && hi.z() - lo.z() <= kCell &&
                 std::fabs(lo.x()) < kGridLimit && std::fabs(lo.z()) < kGridLimit;
     if (!p.passive) {
-        p.home = Home::ActiveTree;
-        p.leaf = active_.insert(p.fat, &p);
-        ++changes_[0];
+        p.home = p.still ? Home::StaticTree : Home::ActiveTree;
+        p.leaf = TreeOf(p.home).insert(p.fat, &p);
+        ++changes_[int(p.home)];
+        if (p.still) ++staticGen_;
     } else if (p.kinematic && fits) {
         p.home = Home::Grid;
         btVector3 c = p.fat.Center();
@@ -79,8 +85,8 @@ void SplitBroadphase::Place(Proxy& p) {
         ++gridCount_;
     } else {
         p.home = Home::PassiveTree;
-        p.leaf = passive_.insert(p.fat, &p);
-        ++changes_[1];
+        p.leaf = TreeOf(p.home).insert(p.fat, &p);
+        ++changes_[int(p.home)];
     }
 }
 
@@ -93,8 +99,9 @@ void SplitBroadphase::Unplace(Proxy& p) {
         items.pop_back();
         --gridCount_;
     } else if (p.leaf) {
-        (p.home == Home::ActiveTree ? active_ : passive_).remove(p.leaf);
-        ++changes_[p.home == Home::ActiveTree ? 0 : 1];
+        TreeOf(p.home).remove(p.leaf);
+        ++changes_[int(p.home)];
+        if (p.home == Home::StaticTree) ++staticGen_;
         p.leaf = nullptr;
     }
 }
@@ -133,12 +140,39 @@ void SplitBroadphase::FindPairs(Proxy& p) {
     } collect;
     collect.bp = this;
     collect.p = &p;
-    active_.collideTV(active_.m_root, p.fat, collect);
-    if (p.passive) return;  // passive solids never pair with each other
-    passive_.collideTV(passive_.m_root, p.fat, collect);
+    auto search = [&](Home h) { TreeOf(h).collideTV(TreeOf(h).m_root, p.fat, collect); };
+    search(Home::ActiveTree);
+    // Passive solids never pair with each other; a small kinematic one looks up the static
+    // triggers near its cell, where a tree would be walked.
+    if (p.home == Home::Grid) {
+        for (Proxy* q : StaticsNear(cells_[p.cell]))
+            if (Intersect(q->fat, p.fat)) AddPair(p, q);
+        return;
+    }
+    if (p.home != Home::StaticTree) search(Home::StaticTree);  // two statics never pair
+    if (p.passive) return;
+    search(Home::PassiveTree);
     VisitGrid(p.fat, [&](Proxy& q) {
         if (Intersect(q.fat, p.fat)) AddPair(p, &q);
     });
+}
+
+const std::vector<SplitBroadphase::Proxy*>& SplitBroadphase::StaticsNear(Cell& c) {
+    if (c.gen == staticGen_) return c.statics;
+    c.gen = staticGen_;
+    c.statics.clear();
+    struct Collect : btDbvt::ICollide {
+        std::vector<Proxy*>* out;
+        void Process(const btDbvtNode* n) override { out->push_back(static_cast<Proxy*>(n->data)); }
+    } collect;
+    collect.out = &c.statics;
+    const float h = kCell * 0.5f, far = 1e30f;
+    const btDbvtVolume reach = btDbvtVolume::FromMM(
+        btVector3(float(c.x) * kCell - h, -far, float(c.z) * kCell - h),
+        btVector3(float(c.x + 1) * kCell + h, far, float(c.z + 1) * kCell + h));
+    btDbvt& statics = TreeOf(Home::StaticTree);
+    statics.collideTV(statics.m_root, reach, collect);
+    return c.statics;
 }
 
 // ---- the interface --------------------------------------------------------------------------
@@ -152,6 +186,8 @@ btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const 
     auto* obj = static_cast<const btCollisionObject*>(userPtr);
     p->kinematic = obj && obj->isKinematicObject();
     p->dynamic = obj && !obj->isStaticOrKinematicObject();
+    // (Bullet objects start out static: the kinematic flag is added to it, not put in its place.)
+    p->still = obj && obj->isStaticObject() && !obj->isKinematicObject();
     p->trigger = obj && !obj->hasContactResponse();
     if (obj && !p->dynamic) p->sketch = SketchOf(*obj);
     p->fat = btDbvtVolume::FromMM(aabbMin, aabbMax);
@@ -223,7 +259,8 @@ void SplitBroadphase::Refile(Proxy& p, const btDbvtVolume& box, const btVector3&
         Place(p);
     } else {
         p.fat = fat;
-        (p.home == Home::ActiveTree ? active_ : passive_).update(p.leaf, fat);
+        TreeOf(p.home).update(p.leaf, fat);
+        if (p.home == Home::StaticTree) ++staticGen_;
     }
     FindPairs(p);
 }
@@ -261,8 +298,8 @@ void SplitBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     // A tree grown by insertion can be very lopsided (a scene's grid of volumes filed in order
     // makes a tree fifty deep); after many insertions and removals it is built again, and gets
     // better a little every step in between.
-    for (int t = 0; t < 2; ++t) {
-        btDbvt& tree = t == 0 ? active_ : passive_;
+    for (int t = 0; t < kTrees; ++t) {
+        btDbvt& tree = trees_[t];
         int& changes = changes_[t];
         if (changes > 16 && changes * 8 > tree.m_leaves) {
             Rebuild(tree);
@@ -301,8 +338,8 @@ void SplitBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) 
             Merge(all, v, all);
         any = true;
     };
-    if (active_.m_root) add(active_.m_root->volume);
-    if (passive_.m_root) add(passive_.m_root->volume);
+    for (const btDbvt& tree : trees_)
+        if (tree.m_root) add(tree.m_root->volume);
     for (const Cell& c : cells_)
         for (const Proxy* p : c.items) add(p->fat);
     aabbMin = any ? all.Mins() : btVector3(0, 0, 0);
@@ -362,8 +399,7 @@ void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMa
     } tester;
     tester.cb = &callback;
     const btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
-    active_.collideTV(active_.m_root, box, tester);
-    passive_.collideTV(passive_.m_root, box, tester);
+    for (btDbvt& tree : trees_) tree.collideTV(tree.m_root, box, tester);
     VisitGrid(box, [&](Proxy& q) {
         if (Intersect(q.fat, box)) callback.process(&q);
     });
@@ -377,9 +413,8 @@ void SplitBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
         void Process(const btDbvtNode* n) override { cb->process(static_cast<Proxy*>(n->data)); }
     } tester;
     tester.cb = &cb;
-    active_.rayTestInternal(active_.m_root, rayFrom, rayTo, cb.m_rayDirectionInverse, cb.m_signs,
-                            cb.m_lambda_max, aabbMin, aabbMax, rayStack_, tester);
-    passive_.rayTestInternal(passive_.m_root, rayFrom, rayTo, cb.m_rayDirectionInverse, cb.m_signs,
+    for (btDbvt& tree : trees_)
+        tree.rayTestInternal(tree.m_root, rayFrom, rayTo, cb.m_rayDirectionInverse, cb.m_signs,
                              cb.m_lambda_max, aabbMin, aabbMax, rayStack_, tester);
     if (gridCount_ == 0) return;
 

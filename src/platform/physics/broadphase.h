@@ -9,11 +9,15 @@
 // kinematic walkers is searched against itself whenever one of them moves on; here the two
 // kinds are kept apart, and a passive solid that moves searches only the active ones.
 //
-//   active tree   dynamic bodies and triggers (a bounding-volume tree, as Bullet's)
+//   active tree   dynamic bodies and triggers riding on bodies (a bounding-volume tree, as
+//                 Bullet's own)
+//   static tree   static triggers
 //   passive tree  static solids and large kinematic ones
 //   passive grid  small kinematic solids, each in the one cell of a uniform grid (over x and z)
 //                 that holds the centre of its box: moving costs nothing until it changes cell,
-//                 where a tree would refile it at the cost of two walks through the tree
+//                 where a tree would refile it at the cost of two walks through the tree; each
+//                 cell keeps the list of static triggers its objects can reach, so a walker
+//                 that moves on looks there instead of walking the static tree
 //
 // Every object has a "fat" box: its own box stretched by a margin and some way ahead in the
 // direction it moves. Pairs are found and kept on fat boxes, so an object that stays inside its
@@ -73,11 +77,20 @@ class SplitBroadphase : public btBroadphaseInterface {
 
     struct Proxy;
     struct Cell {
+        int32_t x = 0, z = 0;
         std::vector<Proxy*> items;
+        // The static triggers its items can reach (ones whose box comes within half a cell),
+        // as of statics generation gen.
+        std::vector<Proxy*> statics;
+        uint64_t gen = 0;
     };
 
   private:
-    enum class Home : uint8_t { ActiveTree, PassiveTree, Grid };
+    // Trees by index, then the grid.
+    enum class Home : uint8_t { ActiveTree, StaticTree, PassiveTree, Grid };
+    static constexpr int kTrees = 3;
+    btDbvt& TreeOf(Home h) { return trees_[int(h)]; }
+    const std::vector<Proxy*>& StaticsNear(Cell& c);
 
     void Place(Proxy& p);
     void Unplace(Proxy& p);
@@ -93,8 +106,9 @@ class SplitBroadphase : public btBroadphaseInterface {
     BlockPool proxies_;
     int passiveGroup_;
     std::unique_ptr<btOverlappingPairCache> pairs_;
-    btDbvt active_, passive_;
-    int changes_[2] = {0, 0};  // leaves filed or taken out of each tree since it was last built
+    btDbvt trees_[kTrees];
+    int changes_[kTrees] = {};  // leaves filed or taken out of each tree since it was last built
+    uint64_t staticGen_ = 1;    // bumped whenever a static trigger joins, moves or leaves
     std::unordered_map<uint64_t, uint32_t> cellIndex_;
     std::vector<Cell> cells_;
     size_t gridCount_ = 0;
