@@ -72,8 +72,9 @@ class SplitBroadphase : public btBroadphaseInterface {
 
     // How far ahead of a moving object its fat box reaches, in half sizes of the object.
     float prediction = 3.0f;
-    // Edge of a grid cell (m). Kinematic solids whose fat box fits in a cell live in the grid.
-    static constexpr float kCell = 4.0f;
+    // Edge of a grid cell (m). Kinematic solids whose fat box fits in a cell live in the grid;
+    // a walker at 5 m/s changes cell about every 80 steps.
+    static constexpr float kCell = 8.0f;
 
     struct Proxy;
     struct Cell {
