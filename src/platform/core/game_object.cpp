@@ -225,20 +225,20 @@ void Behaviour::CancelInvoke() { StopCoroutine(kInvokeName); }
 
 // ---- Transform -----------------------------------------------------------------------------
 
-Vector3 Transform::position() const {
+Vector3 Transform::ComposedPosition() const {
     Vector3 p = localPosition_;
     for (const Transform* t = parent_; t; t = t->parent_)
         p = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, p);
     return p;
 }
 
-Quaternion Transform::rotation() const {
+Quaternion Transform::ComposedRotation() const {
     Quaternion q = localRotation_;
     for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
     return q;
 }
 
-Vector3 Transform::lossyScale() const {
+Vector3 Transform::ComposedScale() const {
     Vector3 s = localScale_;
     for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(t->localScale_, s);
     return s;
@@ -375,7 +375,7 @@ Transform* Transform::Find(std::string_view path) const {
     return const_cast<Transform*>(cur);
 }
 
-uint64_t Transform::version() const {
+uint64_t Transform::ComposedVersion() const {
     uint64_t v = ownVersion_;
     for (const Transform* t = parent_; t; t = t->parent_) v += t->ownVersion_;
     return v;

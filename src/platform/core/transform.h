@@ -19,9 +19,11 @@ public:
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-    Vector3 position() const;
-    Quaternion rotation() const;
-    Vector3 lossyScale() const;
+    // A root's world pose is its local one, read in place (the per-step passes over thousands
+    // of objects ask for it); below a parent it is composed up the chain.
+    Vector3 position() const { return parent_ ? ComposedPosition() : localPosition_; }
+    Quaternion rotation() const { return parent_ ? ComposedRotation() : localRotation_; }
+    Vector3 lossyScale() const { return parent_ ? ComposedScale() : localScale_; }
     void SetPosition(const Vector3& p);
     void SetRotation(const Quaternion& q);
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
@@ -63,12 +65,16 @@ public:
 
     // Bumped on every change of this transform or one of its parents (physics reads it to know
     // when a body was moved by hand).
-    uint64_t version() const;
+    uint64_t version() const { return parent_ ? ComposedVersion() : ownVersion_; }
 
 private:
     friend class GameObject;
     friend class Engine;
     void Touch() { ++ownVersion_; }
+    Vector3 ComposedPosition() const;
+    Quaternion ComposedRotation() const;
+    Vector3 ComposedScale() const;
+    uint64_t ComposedVersion() const;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
