@@ -237,6 +237,17 @@ TEST_F(PhysicsTest, KinematicBodiesReportTheVelocityTheyMoveWith) {
     }
 }
 
+TEST_F(PhysicsTest, ACrateLandsOnAKinematicPlatformAtRest) {
+    GameObject* platform = Box("Platform", {0, 1, 0}, {2, 0.5f, 2}, false);
+    Body(platform)->isKinematic = true;
+    GameObject* crate = Box("Crate", {0.2f, 3, 0.1f}, {0.5f, 0.5f, 0.5f}, false);
+    auto* rec = crate->AddComponent<Recorder>();
+    Body(crate, 20);
+    Steps(100);
+    EXPECT_NEAR(crate->transform().position().y, 1.5f, 0.03f);  // on top: 1 + 0.25 + 0.25
+    EXPECT_EQ(rec->Count("CollisionEnter"), 1);
+}
+
 TEST_F(PhysicsTest, SwitchingKinematicOffAndOnAtRunTime) {
     Ground();
     GameObject* crate = Box("Crate", {0, 5, 0}, {1, 1, 1}, false);
@@ -483,6 +494,94 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestSolidOnTheMaskedLayers) {
     ASSERT_TRUE(Physics::Raycast({3, 4, 3}, {0, -1, 0}, 10, &down));
     EXPECT_EQ(down.collider->name(), "Ground");
     EXPECT_NEAR(down.distance, 4.0f, 1e-3f);
+}
+
+// Kinematic walkers (kept in the broadphase's grid) are found by rays of every length and
+// direction and by overlap queries exactly where a plain search over all of them finds them.
+TEST_F(PhysicsTest, QueriesFindKinematicWalkersWhereverTheyStand) {
+    uint32_t seed = 12345;
+    auto next = [&](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+    };
+    const float r = 0.4f;
+    std::vector<Vector3> at;
+    for (int i = 0; i < 60; ++i) {
+        Vector3 p{next(-100, 100), next(0.5f, 3), next(-100, 100)};
+        if (i < 6) p = {float(i) * 3, 1, 0};  // a row on the x axis, for axis-aligned rays
+        // Just past multiples of 8 m (where a spatial grid may cut), for rays and queries that
+        // pass just short of them.
+        if (i >= 6 && i < 9) p = {float(i - 6) * 16 + 8.2f, 1, 40};
+        GameObject* go = GameObject::Create("Walker" + std::to_string(i));
+        go->transform().SetPosition(p);
+        go->AddComponent<SphereCollider>()->radius = r;
+        Body(go)->isKinematic = true;
+        at.push_back(p);
+    }
+    Steps(1);
+    auto nearest = [&](Vector3 o, Vector3 d, float maxDistance) {
+        int best = -1;
+        float bestT = maxDistance;
+        for (size_t i = 0; i < at.size(); ++i) {
+            Vector3 m = o - at[i];
+            float b = Vector3::Dot(m, d), c = Vector3::Dot(m, m) - r * r;
+            float disc = b * b - c;
+            if (disc < 0) continue;
+            float t = -b - std::sqrt(disc);
+            if (t >= 0 && t <= bestT) {
+                bestT = t;
+                best = int(i);
+            }
+        }
+        return std::make_pair(best, bestT);
+    };
+    struct Ray {
+        Vector3 from, to;
+    };
+    std::vector<Ray> rays = {
+        {{-5, 1, 0}, {40, 1, 0}},          // along the row
+        {{40, 1, 0}, {-5, 1, 0}},          // and back
+        {{6, 10, 0}, {6, -1, 0}},          // straight down onto one
+        {{-120, 1, -120}, {120, 2, 120}},  // across the whole field
+        {{7.85f, 1, 30}, {7.85f, 1, 50}},
+        {{23.85f, 1, 50}, {23.85f, 1, 30}},        // grazing the ones
+        {{39.85f, 1.2f, 30}, {39.85f, 1.2f, 45}},  // past 8 m lines
+    };
+    for (int i = 0; i < 40; ++i) {  // from beside a walker towards another, short and long
+        Vector3 a = at[size_t(i) % at.size()], b = at[size_t(i * 7 + 3) % at.size()];
+        Vector3 from = a + Vector3{next(-3, 3), next(-0.3f, 0.3f), next(-3, 3)};
+        rays.push_back({from, b + Vector3{next(-0.2f, 0.2f), 0, next(-0.2f, 0.2f)}});
+    }
+    int hits = 0;
+    for (size_t i = 0; i < rays.size(); ++i) {
+        SCOPED_TRACE("ray " + std::to_string(i));
+        Vector3 d = rays[i].to - rays[i].from;
+        float len = d.magnitude();
+        d = d * (1 / len);
+        auto [want, t] = nearest(rays[i].from, d, len);
+        RaycastHit hit;
+        bool got = Physics::Raycast(rays[i].from, d, len, &hit);
+        ASSERT_EQ(got, want >= 0);
+        if (!got) continue;
+        ++hits;
+        EXPECT_EQ(hit.collider->name(), "Walker" + std::to_string(want));
+        EXPECT_NEAR(hit.distance, t, 2e-3f + t * 1e-4f);  // Bullet's sphere test works in floats
+    }
+    EXPECT_GT(hits, 20);  // the rays do meet walkers
+    for (int i = 0; i < 23; ++i) {
+        Vector3 c = i >= 20  ? Vector3{float(i - 20) * 16 + 7.4f, 1, 40}
+                    : i < 10 ? at[size_t(i)] + Vector3{next(-1, 1), 0, next(-1, 1)}
+                             : Vector3{next(-100, 100), 1, next(-100, 100)};
+        float radius = i >= 20 ? 0.5f : next(0.2f, 6);
+        std::vector<std::string> want, got;
+        for (size_t k = 0; k < at.size(); ++k)
+            if ((at[k] - c).magnitude() <= radius + r - 1e-3f)
+                want.push_back("Walker" + std::to_string(k));
+        for (Collider* col : Physics::OverlapSphere(c, radius)) got.push_back(col->name());
+        std::sort(want.begin(), want.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, want) << "overlap " << i;
+    }
 }
 
 TEST_F(PhysicsTest, IgnoredPairsPassThroughEachOther) {
