@@ -21,9 +21,14 @@ uint64_t CellKey(int32_t x, int32_t z) {
 }
 }  // namespace
 
-struct SplitBroadphase::Proxy : btBroadphaseProxy {
+// Bullet's part fills the first cache line; the object's box and its fat box, which every move
+// looks at, fill the second.
+struct alignas(64) SplitBroadphase::Proxy : btBroadphaseProxy {
     Proxy(const btVector3& mn, const btVector3& mx, void* user, int group, int mask)
-        : btBroadphaseProxy(mn, mx, user, group, mask) {}
+        : btBroadphaseProxy(mn, mx, user, group, mask), box(btDbvtVolume::FromMM(mn, mx)) {}
+    // The object's box. (Bullet's m_aabbMin and m_aabbMax are brought up to it when the object
+    // is refiled; getAabb answers with this one.)
+    btDbvtVolume box;
     btDbvtVolume fat;            // pairs are found and kept on this box
     btDbvtNode* leaf = nullptr;  // in a tree
     Home home = Home::ActiveTree;
@@ -211,23 +216,21 @@ void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
     if (p.sketch.kind == ShapeSketch::Box)
         p.sketch.basis =
             static_cast<const btCollisionObject*>(p.m_clientObject)->getWorldTransform().getBasis();
-    const btVector3 delta = aabbMin - p.m_aabbMin;
-    p.m_aabbMin = aabbMin;
-    p.m_aabbMax = aabbMax;
-    const btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
-    if (!p.fat.Contain(box)) Refile(p, box, delta);  // usually it is still inside its fat box
+    const btVector3 delta = aabbMin - p.box.Mins();
+    p.box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    if (!p.fat.Contain(p.box)) Refile(p, p.box, delta);  // usually it is still inside its fat box
 }
 
 void SplitBroadphase::Shift(btBroadphaseProxy* proxy, const btVector3& by) {
     auto& p = *static_cast<Proxy*>(proxy);
-    p.m_aabbMin += by;
-    p.m_aabbMax += by;
-    const btDbvtVolume box = btDbvtVolume::FromMM(p.m_aabbMin, p.m_aabbMax);
-    if (!p.fat.Contain(box)) Refile(p, box, by);
+    p.box = btDbvtVolume::FromMM(p.box.Mins() + by, p.box.Maxs() + by);
+    if (!p.fat.Contain(p.box)) Refile(p, p.box, by);
 }
 
 void SplitBroadphase::Refile(Proxy& p, const btDbvtVolume& box, const btVector3& delta) {
     const btVector3 aabbMin = box.Mins(), aabbMax = box.Maxs();
+    p.m_aabbMin = aabbMin;
+    p.m_aabbMax = aabbMax;
     btDbvtVolume fat = box;
     fat.Expand(btVector3(kMargin, kMargin, kMargin));
     if (Intersect(p.fat, box)) {
@@ -290,8 +293,9 @@ void SplitBroadphase::Rebuild(btDbvt& tree) {
 
 void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin,
                               btVector3& aabbMax) const {
-    aabbMin = proxy->m_aabbMin;
-    aabbMax = proxy->m_aabbMax;
+    const auto& p = *static_cast<const Proxy*>(proxy);
+    aabbMin = p.box.Mins();
+    aabbMax = p.box.Maxs();
 }
 
 void SplitBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
@@ -366,8 +370,7 @@ void SplitBroadphase::NearCallback(btBroadphasePair& pair, btCollisionDispatcher
     // of contact, which hold a fast body back.)
     const auto& a = *static_cast<const Proxy*>(pair.m_pProxy0);
     const auto& b = *static_cast<const Proxy*>(pair.m_pProxy1);
-    if ((a.trigger || b.trigger || (!a.dynamic && !b.dynamic)) &&
-        !TestAabbAgainstAabb2(a.m_aabbMin, a.m_aabbMax, b.m_aabbMin, b.m_aabbMax)) {
+    if ((a.trigger || b.trigger || (!a.dynamic && !b.dynamic)) && !Intersect(a.box, b.box)) {
         DropAlgorithm(pair, dispatcher);
         return;
     }
@@ -375,8 +378,8 @@ void SplitBroadphase::NearCallback(btBroadphasePair& pair, btCollisionDispatcher
     // manifold, a measurement (see narrowphase.h).
     if ((a.trigger || b.trigger) && !a.dynamic && !b.dynamic) {
         auto& pairs = static_cast<PairDispatcher&>(dispatcher);
-        Overlap o = MeasureOverlap(a.sketch, (a.m_aabbMin + a.m_aabbMax) * 0.5f, b.sketch,
-                                   (b.m_aabbMin + b.m_aabbMax) * 0.5f, pairs.touchDistance);
+        Overlap o =
+            MeasureOverlap(a.sketch, a.box.Center(), b.sketch, b.box.Center(), pairs.touchDistance);
         if (o != Overlap::Unknown) {
             DropAlgorithm(pair, dispatcher);
             if (o == Overlap::Touching)
