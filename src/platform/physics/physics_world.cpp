@@ -362,7 +362,12 @@ static uint64_t RelativeVersion(const Collider& c, const BodyRec* b) {
 
 // What tells that a collider moved: a solid child of a body only counts moves against its body
 // (the body carries it); anything with an object of its own counts every move.
-static uint64_t MoveVersion(const ColRec& r) { return RelativeVersion(*r.col, r.body && !r.trigger ? r.body : nullptr); }
+// (From the records' own transform pointers: the sync asks it of every static collider, every
+// step.)
+static uint64_t MoveVersion(const ColRec& r) {
+    uint64_t v = r.tf->version();
+    return r.body && !r.trigger ? v - r.body->tf->version() : v;
+}
 
 void PhysicsWorld::BuildCollider(ColRec& r) {
     Collider* c = r.col;
@@ -578,7 +583,7 @@ bool PhysicsWorld::ColliderChanged(ColRec& r) {
     uint64_t v = MoveVersion(r);
     if (v == r.version) return false;
     r.version = v;
-    Vector3 ls = c.transform().lossyScale();
+    Vector3 ls = r.tf->lossyScale();
     Vector3 sc{std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)};
     if (!(sc == r.scale)) return true;
     if (r.obj) {
