@@ -673,6 +673,37 @@ TEST(HookMask, NamesTheCallbacksATypeOverrides) {
     EXPECT_NE(HooksOf<EnterCounter>() & kHookTriggerEnter, 0u);
 }
 
+// Colliders changed in one step are rebuilt in the order they joined the world, wherever the
+// world finds the change (a static collider, or one riding a body): the new overlaps are told
+// in that order too.
+TEST_F(PhysicsTest, CollidersChangedTogetherRejoinInTheirJoiningOrder) {
+    GameObject* cart = GameObject::Create("Cart");  // joins first: a kinematic body in both triggers
+    cart->transform().SetPosition({0, 1, 0});
+    cart->AddComponent<SphereCollider>()->radius = 0.5f;
+    cart->AddComponent<Rigidbody>()->isKinematic = true;
+    auto* rec = cart->AddComponent<Recorder>();
+    GameObject* zone = Box("Zone", {0, 1, 0}, {4, 4, 4}, true);  // a static trigger, joins second
+    GameObject* carrier = GameObject::Create("Carrier");         // a body carrying the third
+    carrier->transform().SetPosition({0, 1, 0});
+    carrier->AddComponent<Rigidbody>()->isKinematic = true;
+    GameObject* sensor = GameObject::Create("Sensor", &carrier->transform());
+    auto* sensorBox = sensor->AddComponent<BoxCollider>();
+    sensorBox->size = {3, 3, 3};
+    sensorBox->isTrigger = true;
+    Steps(2);
+    ASSERT_EQ(rec->Count("TriggerEnter"), 2);
+    rec->log.clear();
+    // Both change in the same step; the world finds the sensor's change first (with its body).
+    sensorBox->center = {0, 0.1f, 0};
+    zone->GetComponent<BoxCollider>()->center = {0, 0.1f, 0};
+    Steps(1);
+    std::vector<std::string> enters;
+    for (auto& e : rec->log)
+        if (e.what == "TriggerEnter") enters.push_back(e.other);
+    EXPECT_EQ(enters, (std::vector<std::string>{"Zone", "Sensor"}));
+    EXPECT_EQ(rec->Count("TriggerExit"), 2);
+}
+
 TEST_F(PhysicsTest, SameInputsGiveTheSameResults) {
     auto run = [] {
         Engine e;
