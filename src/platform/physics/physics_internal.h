@@ -91,6 +91,12 @@ struct BodyRec {
     Quaternion basisRot;
     Vector3 lastVelocity, lastAngular;  // as last written into the Rigidbody
     Vector3 preVelocity;            // at the start of the step, for collision reports
+    // Kinematic: where the last step found it, and the velocities last written into the Bullet
+    // body (a walker moving on at an even pace needs no write).
+    Vector3 stepOrigin;
+    Vector3 stepVelocity;
+    bool stepSpinning = false;
+    btBroadphaseProxy* proxy = nullptr;  // the Bullet body's broadphase entry while in the world
     // The rest.
     ObjectId id;
     uint32_t serial = 0;

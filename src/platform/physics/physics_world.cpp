@@ -553,6 +553,9 @@ void PhysicsWorld::RebuildBodyShape(BodyRec& b) {
     body.updateInertiaTensor();
     body.setWorldTransform(frame);
     body.setInterpolationWorldTransform(frame);
+    b.stepOrigin = FromBt(frame.getOrigin());
+    b.stepVelocity = Vector3::zero();
+    b.stepSpinning = false;
     b.basisKnown = false;
     b.compound = std::move(compound);
     if (b.kinematic) {
@@ -565,6 +568,7 @@ void PhysicsWorld::RebuildBodyShape(BodyRec& b) {
     } else {
         world_->addRigidBody(&body);
     }
+    b.proxy = body.getBroadphaseHandle();
     // addRigidBody resets gravity on dynamic bodies.
     if (!b.gravity) body.setGravity(btVector3(0, 0, 0));
     body.setLinearVelocity(v);
@@ -710,7 +714,7 @@ void PhysicsWorld::SyncBody(BodyRec& b, float stepDt) {
             btVector3& at = body.getWorldTransform().getOrigin();
             btVector3 shift = origin - at;
             at = origin;
-            static_cast<SplitBroadphase*>(broadphase_.get())->Shift(body.getBroadphaseHandle(), shift);
+            static_cast<SplitBroadphase*>(broadphase_.get())->Shift(b.proxy, shift);
         }
         if (b.kinematic) NoteKinematicMove(b);
         else body.activate(true);
@@ -750,27 +754,38 @@ void PhysicsWorld::SyncBody(BodyRec& b, float stepDt) {
         // step before but not since: at rest again. Neither: at rest already.
         Vector3 lin, ang;
         if (b.movedStamp == stepStamp_ || b.movedStamp + 1 == stepStamp_) {
-            btTransform& from = body.getInterpolationWorldTransform();
             const btTransform& to = body.getWorldTransform();
-            btVector3 l(0, 0, 0), a(0, 0, 0);
+            const Vector3 now = FromBt(to.getOrigin());
+            btVector3 a(0, 0, 0);
             if (b.movedStamp == stepStamp_) {
-                l = (to.getOrigin() - from.getOrigin()) / stepDt;
-                // Only a basis set since the last step can differ from the one saved then.
-                if (b.turnStamp == stepStamp_ && !(from.getBasis() == to.getBasis())) {
-                    btVector3 axis;
-                    btScalar angle;
-                    btTransformUtil::calculateDiffAxisAngle(from, to, axis, angle);
-                    a = axis * (angle / stepDt);
+                lin = (now - b.stepOrigin) * (1 / stepDt);
+                // Only a basis set since the last step can differ from the one saved then (the
+                // interpolation pose keeps the basis of the last step; its position is not kept).
+                if (b.turnStamp == stepStamp_) {
+                    btTransform& from = body.getInterpolationWorldTransform();
+                    if (!(from.getBasis() == to.getBasis())) {
+                        btVector3 axis;
+                        btScalar angle;
+                        btTransformUtil::calculateDiffAxisAngle(from, to, axis, angle);
+                        a = axis * (angle / stepDt);
+                    }
+                    from = to;
                 }
             }
-            body.setLinearVelocity(l);
-            body.setAngularVelocity(a);
-            body.setInterpolationLinearVelocity(l);
-            body.setInterpolationAngularVelocity(a);
-            if (b.turnStamp == stepStamp_) from = to;
-            else from.setOrigin(to.getOrigin());  // the bases are equal already
-            lin = FromBt(l);
+            b.stepOrigin = now;
             ang = FromBt(a);
+            // Bullet's body already holds the velocities when they did not change (positions
+            // in floats make an even pace differ in the last bits from step to step).
+            const float drift = 1e-4f * std::max(1.0f, lin.magnitude());
+            if ((lin - b.stepVelocity).sqrMagnitude() > drift * drift || b.stepSpinning || !a.isZero()) {
+                btVector3 l = ToBt(lin);
+                body.setLinearVelocity(l);
+                body.setAngularVelocity(a);
+                body.setInterpolationLinearVelocity(l);
+                body.setInterpolationAngularVelocity(a);
+                b.stepVelocity = lin;
+                b.stepSpinning = !a.isZero();
+            }
         }
         b.preVelocity = lin;
         rb.velocity = b.lastVelocity = lin;
