@@ -113,8 +113,11 @@ void SplitBroadphase::Unplace(Proxy& p) {
 
 // ---- finding pairs --------------------------------------------------------------------------
 
+// An object that moves on finds again most of the partners it had: those pairs are looked up
+// before the pair filter is asked (it visits both objects' records).
 void SplitBroadphase::AddPair(Proxy& a, btBroadphaseProxy* b) {
-    if (&a != b) pairs_->addOverlappingPair(&a, b);
+    if (&a == b || pairs_->findPair(&a, b)) return;
+    pairs_->addOverlappingPair(&a, b);
 }
 
 template <class F>
@@ -150,8 +153,8 @@ void SplitBroadphase::FindPairs(Proxy& p) {
     // Passive solids never pair with each other; a small kinematic one looks up the static
     // triggers near its cell, where a tree would be walked.
     if (p.home == Home::Grid) {
-        for (Proxy* q : StaticsNear(cells_[p.cell]))
-            if (Intersect(q->fat, p.fat)) AddPair(p, q);
+        for (const Cell::Static& q : StaticsNear(cells_[p.cell]))
+            if (Intersect(q.fat, p.fat)) AddPair(p, q.proxy);
         return;
     }
     if (p.home != Home::StaticTree) search(Home::StaticTree);  // two statics never pair
@@ -162,13 +165,16 @@ void SplitBroadphase::FindPairs(Proxy& p) {
     });
 }
 
-const std::vector<SplitBroadphase::Proxy*>& SplitBroadphase::StaticsNear(Cell& c) {
+const std::vector<SplitBroadphase::Cell::Static>& SplitBroadphase::StaticsNear(Cell& c) {
     if (c.gen == staticGen_) return c.statics;
     c.gen = staticGen_;
     c.statics.clear();
     struct Collect : btDbvt::ICollide {
-        std::vector<Proxy*>* out;
-        void Process(const btDbvtNode* n) override { out->push_back(static_cast<Proxy*>(n->data)); }
+        std::vector<Cell::Static>* out;
+        void Process(const btDbvtNode* n) override {
+            auto* q = static_cast<Proxy*>(n->data);
+            out->push_back({q->fat, q});
+        }
     } collect;
     collect.out = &c.statics;
     const float h = kCell * 0.5f, far = 1e30f;

@@ -81,8 +81,12 @@ class SplitBroadphase : public btBroadphaseInterface {
         int32_t x = 0, z = 0;
         std::vector<Proxy*> items;
         // The static triggers its items can reach (ones whose box comes within half a cell),
-        // as of statics generation gen.
-        std::vector<Proxy*> statics;
+        // with their fat boxes, as of statics generation gen.
+        struct Static {
+            btDbvtVolume fat;
+            Proxy* proxy;
+        };
+        std::vector<Static> statics;
         uint64_t gen = 0;
     };
 
@@ -91,7 +95,7 @@ class SplitBroadphase : public btBroadphaseInterface {
     enum class Home : uint8_t { ActiveTree, StaticTree, PassiveTree, Grid };
     static constexpr int kTrees = 3;
     btDbvt& TreeOf(Home h) { return trees_[int(h)]; }
-    const std::vector<Proxy*>& StaticsNear(Cell& c);
+    const std::vector<Cell::Static>& StaticsNear(Cell& c);
 
     void Place(Proxy& p);
     void Unplace(Proxy& p);
