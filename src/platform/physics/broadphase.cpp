@@ -34,10 +34,12 @@ struct alignas(64) SplitBroadphase::Proxy : btBroadphaseProxy {
     Home home = Home::ActiveTree;
     bool passive = false;
     bool kinematic = false;
-    bool dynamic = false;    // a dynamic body
-    bool still = false;      // a static object (moved only by hand)
-    bool trigger = false;    // no contact response
-    ShapeSketch sketch;      // for measuring trigger pairs (not kept for dynamic bodies)
+    bool dynamic = false;  // a dynamic body
+    bool still = false;    // a static object (moved only by hand)
+    bool trigger = false;  // no contact response
+    ShapeSketch sketch;    // for measuring trigger pairs (not kept for dynamic bodies)
+    void* user = nullptr;  // the object's user pointer and index when it joined
+    int userKind = 0;
     int32_t cx = 0, cz = 0;  // in the grid: its cell
     uint32_t cell = 0, slot = 0;
 };
@@ -201,6 +203,10 @@ btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const 
     p->still = obj && obj->isStaticObject() && !obj->isKinematicObject();
     p->trigger = obj && !obj->hasContactResponse();
     if (obj && !p->dynamic) p->sketch = SketchOf(*obj);
+    if (obj) {
+        p->user = obj->getUserPointer();
+        p->userKind = obj->getUserIndex();
+    }
     p->fat = btDbvtVolume::FromMM(aabbMin, aabbMax);
     Place(*p);
     FindPairs(*p);
@@ -389,9 +395,10 @@ void SplitBroadphase::NearCallback(btBroadphasePair& pair, btCollisionDispatcher
         if (o != Overlap::Unknown) {
             DropAlgorithm(pair, dispatcher);
             if (o == Overlap::Touching)
-                pairs.triggerTouches.emplace_back(
-                    static_cast<const btCollisionObject*>(a.m_clientObject),
-                    static_cast<const btCollisionObject*>(b.m_clientObject));
+                pairs.triggerTouches.push_back(
+                    {static_cast<const btCollisionObject*>(a.m_clientObject),
+                     static_cast<const btCollisionObject*>(b.m_clientObject), a.user, b.user,
+                     a.userKind, b.userKind});
             return;
         }
     }

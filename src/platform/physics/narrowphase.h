@@ -49,11 +49,20 @@ class PairDispatcher : public btCollisionDispatcher {
     // step's dispatch and its report).
     void Forget(const btCollisionObject* o) {
         if (triggerTouches.empty()) return;
-        std::erase_if(triggerTouches, [o](const auto& t) { return t.first == o || t.second == o; });
+        std::erase_if(triggerTouches, [o](const Touch& t) { return t.a == o || t.b == o; });
     }
     float touchDistance = 0.005f;  // shapes closer than this touch
-    // This step's touching pairs measured without a manifold, in the order they were dispatched.
-    std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> triggerTouches;
+    // A touching pair measured without a manifold: the objects, with their user pointers and
+    // indices as they were when they joined (so that the report need not visit the objects).
+    struct Touch {
+        const btCollisionObject* a;
+        const btCollisionObject* b;
+        void* userA;
+        void* userB;
+        int kindA, kindB;
+    };
+    // This step's, in the order they were dispatched.
+    std::vector<Touch> triggerTouches;
 };
 
 }  // namespace convoy::phys

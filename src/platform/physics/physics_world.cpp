@@ -861,14 +861,19 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) c
     return nullptr;
 }
 
-static ColRec* RecOf(const btCollisionObject* o, int childIndex) {
-    if (o->getUserIndex() == kKindCollider) return static_cast<ColRec*>(o->getUserPointer());
-    if (o->getUserIndex() == kKindBody) {
-        auto* b = static_cast<BodyRec*>(o->getUserPointer());
+// The collider record a collision object's user pointer and index stand for.
+static ColRec* RecOf(int kind, void* user, int childIndex) {
+    if (kind == kKindCollider) return static_cast<ColRec*>(user);
+    if (kind == kKindBody) {
+        auto* b = static_cast<BodyRec*>(user);
         if (b->solo) return b->solo;  // most bodies: no look at the list
         if (childIndex >= 0 && childIndex < int(b->solids.size())) return b->solids[size_t(childIndex)];
     }
     return nullptr;
+}
+
+static ColRec* RecOf(const btCollisionObject* o, int childIndex) {
+    return RecOf(o->getUserIndex(), o->getUserPointer(), childIndex);
 }
 
 bool PhysicsWorld::PairIgnored(const btCollisionObject* a, const btCollisionObject* b) const {
@@ -927,9 +932,9 @@ void PhysicsWorld::Report() {
     auto usable = [](const ColRec* r) { return r && !r->dead && r->built; };
     // Trigger pairs the dispatcher measured without a manifold.
     auto& measured = static_cast<PairDispatcher*>(dispatcher_.get())->triggerTouches;
-    for (auto [o0, o1] : measured) {
-        ColRec* r0 = RecOf(o0, -1);
-        ColRec* r1 = RecOf(o1, -1);
+    for (const PairDispatcher::Touch& m : measured) {
+        ColRec* r0 = RecOf(m.kindA, m.userA, -1);
+        ColRec* r1 = RecOf(m.kindB, m.userB, -1);
         if (!usable(r0) || !usable(r1)) continue;
         if (r0->serial > r1->serial) std::swap(r0, r1);
         touchOf(r0, r1);
