@@ -946,20 +946,15 @@ void PhysicsWorld::Report() {
         if (m->getNumContacts() == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
-        // Bullet measured the points before the bodies moved: measure again where they are now.
-        m->refreshContactPoints(o0->getWorldTransform(), o1->getWorldTransform());
-        const int nc = m->getNumContacts();
-        for (int j = 0; j < nc; ++j) {
-            const btManifoldPoint& pt = m->getContactPoint(j);
-            if (pt.getDistance() > kTouchDistance) continue;
+        auto note = [&](const btManifoldPoint& pt) {
             ColRec* r0 = RecOf(o0, pt.m_index0);
             ColRec* r1 = RecOf(o1, pt.m_index1);
-            if (!usable(r0) || !usable(r1)) continue;
+            if (!usable(r0) || !usable(r1)) return;
             bool flip = r0->serial > r1->serial;
             ColRec* a = flip ? r1 : r0;
             ColRec* b = flip ? r0 : r1;
             Touch* t = &touchOf(a, b);
-            if (t->trigger) continue;
+            if (t->trigger) return;
             ContactPoint cp;
             cp.point = FromBt(flip ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA());
             Vector3 nrm = FromBt(pt.m_normalWorldOnB);   // from body1 towards body0
@@ -969,7 +964,27 @@ void PhysicsWorld::Report() {
             cp.otherCollider = b->col;
             t->contacts.push_back(cp);
             t->impulse += cp.normal * float(pt.getAppliedImpulse());
+        };
+        // Bullet measured the points before the bodies moved: measure again where they are now.
+        // That decides for triggers (is it inside at the end of the step?). Two solids that
+        // touched when measured touch in this step even when the solver has pushed them apart
+        // since: a kinematic body shoving a crate leaves a gap by the end of every step.
+        const bool solids = o0->hasContactResponse() && o1->hasContactResponse();
+        btManifoldPoint measured[MANIFOLD_CACHE_SIZE];
+        int early = 0;
+        if (solids)
+            for (int j = 0; j < m->getNumContacts(); ++j)
+                if (m->getContactPoint(j).getDistance() <= kTouchDistance) measured[early++] = m->getContactPoint(j);
+        m->refreshContactPoints(o0->getWorldTransform(), o1->getWorldTransform());
+        bool now = false;
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getDistance() > kTouchDistance) continue;
+            now = true;
+            note(pt);
         }
+        if (!now)
+            for (int j = 0; j < early; ++j) note(measured[j]);
     }
     std::sort(current_.begin(), current_.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
     // Merge duplicates (several manifolds of one collider pair).

@@ -182,6 +182,8 @@ TEST_F(PhysicsTest, KinematicBodiesIgnoreForcesButMoveAndPush) {
     k->isKinematic = true;
     GameObject* crate = Box("Crate", {1.6f, 0.5f, 0}, {1, 1, 1}, false);
     Body(crate, 20);
+    auto* pusherLog = pusher->AddComponent<Recorder>();
+    auto* crateLog = crate->AddComponent<Recorder>();
     Steps(5);
     for (int i = 0; i < 20; ++i) {
         k->AddForce({0, 1e6f, 0});
@@ -196,6 +198,14 @@ TEST_F(PhysicsTest, KinematicBodiesIgnoreForcesButMoveAndPush) {
     }
     EXPECT_NEAR(pusher->transform().position().x, 1.5f, 1e-4f);
     EXPECT_GT(crate->transform().position().x, 2.4f);
+    // The shove is a collision on both sides, although the solver leaves a gap by the end of
+    // each step.
+    auto count = [](const Recorder* r, const std::string& what, const std::string& other) {
+        return std::count_if(r->log.begin(), r->log.end(), [&](auto& e) { return e.what == what && e.other == other; });
+    };
+    EXPECT_EQ(count(pusherLog, "CollisionEnter", "Crate"), 1);
+    EXPECT_EQ(count(crateLog, "CollisionEnter", "Pusher"), 1);
+    EXPECT_GT(count(crateLog, "CollisionStay", "Pusher"), 5);
 }
 
 // A kinematic body reports the velocity it moved with in the step, however it was moved, and
