@@ -774,9 +774,11 @@ void PhysicsWorld::SyncBody(BodyRec& b, float stepDt) {
             }
             b.stepOrigin = now;
             ang = FromBt(a);
-            // Bullet's body already holds the velocities when they did not change (positions
-            // in floats make an even pace differ in the last bits from step to step).
-            const float drift = 1e-4f * std::max(1.0f, lin.magnitude());
+            // Bullet's body already holds the velocities when they did not change. Positions in
+            // floats make an even pace differ from step to step, by about the float spacing at
+            // that distance from the origin over the step (0.6 cm/s at 600 m).
+            const float reach = std::max({std::fabs(now.x), std::fabs(now.y), std::fabs(now.z), 1.0f});
+            const float drift = 1e-3f * std::max(1.0f, lin.magnitude()) + 4e-7f * reach / stepDt;
             if ((lin - b.stepVelocity).sqrMagnitude() > drift * drift || b.stepSpinning || !a.isZero()) {
                 btVector3 l = ToBt(lin);
                 body.setLinearVelocity(l);
