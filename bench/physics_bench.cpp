@@ -126,7 +126,14 @@ void BM_WalkersThroughZones(benchmark::State& state) {
     state.counters["entries_per_step"] = benchmark::Counter(double(in), benchmark::Counter::kAvgIterations);
     state.counters["exits"] = double(out);
 }
-BENCHMARK(BM_WalkersThroughZones)->Args({1000, 200})->Args({10000, 2000})->Unit(benchmark::kMicrosecond);
+// The two sizes of the targets, and two more to show how the cost grows with the crowd (per
+// walker it rises while the crowd outgrows the caches, then stays).
+BENCHMARK(BM_WalkersThroughZones)
+    ->Args({1000, 200})
+    ->Args({3000, 600})
+    ->Args({10000, 2000})
+    ->Args({20000, 4000})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace convoy
