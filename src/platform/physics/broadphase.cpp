@@ -159,7 +159,7 @@ void SplitBroadphase::FindPairs(Proxy& p) {
             if (Intersect(q.fat, p.fat)) AddPair(p, q.proxy);
         return;
     }
-    if (p.home != Home::StaticTree) search(Home::StaticTree);  // two statics never pair
+    if (!p.still) search(Home::StaticTree);  // two static objects never pair
     if (p.passive) return;
     search(Home::PassiveTree);
     VisitGrid(p.fat, [&](Proxy& q) {
