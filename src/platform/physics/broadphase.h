@@ -2,8 +2,8 @@
 // The physics world's broadphase: which collision objects are near enough to be looked at
 // closely. Only physics_world.cpp includes it (it drags Bullet in).
 //
-// A scene has two kinds of solids. "Passive" ones are never pushed by a force: static colliders
-// and kinematic bodies (walkers, civilians, platforms). Two passive solids never pair: nothing
+// A scene has two kinds of objects. "Passive" ones are solids never pushed by a force: static
+// colliders and kinematic bodies (walkers, civilians, platforms). Two passive solids never pair: nothing
 // could happen between them. The rest, dynamic bodies and every trigger volume, are "active".
 // Bullet's own tree broadphase files objects by whether they moved lately, so a crowd of
 // kinematic walkers is searched against itself whenever one of them moves on; here the two
@@ -23,8 +23,8 @@
 // direction it moves. Pairs are found and kept on fat boxes, so an object that stays inside its
 // fat box costs one comparison a step; one that leaves it gets a new fat box and searches for
 // new partners. Pairs whose fat boxes came apart are dropped a few steps later by a sweep over
-// a part of the pair list each step (a lingering pair only costs a narrowphase test that finds
-// nothing).
+// a part of the pair list each step; until then the near callback compares the two objects'
+// own boxes and goes no further.
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletCollisionCommon.h>
 
