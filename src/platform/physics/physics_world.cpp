@@ -583,13 +583,22 @@ bool PhysicsWorld::ColliderChanged(ColRec& r) {
     Collider& c = *r.col;
     if (c.isTrigger != r.trigger || !(c.center == r.center) || !(c.LocalExtents() == r.extents) || r.go->layer != r.layer)
         return true;
-    if (r.onBodyObject) return false;  // its body carries it
+    auto rescaled = [&] {
+        Vector3 ls = r.tf->lossyScale();
+        return !(Vector3{std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)} == r.scale);
+    };
+    if (r.onBodyObject) {
+        // Its body carries it; a change of its transform can only change its size (a new
+        // scale). Its version is kept whole here, not relative to the body's.
+        uint64_t v = r.tf->version();
+        if (v == r.version) return false;
+        r.version = v;
+        return rescaled();
+    }
     uint64_t v = MoveVersion(r);
     if (v == r.version) return false;
     r.version = v;
-    Vector3 ls = r.tf->lossyScale();
-    Vector3 sc{std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)};
-    if (!(sc == r.scale)) return true;
+    if (rescaled()) return true;
     if (r.obj) {
         r.obj->setWorldTransform(ColliderPose(r));
         world_->updateSingleAabb(r.obj.get());

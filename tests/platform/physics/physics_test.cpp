@@ -607,6 +607,28 @@ TEST_F(PhysicsTest, IgnoredPairsPassThroughEachOther) {
     EXPECT_NEAR(b->transform().position().y, 0.5f, 0.05f);
 }
 
+// A collider on its body's own object takes a new scale of that object at the next step, for a
+// dynamic body as for a kinematic one.
+TEST_F(PhysicsTest, ScalingABodysObjectResizesItsCollider) {
+    for (bool kinematic : {false, true}) {
+        SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
+        const float z = kinematic ? 10.0f : 0.0f;
+        GameObject* block = Box("Block", {0, 5, z}, {1, 1, 1}, false);
+        Rigidbody* rb = Body(block);
+        rb->useGravity = false;
+        rb->isKinematic = kinematic;
+        Steps(2);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({5, 5, z}, {-1, 0, 0}, 10, &hit));
+        EXPECT_NEAR(hit.distance, 4.5f, 1e-2f);
+        block->transform().SetLocalScale({3, 3, 3});
+        Steps(1);
+        ASSERT_TRUE(Physics::Raycast({5, 5, z}, {-1, 0, 0}, 10, &hit));
+        EXPECT_NEAR(hit.distance, 3.5f, 1e-2f);
+        EXPECT_EQ(hit.collider->name(), "Block");
+    }
+}
+
 TEST_F(PhysicsTest, MovingAColliderByItsTransformMovesItAtTheNextStep) {
     Ground();
     GameObject* zone = Box("Zone", {20, 1, 0}, {4, 2, 4}, true);
