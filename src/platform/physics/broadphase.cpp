@@ -19,6 +19,13 @@ int32_t CellCoord(float v) {
 uint64_t CellKey(int32_t x, int32_t z) {
     return (uint64_t(uint32_t(x)) << 32) | uint32_t(z);
 }
+
+// Whether a fat box may live in the grid: no wider than a cell over x and z, and within reach.
+bool FitsCell(const btDbvtVolume& fat) {
+    const btVector3 lo = fat.Mins(), hi = fat.Maxs();
+    return hi.x() - lo.x() <= SplitBroadphase::kCell && hi.z() - lo.z() <= SplitBroadphase::kCell &&
+           std::fabs(lo.x()) < kGridLimit && std::fabs(lo.z()) < kGridLimit;
+}
 }  // namespace
 
 // Bullet's part fills the first cache line; the object's box and its fat box, which every move
@@ -42,6 +49,16 @@ struct alignas(64) SplitBroadphase::Proxy : btBroadphaseProxy {
     int userKind = 0;
     int32_t cx = 0, cz = 0;  // in the grid: its cell
     uint32_t cell = 0, slot = 0;
+};
+
+// Calls f with the proxy of every tree leaf a search reaches.
+template <class F>
+struct LeafVisitor : btDbvt::ICollide {
+    explicit LeafVisitor(F fn) : f(fn) {}
+    void Process(const btDbvtNode* n) override {
+        f(*static_cast<SplitBroadphase::Proxy*>(n->data));
+    }
+    F f;
 };
 
 // Proxies come from blocks in the order objects join, so that the objects of a crowd, visited
@@ -72,15 +89,12 @@ const SplitBroadphase::Cell* SplitBroadphase::FindCell(int32_t x, int32_t z) con
 }
 
 void SplitBroadphase::Place(Proxy& p) {
-    const btVector3 lo = p.fat.Mins(), hi = p.fat.Maxs();
-    bool fits = hi.x() - lo.x() <= kCell && hi.z() - lo.z() <= kCell &&
-                std::fabs(lo.x()) < kGridLimit && std::fabs(lo.z()) < kGridLimit;
     if (!p.passive) {
         p.home = p.still ? Home::StaticTree : Home::ActiveTree;
         p.leaf = TreeOf(p.home).insert(p.fat, &p);
         ++changes_[int(p.home)];
         if (p.still) ++staticGen_;
-    } else if (p.kinematic && fits) {
+    } else if (p.kinematic && FitsCell(p.fat)) {
         p.home = Home::Grid;
         btVector3 c = p.fat.Center();
         p.cx = CellCoord(c.x());
@@ -141,15 +155,7 @@ void SplitBroadphase::VisitGrid(const btDbvtVolume& box, const F& visit) const {
 }
 
 void SplitBroadphase::FindPairs(Proxy& p) {
-    struct Collect : btDbvt::ICollide {
-        SplitBroadphase* bp;
-        Proxy* p;
-        void Process(const btDbvtNode* n) override {
-            bp->AddPair(*p, static_cast<Proxy*>(n->data));
-        }
-    } collect;
-    collect.bp = this;
-    collect.p = &p;
+    LeafVisitor collect([&](Proxy& q) { AddPair(p, &q); });
     auto search = [&](Home h) { TreeOf(h).collideTV(TreeOf(h).m_root, p.fat, collect); };
     search(Home::ActiveTree);
     // Passive solids never pair with each other; a small kinematic one looks up the static
@@ -171,14 +177,7 @@ const std::vector<SplitBroadphase::Cell::Static>& SplitBroadphase::StaticsNear(C
     if (c.gen == staticGen_) return c.statics;
     c.gen = staticGen_;
     c.statics.clear();
-    struct Collect : btDbvt::ICollide {
-        std::vector<Cell::Static>* out;
-        void Process(const btDbvtNode* n) override {
-            auto* q = static_cast<Proxy*>(n->data);
-            out->push_back({q->fat, q});
-        }
-    } collect;
-    collect.out = &c.statics;
+    LeafVisitor collect([&](Proxy& q) { c.statics.push_back({q.fat, &q}); });
     const float h = kCell * 0.5f, far = 1e30f;
     const btDbvtVolume reach = btDbvtVolume::FromMM(
         btVector3(float(c.x) * kCell - h, -far, float(c.z) * kCell - h),
@@ -259,9 +258,7 @@ void SplitBroadphase::Refile(Proxy& p, const btDbvtVolume& box, const btVector3&
     }
     if (p.home == Home::Grid) {
         btVector3 c = fat.Center();
-        const btVector3 lo = fat.Mins(), hi = fat.Maxs();
-        if (hi.x() - lo.x() <= kCell && hi.z() - lo.z() <= kCell && CellCoord(c.x()) == p.cx &&
-            CellCoord(c.z()) == p.cz) {
+        if (FitsCell(fat) && CellCoord(c.x()) == p.cx && CellCoord(c.z()) == p.cz) {
             p.fat = fat;  // same cell: nothing to move
         } else {
             Unplace(p);
@@ -284,13 +281,9 @@ void SplitBroadphase::Refile(Proxy& p, const btDbvtVolume& box, const btVector3&
 // order a tree comes out about as deep as a balanced one, where filing a row of volumes in
 // order makes a chain of them.
 void SplitBroadphase::Rebuild(btDbvt& tree) {
-    struct Gather : btDbvt::ICollide {
-        std::vector<Proxy*>* out;
-        void Process(const btDbvtNode* n) override { out->push_back(static_cast<Proxy*>(n->data)); }
-    } gather;
     std::vector<Proxy*> items;
     items.reserve(size_t(tree.m_leaves));
-    gather.out = &items;
+    LeafVisitor gather([&](Proxy& q) { items.push_back(&q); });
     if (tree.m_root) btDbvt::enumLeaves(tree.m_root, gather);
     // Visited in the tree's order, which only depends on what was filed and in which order.
     uint32_t seed = 0x9e3779b9u;
@@ -409,11 +402,7 @@ void SplitBroadphase::NearCallback(btBroadphasePair& pair, btCollisionDispatcher
 
 void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
                                btBroadphaseAabbCallback& callback) {
-    struct Tester : btDbvt::ICollide {
-        btBroadphaseAabbCallback* cb;
-        void Process(const btDbvtNode* n) override { cb->process(static_cast<Proxy*>(n->data)); }
-    } tester;
-    tester.cb = &callback;
+    LeafVisitor tester([&](Proxy& q) { callback.process(&q); });
     const btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
     for (btDbvt& tree : trees_) tree.collideTV(tree.m_root, box, tester);
     VisitGrid(box, [&](Proxy& q) {
@@ -424,11 +413,7 @@ void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMa
 void SplitBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
                               btBroadphaseRayCallback& cb, const btVector3& aabbMin,
                               const btVector3& aabbMax) {
-    struct Tester : btDbvt::ICollide {
-        btBroadphaseRayCallback* cb;
-        void Process(const btDbvtNode* n) override { cb->process(static_cast<Proxy*>(n->data)); }
-    } tester;
-    tester.cb = &cb;
+    LeafVisitor tester([&](Proxy& q) { cb.process(&q); });
     for (btDbvt& tree : trees_)
         tree.rayTestInternal(tree.m_root, rayFrom, rayTo, cb.m_rayDirectionInverse, cb.m_signs,
                              cb.m_lambda_max, aabbMin, aabbMax, rayStack_, tester);
@@ -470,7 +455,7 @@ void SplitBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
         int64_t t0 = CellCoord(std::min(na, nb) - pad), t1 = CellCoord(std::max(na, nb) + pad);
         for (int64_t t = t0; t <= t1; ++t) {
             int32_t x = int32_t(major == 0 ? s : t), z = int32_t(major == 0 ? t : s);
-            if (Cell* c = const_cast<Cell*>(FindCell(x, z)))
+            if (const Cell* c = FindCell(x, z))
                 for (Proxy* q : c->items) hit(*q);
         }
     }
