@@ -1,12 +1,12 @@
 // The engine runtime's costs: dispatching hooks, idle and waking routines, copying a prefab,
 // loading a large scene file.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -73,7 +73,8 @@ Routine Sleep(double seconds) {
 void BM_RoutinesIdleFrame10k(benchmark::State& state) {
     Engine engine;
     std::vector<BenchHolder*> holders;
-    for (int i = 0; i < 100; ++i) holders.push_back(GameObject::Create("Holder")->AddComponent<BenchHolder>());
+    for (int i = 0; i < 100; ++i)
+        holders.push_back(GameObject::Create("Holder")->AddComponent<BenchHolder>());
     for (int i = 0; i < 10000; ++i) holders[size_t(i % 100)]->StartCoroutine(Sleep(1e6 + i * 0.5));
     engine.Frame(kFrame);
     for (auto _ : state) engine.Frame(kFrame);
@@ -85,12 +86,14 @@ BENCHMARK(BM_RoutinesIdleFrame10k)->Unit(benchmark::kMicrosecond);
 void BM_RoutinesAllWake10k(benchmark::State& state) {
     Engine engine;
     std::vector<BenchHolder*> holders;
-    for (int i = 0; i < 100; ++i) holders.push_back(GameObject::Create("Holder")->AddComponent<BenchHolder>());
+    for (int i = 0; i < 100; ++i)
+        holders.push_back(GameObject::Create("Holder")->AddComponent<BenchHolder>());
     for (int i = 0; i < 10000; ++i) holders[size_t(i % 100)]->StartCoroutine(Sleep(kFrame * 0.5));
     engine.Frame(kFrame);
     for (auto _ : state) engine.Frame(kFrame);
     state.counters["per_resume"] =
-        benchmark::Counter(double(state.iterations()) * 10000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        benchmark::Counter(double(state.iterations()) * 10000,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RoutinesAllWake10k)->Unit(benchmark::kMicrosecond);
 
@@ -98,8 +101,10 @@ BENCHMARK(BM_RoutinesAllWake10k)->Unit(benchmark::kMicrosecond);
 void BM_RoutinesStaggered10k(benchmark::State& state) {
     Engine engine;
     std::vector<BenchHolder*> holders;
-    for (int i = 0; i < 100; ++i) holders.push_back(GameObject::Create("Holder")->AddComponent<BenchHolder>());
-    for (int i = 0; i < 10000; ++i) holders[size_t(i % 100)]->StartCoroutine(Sleep(kFrame * (1 + i % 60) - 1e-4));
+    for (int i = 0; i < 100; ++i)
+        holders.push_back(GameObject::Create("Holder")->AddComponent<BenchHolder>());
+    for (int i = 0; i < 10000; ++i)
+        holders[size_t(i % 100)]->StartCoroutine(Sleep(kFrame * (1 + i % 60) - 1e-4));
     engine.Frame(kFrame);
     for (auto _ : state) engine.Frame(kFrame);
 }
@@ -170,18 +175,21 @@ BENCHMARK(BM_Instantiate50)->Unit(benchmark::kMicrosecond);
 // A scene file of 5,000 objects: 1,000 roots with 4 children each; every object carries a
 // component with fields, and every child refers to the next root by path.
 std::string WriteBigScene() {
-    std::string path = (std::filesystem::temp_directory_path() / ("convoy_bench_scene_" +
-                                                                   std::to_string(::getpid()) + ".json")).string();
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("convoy_bench_scene_" + std::to_string(::getpid()) + ".json"))
+                           .string();
     std::ofstream out(path);
     out << "{\"objects\": [\n";
     for (int r = 0; r < 1000; ++r) {
-        out << (r ? ",\n" : "") << "{\"name\": \"Root" << r << "\", \"position\": [" << r << ", 0, 0], "
-            << "\"components\": [{\"type\": \"BenchMover\", \"fields\": {\"speed\": 2.5, \"marks\": [1, 2, 3]}}], "
+        out << (r ? ",\n" : "") << "{\"name\": \"Root" << r << "\", \"position\": [" << r
+            << ", 0, 0], "
+            << "\"components\": [{\"type\": \"BenchMover\", \"fields\": {\"speed\": 2.5, "
+               "\"marks\": [1, 2, 3]}}], "
             << "\"children\": [";
         for (int c = 0; c < 4; ++c)
             out << (c ? ", " : "") << "{\"name\": \"Child" << c << "\", \"rotation\": [0, 90, 0], "
-                << "\"components\": [{\"type\": \"BenchMover\", \"fields\": {\"buddy\": \"Root" << (r + 1) % 1000
-                << "\", \"ticks\": " << c << "}}]}";
+                << "\"components\": [{\"type\": \"BenchMover\", \"fields\": {\"buddy\": \"Root"
+                << (r + 1) % 1000 << "\", \"ticks\": " << c << "}}]}";
         out << "]}";
     }
     out << "\n]}\n";

@@ -34,7 +34,8 @@ void MakeTown() {
         const int cx = i % cols, cz = i / cols;
         GameObject* b = GameObject::Create("Building");
         const float h = 6.0f + 14.0f * u(rng);
-        b->transform().SetPosition({-kTown / 2 + pitch * (float(cx) + 0.5f), h / 2, -kTown / 2 + pitch * (float(cz) + 0.5f)});
+        b->transform().SetPosition({-kTown / 2 + pitch * (float(cx) + 0.5f), h / 2,
+                                    -kTown / 2 + pitch * (float(cz) + 0.5f)});
         if (i % 7 == 3) b->transform().SetEulerAngles({0, 20.0f + 30.0f * u(rng), 0});
         auto* o = b->AddComponent<NavMeshObstacle>();
         o->size = {pitch * (0.45f + 0.25f * u(rng)), h, pitch * (0.45f + 0.25f * u(rng))};
@@ -98,7 +99,8 @@ void BM_CrowdFrame(benchmark::State& state) {
     auto onMesh = [&] {
         for (;;) {
             Vector3 p;
-            if (NavMesh::SamplePosition({u(rng), 0, u(rng)}, 2.0f, NavAgentKind::People, &p)) return p;
+            if (NavMesh::SamplePosition({u(rng), 0, u(rng)}, 2.0f, NavAgentKind::People, &p))
+                return p;
         }
     };
     for (int i = 0; i < count; ++i) {
@@ -129,7 +131,8 @@ void BM_DrivingLineAcrossTown(benchmark::State& state) {
     std::vector<Vector3> line;
     const Vector3 from(-kTown / 2 + 3, 0, -kTown / 2 + 3), to(kTown / 2 - 3, 0, kTown / 2 - 3);
     for (auto _ : state)
-        if (NavMesh::CalculateDrivingLine(from, to, NavAgentKind::Cars, 4.4f, 4.0f, &line) == NavMeshPathStatus::PathInvalid)
+        if (NavMesh::CalculateDrivingLine(from, to, NavAgentKind::Cars, 4.4f, 4.0f, &line) ==
+            NavMeshPathStatus::PathInvalid)
             state.SkipWithError("no path");
     state.counters["points"] = double(line.size());
 }

@@ -20,7 +20,7 @@ namespace {
 
 // Counts the walkers that come in and go out.
 class ZoneCounter : public Behaviour {
-public:
+  public:
     int entries = 0;
     int exits = 0;
     void OnTriggerEnter(Collider&) override { ++entries; }
@@ -29,7 +29,7 @@ public:
 
 // Walks a 20 m square, 0.1 m a fixed step, turning at each corner when closer than 1 m.
 class Walker : public Behaviour {
-public:
+  public:
     Vector3 origin;
     int corner = 0;
     void FixedUpdate() override {
@@ -68,7 +68,8 @@ void BM_VehicleBodiesAndTriggers(benchmark::State& state) {
     GameObject* truck = Instantiate(Prefabs::Get("Big Rig"), {0, 0.1f, 0}, Quaternion::identity());
     for (int i = 0; i < 200; ++i) {
         GameObject* go = GameObject::Create("Crate");
-        go->transform().SetPosition({Random::Range(-60.0f, 60.0f), Random::Range(0.5f, 6.0f), Random::Range(20.0f, 200.0f)});
+        go->transform().SetPosition({Random::Range(-60.0f, 60.0f), Random::Range(0.5f, 6.0f),
+                                     Random::Range(20.0f, 200.0f)});
         go->AddComponent<BoxCollider>();
         go->AddComponent<Rigidbody>()->mass = 20;
     }
@@ -87,7 +88,8 @@ BENCHMARK(BM_VehicleBodiesAndTriggers)->Unit(benchmark::kMicrosecond);
 void BM_EmptyVolumes(benchmark::State& state) {
     Engine engine;
     GameObject::Create("Ground")->AddComponent<MeshCollider>();
-    for (int i = 0; i < 3000; ++i) Volume({float(i % 60) * 10, 1.5f, float(i / 60) * 10}, {6, 3, 6});
+    for (int i = 0; i < 3000; ++i)
+        Volume({float(i % 60) * 10, 1.5f, float(i / 60) * 10}, {6, 3, 6});
     engine.Frame(0.02);
     Step(engine, state);
 }
@@ -110,7 +112,8 @@ void BM_WalkersThroughZones(benchmark::State& state) {
     for (int i = 0; i < walkers; ++i) {
         GameObject* go = GameObject::Create("Walker");
         auto* w = go->AddComponent<Walker>();
-        w->origin = {Random::Range(0.0f, std::max(0.0f, width - 20)), 1, Random::Range(0.0f, std::max(0.0f, depth - 20))};
+        w->origin = {Random::Range(0.0f, std::max(0.0f, width - 20)), 1,
+                     Random::Range(0.0f, std::max(0.0f, depth - 20))};
         w->corner = Random::Range(0, 4);
         go->transform().SetPosition(w->origin + Vector3{Random::Range(0.0f, 20.0f), 0, 0});
         go->AddComponent<SphereCollider>()->radius = 0.4f;
@@ -123,7 +126,8 @@ void BM_WalkersThroughZones(benchmark::State& state) {
         in += c->entries;
         out += c->exits;
     }
-    state.counters["entries_per_step"] = benchmark::Counter(double(in), benchmark::Counter::kAvgIterations);
+    state.counters["entries_per_step"] =
+        benchmark::Counter(double(in), benchmark::Counter::kAvgIterations);
     state.counters["exits"] = double(out);
 }
 // The two sizes of the targets, and two more to show how the cost grows with the crowd (per

@@ -17,7 +17,7 @@ namespace {
 
 // Runs the autopilot in every engine's fixed step (after physics, which has Order -100).
 class AutopilotSystem : public EngineSystem {
-public:
+  public:
     void FixedStep(double dt) override {
         Autopilot& a = Autopilot::Get();
         if (a.enabled()) a.Step(float(dt));
@@ -32,7 +32,9 @@ Vector3 Flat(Vector3 v) {
 
 GameObject* FindVehicle() {
     for (GameObject* go : GameObject::FindGameObjectsWithTag("Player"))
-        if (go->GetComponent<VehicleRoot>() && go->GetComponent<VehicleRoot>()->isActiveAndEnabled()) return go;
+        if (go->GetComponent<VehicleRoot>() &&
+            go->GetComponent<VehicleRoot>()->isActiveAndEnabled())
+            return go;
     return nullptr;
 }
 
@@ -49,7 +51,8 @@ void VehicleSize(GameObject* vehicle, float* halfLength, float* halfWidth) {
     *halfWidth = 0;
     for (BoxCollider* b : vehicle->GetComponentsInChildren<BoxCollider>()) {
         if (b->isTrigger) continue;
-        Vector3 c = vehicle->transform().InverseTransformPoint(b->transform().TransformPoint(b->center));
+        Vector3 c =
+            vehicle->transform().InverseTransformPoint(b->transform().TransformPoint(b->center));
         Vector3 s = Vector3::Scale(b->size, b->transform().lossyScale());
         *halfLength = std::max(*halfLength, std::fabs(c.z) + s.z * 0.5f);
         *halfWidth = std::max(*halfWidth, std::fabs(c.x) + s.x * 0.5f);
@@ -85,7 +88,9 @@ void Autopilot::SetEnabled(bool on) {
     }
 }
 
-void Autopilot::SetTarget(GameObject* target) { explicitTarget_ = target; }
+void Autopilot::SetTarget(GameObject* target) {
+    explicitTarget_ = target;
+}
 
 void Autopilot::SetPath(std::vector<Vector3> points) {
     path_ = std::move(points);
@@ -100,7 +105,8 @@ void Autopilot::Plan(const Vector3& from, const Vector3& to, float halfLength) {
     std::vector<Vector3> line;
     // The longer the vehicle, the wider it swings round corners (its back wheels cut inside).
     const float room = std::max(1.0f, halfLength);
-    if (NavMesh::CalculateDrivingLine(from, to, NavAgentKind::Cars, room, 4.0f, &line) != NavMeshPathStatus::PathInvalid &&
+    if (NavMesh::CalculateDrivingLine(from, to, NavAgentKind::Cars, room, 4.0f, &line) !=
+            NavMeshPathStatus::PathInvalid &&
         line.size() > 1) {
         lineStart_ = line.front();
         path_.assign(line.begin() + 1, line.end());
@@ -189,9 +195,12 @@ void Autopilot::Step(float dt) {
     Vector3 goal = box.center;
     if (!pathGiven_ && pathIndex_ < path_.size() && (replanWait_ -= dt) <= 0) {
         // Strayed from the line (turned round at the start, pushed aside): plan from here.
-        Vector3 a = Flat(pathIndex_ > 0 ? path_[pathIndex_ - 1] : lineStart_), b = Flat(path_[pathIndex_]);
+        Vector3 a = Flat(pathIndex_ > 0 ? path_[pathIndex_ - 1] : lineStart_),
+                b = Flat(path_[pathIndex_]);
         Vector3 ab = b - a, p = Flat(pos);
-        float t = ab.sqrMagnitude() > 1e-6f ? Mathf::Clamp01(Vector3::Dot(p - a, ab) / ab.sqrMagnitude()) : 0.0f;
+        float t = ab.sqrMagnitude() > 1e-6f
+                      ? Mathf::Clamp01(Vector3::Dot(p - a, ab) / ab.sqrMagnitude())
+                      : 0.0f;
         if (Vector3::Distance(p, a + ab * t) > 8.0f) replan_ = true;
     }
     if (!pathGiven_ && (plannedFor_.get() != target || replan_)) {
@@ -201,7 +210,9 @@ void Autopilot::Step(float dt) {
     }
     Vector3 aim = goal;
     bool finalLeg = true;
-    while (pathIndex_ < path_.size() && Vector3::Distance(Flat(path_[pathIndex_]), Flat(pos)) < 5.0f) ++pathIndex_;
+    while (pathIndex_ < path_.size() &&
+           Vector3::Distance(Flat(path_[pathIndex_]), Flat(pos)) < 5.0f)
+        ++pathIndex_;
     if (pathIndex_ < path_.size()) {
         aim = path_[pathIndex_];
         finalLeg = false;
@@ -281,7 +292,10 @@ void Autopilot::Step(float dt) {
             float cost = std::fabs(off);
             if (sidePreference_ != 0 && sign != 0 && sign != sidePreference_) cost += 25.0f;
             // Sharper than the vehicle can turn soon costs too.
-            cost += std::max(0.0f, std::fabs(Mathf::DeltaAngle(std::atan2(fwd.x, fwd.z) * Mathf::Rad2Deg, yaw)) - 60.0f) * 0.3f;
+            cost += std::max(0.0f, std::fabs(Mathf::DeltaAngle(
+                                       std::atan2(fwd.x, fwd.z) * Mathf::Rad2Deg, yaw)) -
+                                       60.0f) *
+                    0.3f;
             if (cost < bestCost) {
                 bestCost = cost;
                 chosenYaw = yaw;
@@ -317,7 +331,8 @@ void Autopilot::Step(float dt) {
     float wayLeft = goalDist;
     if (!finalLeg) {
         wayLeft = aimDist;
-        for (size_t i = pathIndex_ + 1; i < path_.size(); ++i) wayLeft += Flat(path_[i] - path_[i - 1]).magnitude();
+        for (size_t i = pathIndex_ + 1; i < path_.size(); ++i)
+            wayLeft += Flat(path_[i] - path_[i - 1]).magnitude();
         wayLeft += Flat(goal - path_.back()).magnitude();
     }
     want = std::min(want, std::sqrt(2.0f * approachDecel * std::max(0.0f, wayLeft - 1.0f)));
@@ -347,8 +362,10 @@ void Autopilot::Step(float dt) {
     // Blocked: pushing without getting anywhere, or a wall right at the bumper.
     bool pushing = in->accelerator > 0.25f && std::fabs(v) < 0.4f;
     bool walled = chosenFree < 1.5f && std::fabs(v) < 1.0f && !(finalLeg && goalDist < 3.0f);
-    if (pushing || walled) stuckTime_ += dt;
-    else stuckTime_ = std::max(0.0f, stuckTime_ - dt);
+    if (pushing || walled)
+        stuckTime_ += dt;
+    else
+        stuckTime_ = std::max(0.0f, stuckTime_ - dt);
     if (stuckTime_ > 1.5f) {
         stuckTime_ = 0;
         reverseTime_ = 2.5f;
@@ -360,15 +377,16 @@ void Autopilot::Step(float dt) {
 namespace {
 [[maybe_unused]] const bool g_autopilotRegistered = [] {
     Engine::RegisterSystemFactory([] { return std::make_unique<AutopilotSystem>(); });
-    RegisterSimOption({"autopilot", false,
-                       "drive the player's vehicle to the navigation arrow's target and stop inside it",
-                       [](const std::string&, std::string*) -> std::unique_ptr<SimExtension> {
-                           // The runner owns what it is given; the autopilot itself lives on.
-                           struct Handle : SimExtension {
-                               bool Start(std::string* e) override { return Autopilot::Get().Start(e); }
-                           };
-                           return std::make_unique<Handle>();
-                       }});
+    RegisterSimOption(
+        {"autopilot", false,
+         "drive the player's vehicle to the navigation arrow's target and stop inside it",
+         [](const std::string&, std::string*) -> std::unique_ptr<SimExtension> {
+             // The runner owns what it is given; the autopilot itself lives on.
+             struct Handle : SimExtension {
+                 bool Start(std::string* e) override { return Autopilot::Get().Start(e); }
+             };
+             return std::make_unique<Handle>();
+         }});
     ScriptHooks::SetAutopilot([](bool on, std::string*) {
         Autopilot::Get().SetEnabled(on);
         return true;

@@ -30,7 +30,7 @@ namespace convoy {
 class GameObject;
 
 class Autopilot : public SimExtension {
-public:
+  public:
     static Autopilot& Get();
 
     // SimExtension: Start switches it on (it was asked for), BeforeFrame does nothing more: the
@@ -62,7 +62,7 @@ public:
     // One decision; the engine calls it every fixed step while the autopilot is on.
     void Step(float dt);
 
-private:
+  private:
     bool enabled_ = false;
     State state_ = State::Off;
     Ref<GameObject> vehicle_;
@@ -81,7 +81,7 @@ private:
     float stuckTime_ = 0;
     float reverseTime_ = 0;
     float reverseSteer_ = 0;
-    int sidePreference_ = 0;     // -1 left, 1 right, 0 none: the side it is going round by
+    int sidePreference_ = 0;  // -1 left, 1 right, 0 none: the side it is going round by
     float sideHold_ = 0;
 };
 

@@ -31,7 +31,8 @@ struct UntilMatcher {
         bool first = true;
         while (start <= text.size()) {
             size_t colon = text.find(':', start);
-            std::string part = text.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+            std::string part =
+                text.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
             if (first) {
                 if (part.empty()) {
                     *error = "--until needs an event kind: " + text;
@@ -131,7 +132,8 @@ int main(int argc, char** argv) {
             // Times to the microsecond: frame steps add up in binary fractions (33.849999...).
             auto secs = [](double s) { return Transcript::Number(std::round(s * 1e6) / 1e6); };
             std::string line = "{\"t\":" + secs(t.time) + ",\"rt\":" + secs(t.realtime) +
-                               ",\"frame\":" + std::to_string(t.frameCount) + ",\"kind\":" + Transcript::Escape(e.kind());
+                               ",\"frame\":" + std::to_string(t.frameCount) +
+                               ",\"kind\":" + Transcript::Escape(e.kind());
             if (!e.fields().empty()) line += "," + e.fields();
             line += "}\n";
             *out << line;
@@ -206,7 +208,8 @@ int main(int argc, char** argv) {
                 code = 3;
             } else if (hasEnd && !ended && !matched) {
                 for (auto& x : extensions)
-                    if (x->HasEnd() && !x->Ended()) std::cerr << "convoy-sim: " << x->Unfinished() << "\n";
+                    if (x->HasEnd() && !x->Ended())
+                        std::cerr << "convoy-sim: " << x->Unfinished() << "\n";
                 code = 3;
             }
         }

@@ -125,8 +125,10 @@ std::string SharedUsage() {
 }
 
 std::string DefaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (fs::path(x) / "convoy").string();
-    if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".local/share/convoy").string();
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+        return (fs::path(x) / "convoy").string();
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return (fs::path(h) / ".local/share/convoy").string();
     return "convoy-data";
 }
 
@@ -166,7 +168,8 @@ bool StartRun(const RunOptions& o, const std::string& exePath, Engine& engine, s
     return engine.scenes().LoadNow(o.scene, error);
 }
 
-bool MakeExtensions(const RunOptions& o, std::vector<std::unique_ptr<SimExtension>>* out, std::string* error) {
+bool MakeExtensions(const RunOptions& o, std::vector<std::unique_ptr<SimExtension>>* out,
+                    std::string* error) {
     for (auto& [opt, value] : o.extensions) {
         auto ext = opt->make(value, error);
         if (!ext) return false;

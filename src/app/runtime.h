@@ -42,6 +42,7 @@ std::string DefaultAssetsDir(const std::string& exePath);
 bool StartRun(const RunOptions& o, const std::string& exePath, Engine& engine, std::string* error);
 
 // Builds the extensions the options asked for (after StartRun).
-bool MakeExtensions(const RunOptions& o, std::vector<std::unique_ptr<SimExtension>>* out, std::string* error);
+bool MakeExtensions(const RunOptions& o, std::vector<std::unique_ptr<SimExtension>>* out,
+                    std::string* error);
 
 }  // namespace convoy

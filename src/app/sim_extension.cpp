@@ -10,6 +10,8 @@ bool RegisterSimOption(SimOption option) {
     Options().push_back(std::move(option));
     return true;
 }
-const std::vector<SimOption>& SimOptions() { return Options(); }
+const std::vector<SimOption>& SimOptions() {
+    return Options();
+}
 
 }  // namespace convoy

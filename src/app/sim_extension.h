@@ -9,7 +9,7 @@
 namespace convoy {
 
 class SimExtension {
-public:
+  public:
     virtual ~SimExtension() = default;
     // After the first scene has loaded. False (with the error) stops the run with exit code 1.
     virtual bool Start(std::string* /*error*/) { return true; }
@@ -25,7 +25,7 @@ public:
 };
 
 struct SimOption {
-    std::string name;       // without the dashes
+    std::string name;  // without the dashes
     bool takesValue = false;
     std::string help;
     std::function<std::unique_ptr<SimExtension>(const std::string& value, std::string* error)> make;

@@ -51,7 +51,9 @@ Routine BackButton::ExitButtonAd() {
     Ads::Interstitial(AdPlacement::AppExit);
 }
 
-void BackButton::Btn_Yes() { Application::Quit(); }
+void BackButton::Btn_Yes() {
+    Application::Quit();
+}
 
 void BackButton::Btn_No() {
     if (!PanelShowed) return;
@@ -73,8 +75,10 @@ Routine BackButton::ClosePanel() {
 }
 
 CONVOY_COMPONENT(BackButton) {
-    t.field("PanelBg", &BackButton::PanelBg, "the exit panel (keep it below this object so that it survives loads)");
-    t.field("PanelShowed", &BackButton::PanelShowed, "the exit panel is open; the back key is ignored meanwhile");
+    t.field("PanelBg", &BackButton::PanelBg,
+            "the exit panel (keep it below this object so that it survives loads)");
+    t.field("PanelShowed", &BackButton::PanelShowed,
+            "the exit panel is open; the back key is ignored meanwhile");
     t.op("EscapePressed", &BackButton::EscapePressed);
     t.op("Btn_Yes", &BackButton::Btn_Yes);
     t.op("Btn_No", &BackButton::Btn_No);

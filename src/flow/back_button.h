@@ -12,7 +12,7 @@
 namespace convoy {
 
 class BackButton : public Behaviour {
-public:
+  public:
     // The exit panel (a UITween on it opens and closes it). Keep it below this object so that
     // it survives scene loads with it.
     ObjectRef PanelBg;
@@ -32,7 +32,7 @@ public:
     Routine ExitButtonAd();
     Routine ClosePanel();
 
-private:
+  private:
     bool duplicate_ = false;
     float scaleBeforePanel_ = 1.0f;
 };

@@ -10,8 +10,12 @@
 
 namespace convoy {
 
-bool ConsentScript::showConsent() { return PlayerPrefs::GetInt(progress::kShowConsent) == 0; }
-bool ConsentScript::getuserconsent() { return PlayerPrefs::GetInt(progress::kSetConsent) == 1; }
+bool ConsentScript::showConsent() {
+    return PlayerPrefs::GetInt(progress::kShowConsent) == 0;
+}
+bool ConsentScript::getuserconsent() {
+    return PlayerPrefs::GetInt(progress::kSetConsent) == 1;
+}
 
 void ConsentScript::Awake() {
     const bool due = showConsent();
@@ -52,7 +56,8 @@ void ConsentScript::Decline() {
 
 void ConsentScript::openPrivacyPolicy() {
     PlayerPrefs::SetInt(progress::kShowConsent, 1);
-    const std::string address = PrivacyPolicy.empty() ? GameLinks::Get("privacyPolicy") : PrivacyPolicy;
+    const std::string address =
+        PrivacyPolicy.empty() ? GameLinks::Get("privacyPolicy") : PrivacyPolicy;
     if (!address.empty()) Application::OpenURL(address);
 }
 

@@ -11,7 +11,7 @@
 namespace convoy {
 
 class ConsentScript : public Behaviour {
-public:
+  public:
     // The privacy-policy address; empty: "privacyPolicy" of the links settings (assets/links.json).
     std::string PrivacyPolicy;
     // The consent dialog.
@@ -31,7 +31,7 @@ public:
     // The stored answer is yes.
     static bool getuserconsent();
 
-private:
+  private:
     void Answer(bool hideDialog);
 };
 

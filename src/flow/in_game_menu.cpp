@@ -100,9 +100,17 @@ void InGameMenu::OnNext() {
     Show(pauseBtn, true);
     LevelNumber = progress::AdvanceLevel();
     switch (LevelNumber) {
-        case 3: Show(LoadingScreen, true); SceneManager::LoadScene(3); break;
-        case 5: Show(LoadingScreen, true); SceneManager::LoadScene(4); break;
-        case 6: SceneManager::LoadScene(5); break;
+        case 3:
+            Show(LoadingScreen, true);
+            SceneManager::LoadScene(3);
+            break;
+        case 5:
+            Show(LoadingScreen, true);
+            SceneManager::LoadScene(4);
+            break;
+        case 6:
+            SceneManager::LoadScene(5);
+            break;
         default:
             if (LevelNumber <= 2 || LevelNumber == 4) {
                 Show(LoadingScreen, true);
@@ -130,9 +138,15 @@ void InGameMenu::MainMenu() {
     Time::SetTimeScale(1.0f);
 }
 
-void InGameMenu::InGameSettings() { Show(ControlSelectionFamily, true); }
-void InGameMenu::OnBack() { Show(ControlSelectionFamily, false); }
-void InGameMenu::SwitchControls(int x) { ControlSwitch = x; }
+void InGameMenu::InGameSettings() {
+    Show(ControlSelectionFamily, true);
+}
+void InGameMenu::OnBack() {
+    Show(ControlSelectionFamily, false);
+}
+void InGameMenu::SwitchControls(int x) {
+    ControlSwitch = x;
+}
 
 void InGameMenu::OnControlOk() {
     if (ControlPanel) {
@@ -149,26 +163,36 @@ void InGameMenu::OnControlOk() {
 
 CONVOY_COMPONENT(InGameMenu) {
     t.field("pauseBtn", &InGameMenu::pauseBtn, "the pause button");
-    t.field("DisplayObjectiveFamily", &InGameMenu::DisplayObjectiveFamily, "objective panel shown at level start");
-    t.field("ObjectiveClearedFamily", &InGameMenu::ObjectiveClearedFamily, "objective-cleared panel");
+    t.field("DisplayObjectiveFamily", &InGameMenu::DisplayObjectiveFamily,
+            "objective panel shown at level start");
+    t.field("ObjectiveClearedFamily", &InGameMenu::ObjectiveClearedFamily,
+            "objective-cleared panel");
     t.field("HUD", &InGameMenu::HUD, "the driving HUD");
     t.field("PauseFamily", &InGameMenu::PauseFamily, "the pause panel");
-    t.field("ControlSelectionFamily", &InGameMenu::ControlSelectionFamily, "steering-type selection panel");
-    t.field("ControlPanel", &InGameMenu::ControlPanel, "controls panel, opened and closed by its UITween");
-    t.field("PlayerCharacter", &InGameMenu::PlayerCharacter, "the vehicle root carrying MobileInput");
+    t.field("ControlSelectionFamily", &InGameMenu::ControlSelectionFamily,
+            "steering-type selection panel");
+    t.field("ControlPanel", &InGameMenu::ControlPanel,
+            "controls panel, opened and closed by its UITween");
+    t.field("PlayerCharacter", &InGameMenu::PlayerCharacter,
+            "the vehicle root carrying MobileInput");
     t.field("LeftSteerControl", &InGameMenu::LeftSteerControl, "left steering wheel control");
-    t.field("RightSteerControl", &InGameMenu::RightSteerControl, "right steering wheel control (type 0)");
+    t.field("RightSteerControl", &InGameMenu::RightSteerControl,
+            "right steering wheel control (type 0)");
     t.field("TiltControl", &InGameMenu::TiltControl, "tilt controls (type 1)");
-    t.field("LeftRightBtnControl", &InGameMenu::LeftRightBtnControl, "left and right buttons (type 2)");
+    t.field("LeftRightBtnControl", &InGameMenu::LeftRightBtnControl,
+            "left and right buttons (type 2)");
     t.field("RaitingPanel", &InGameMenu::RaitingPanel, "HUD panel shown from level 3");
     t.field("CurrencyPanel", &InGameMenu::CurrencyPanel, "HUD panel shown from level 5");
     t.field("LoadingScreen", &InGameMenu::LoadingScreen, "loading panel of a next-level load");
-    t.field("ControlSwitch", &InGameMenu::ControlSwitch, "steering type last picked on the selection panel");
-    t.field("LoadingImage", &InGameMenu::LoadingImage, "loading panel of a return to the main menu");
+    t.field("ControlSwitch", &InGameMenu::ControlSwitch,
+            "steering type last picked on the selection panel");
+    t.field("LoadingImage", &InGameMenu::LoadingImage,
+            "loading panel of a return to the main menu");
     t.field("LoadingText", &InGameMenu::LoadingText, "loading text, opened by its UITween");
     t.field("LeftTrack", &InGameMenu::LeftTrack, "second track shown in level 9");
     t.field("AiEnemy", &InGameMenu::AiEnemy, "enemies; the first two show in level 10");
-    t.field("LeftTrackCars", &InGameMenu::LeftTrackCars, "cars of the second track, shown in level 9");
+    t.field("LeftTrackCars", &InGameMenu::LeftTrackCars,
+            "cars of the second track, shown in level 9");
     t.field("LevelNumber", &InGameMenu::LevelNumber, "the level this scene plays");
     t.op("OnOK", &InGameMenu::OnOK);
     t.op("OnPause", &InGameMenu::OnPause);

@@ -28,9 +28,11 @@ void LevelUnlocker::HideLock() {
 
 CONVOY_COMPONENT(LevelUnlocker) {
     t.field("levelLocked", &LevelUnlocker::levelLocked,
-            "value written under \"LevelLocked\"+ID on the first run (1 = open); then the stored value");
+            "value written under \"LevelLocked\"+ID on the first run (1 = open); then the stored "
+            "value");
     t.field("ID", &LevelUnlocker::ID, "the button's level id, 1 to 10");
-    t.field("lockImage", &LevelUnlocker::lockImage, "padlock over the button, hidden when the level is open");
+    t.field("lockImage", &LevelUnlocker::lockImage,
+            "padlock over the button, hidden when the level is open");
 }
 
 }  // namespace convoy

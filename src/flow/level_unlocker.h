@@ -9,7 +9,7 @@
 namespace convoy {
 
 class LevelUnlocker : public Behaviour {
-public:
+  public:
     // Set on the button: the value written on the first run (1 = unlocked); then the stored value.
     int levelLocked = 0;
     // The level id of the button, 1 to 10.
@@ -19,7 +19,7 @@ public:
 
     void Awake() override;
 
-private:
+  private:
     void HideLock();
 };
 

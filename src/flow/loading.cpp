@@ -92,10 +92,12 @@ void loading::StartMenuCamera() {
 
 CONVOY_COMPONENT(loading) {
     t.field("Mainmenu", &loading::Mainmenu, "the menu root, carrying MainMenuController");
-    t.field("MenuPanel", &loading::MenuPanel, "menu panel hidden when level selection is opened directly");
+    t.field("MenuPanel", &loading::MenuPanel,
+            "menu panel hidden when level selection is opened directly");
     t.field("fadePanel", &loading::fadePanel, "full-screen fade panel carrying a PlayUIAnim");
     t.field("disclaimer", &loading::disclaimer, "the disclaimer screen");
-    t.field("backButton", &loading::backButton, "back button hidden when level selection is opened directly");
+    t.field("backButton", &loading::backButton,
+            "back button hidden when level selection is opened directly");
     t.op("st", &loading::st);
 }
 

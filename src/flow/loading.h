@@ -18,19 +18,19 @@ namespace convoy {
 class MainMenuController;
 
 class loading : public Behaviour {
-public:
-    ObjectRef Mainmenu;     // the menu root, carrying MainMenuController
-    ObjectRef MenuPanel;    // hidden when level selection is opened directly
-    ObjectRef fadePanel;    // full-screen fade carrying a PlayUIAnim
-    ObjectRef disclaimer;   // the disclaimer screen
-    ObjectRef backButton;   // hidden when level selection is opened directly
+  public:
+    ObjectRef Mainmenu;    // the menu root, carrying MainMenuController
+    ObjectRef MenuPanel;   // hidden when level selection is opened directly
+    ObjectRef fadePanel;   // full-screen fade carrying a PlayUIAnim
+    ObjectRef disclaimer;  // the disclaimer screen
+    ObjectRef backButton;  // hidden when level selection is opened directly
     // The disclaimer has not been shown yet in this run.
     static bool mIsFirstTime;
 
     void Awake() override;
     Routine st();
 
-private:
+  private:
     void PlayFade();
     void ShowMenu();
     void StartMenuCamera();

@@ -1,11 +1,11 @@
 #include "flow/orvo_main_menu_background.h"
 
 #include "ads/ads_manager.h"
+#include "ads/ads_utility.h"
 #include "flow/back_button.h"
+#include "flow/game_links.h"
 #include "flow/level_unlocker.h"
 #include "flow/loading_bar.h"
-#include "ads/ads_utility.h"
-#include "flow/game_links.h"
 #include "flow/progress_keys.h"
 #include "platform/core/debug.h"
 #include "platform/core/game_object.h"
@@ -17,8 +17,8 @@
 namespace convoy {
 
 namespace {
-constexpr float kDriftFraction = 0.01f;   // of what is left, per physics step
-constexpr float kStationSeconds = 7.0f;   // game time at each station
+constexpr float kDriftFraction = 0.01f;  // of what is left, per physics step
+constexpr float kStationSeconds = 7.0f;  // game time at each station
 }  // namespace
 
 int OrvoMainMenuBackground::SceneOfLevel(int id) {
@@ -34,7 +34,8 @@ void OrvoMainMenuBackground::Start() {
     const int n = int(CameraPoints.size());
     if (n > 0 && (PointToStart < 0 || PointToStart >= n)) {
         Debug::LogWarning("OrvoMainMenuBackground: PointToStart " + std::to_string(PointToStart) +
-                          " is not one of the " + std::to_string(n) + " camera points; starting at 0");
+                          " is not one of the " + std::to_string(n) +
+                          " camera points; starting at 0");
         PointToStart = 0;
     }
     StartCoroutine(ChangeLocation(), "ChangeLocation");
@@ -79,7 +80,9 @@ void OrvoMainMenuBackground::OnPlay() {
     Ads::Interstitial(AdPlacement::SelectionScene);
 }
 
-void OrvoMainMenuBackground::OnBack() { TweenLevelSelection(false); }
+void OrvoMainMenuBackground::OnBack() {
+    TweenLevelSelection(false);
+}
 
 void OrvoMainMenuBackground::OnLevelSelect(GameObject* LevelItem) {
     LevelUnlocker* unlocker = LevelItem ? LevelItem->GetComponent<LevelUnlocker>() : nullptr;
@@ -142,12 +145,19 @@ void OpenLink(std::string_view key) {
 }
 }  // namespace
 
-void OrvoMainMenuBackground::RateBtnClicked() { AdsUtility::openRateApp(); }
-void OrvoMainMenuBackground::MoreBtnClicked() { OpenLink("developerPage"); }
-void OrvoMainMenuBackground::PrivacyBtnClicked() { OpenLink("privacyPolicy"); }
+void OrvoMainMenuBackground::RateBtnClicked() {
+    AdsUtility::openRateApp();
+}
+void OrvoMainMenuBackground::MoreBtnClicked() {
+    OpenLink("developerPage");
+}
+void OrvoMainMenuBackground::PrivacyBtnClicked() {
+    OpenLink("privacyPolicy");
+}
 
 void OrvoMainMenuBackground::Exit_Button() {
-    BackButton* back = BackButton::instance ? BackButton::instance.get() : FindObjectOfType<BackButton>();
+    BackButton* back =
+        BackButton::instance ? BackButton::instance.get() : FindObjectOfType<BackButton>();
     if (!back) {
         Debug::Log("BackButton Not Found");
         return;
@@ -169,15 +179,19 @@ void OrvoMainMenuBackground::AppExitClicked(std::string senderPAram) {
 }
 
 CONVOY_COMPONENT(OrvoMainMenuBackground) {
-    t.field("LoadingScreen", &OrvoMainMenuBackground::LoadingScreen, "full-screen loading panel, hidden when the menu starts");
+    t.field("LoadingScreen", &OrvoMainMenuBackground::LoadingScreen,
+            "full-screen loading panel, hidden when the menu starts");
     t.field("LoadingScreenProgressBar", &OrvoMainMenuBackground::LoadingScreenProgressBar,
             "object whose Image fill amount (0..1) shows the loading progress");
     t.field("LevelSelectionScreen", &OrvoMainMenuBackground::LevelSelectionScreen,
             "the level-selection panel (opened and closed by its UITween)");
-    t.field("CameraPoints", &OrvoMainMenuBackground::CameraPoints, "the backdrop's camera stations, visited in order");
-    t.field("PointToStart", &OrvoMainMenuBackground::PointToStart, "station the camera starts at (and drifts to)");
+    t.field("CameraPoints", &OrvoMainMenuBackground::CameraPoints,
+            "the backdrop's camera stations, visited in order");
+    t.field("PointToStart", &OrvoMainMenuBackground::PointToStart,
+            "station the camera starts at (and drifts to)");
     t.field("FirstScreen", &OrvoMainMenuBackground::FirstScreen, "the menu's first screen");
-    t.field("appExitPopUp", &OrvoMainMenuBackground::appExitPopUp, "the popup that asks whether to quit");
+    t.field("appExitPopUp", &OrvoMainMenuBackground::appExitPopUp,
+            "the popup that asks whether to quit");
     t.op("OnPlay", &OrvoMainMenuBackground::OnPlay);
     t.op("OnBack", &OrvoMainMenuBackground::OnBack);
     t.op("OnLevelSelect", &OrvoMainMenuBackground::OnLevelSelect);

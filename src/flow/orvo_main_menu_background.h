@@ -23,15 +23,15 @@
 namespace convoy {
 
 class OrvoMainMenuBackground : public Behaviour {
-public:
-    ObjectRef LoadingScreen;              // full-screen loading panel, hidden when the menu starts
-    ObjectRef LoadingScreenProgressBar;   // holds the Image whose fill amount is the progress
-    ObjectRef LevelSelectionScreen;       // level selection (a UITween on it opens and closes it)
+  public:
+    ObjectRef LoadingScreen;             // full-screen loading panel, hidden when the menu starts
+    ObjectRef LoadingScreenProgressBar;  // holds the Image whose fill amount is the progress
+    ObjectRef LevelSelectionScreen;      // level selection (a UITween on it opens and closes it)
     std::vector<Ref<Transform>> CameraPoints;  // the backdrop's camera stations, in order
-    int PointToStart = 0;                 // the station the camera drifts to; where it starts
+    int PointToStart = 0;                      // the station the camera drifts to; where it starts
     std::shared_ptr<AsyncOperation> async;     // the level load in progress
-    ObjectRef FirstScreen;                // play, combat, rate, more games, privacy, exit
-    ObjectRef appExitPopUp;               // asks whether to quit
+    ObjectRef FirstScreen;                     // play, combat, rate, more games, privacy, exit
+    ObjectRef appExitPopUp;                    // asks whether to quit
 
     void Start() override;
     void FixedUpdate() override;
@@ -54,7 +54,7 @@ public:
     // table says; -1 for an id without a scene.
     static int SceneOfLevel(int id);
 
-private:
+  private:
     Transform* Station() const;
     void TweenLevelSelection(bool open);
 };

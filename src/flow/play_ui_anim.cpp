@@ -16,7 +16,8 @@ void PlayUIAnim::PlayAnim() {
 }
 
 CONVOY_COMPONENT(PlayUIAnim) {
-    t.field("delay", &PlayUIAnim::delay, "seconds after which the owning menu plays this item's animation");
+    t.field("delay", &PlayUIAnim::delay,
+            "seconds after which the owning menu plays this item's animation");
     t.op("PlayAnim", &PlayUIAnim::PlayAnim);
 }
 

@@ -7,7 +7,7 @@
 namespace convoy {
 
 class PlayUIAnim : public Behaviour {
-public:
+  public:
     // Seconds of game time after which the owning menu plays this item's animation.
     float delay = 0.0f;
 

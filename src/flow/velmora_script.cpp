@@ -71,7 +71,8 @@ CONVOY_COMPONENT(VelmoraScript) {
     t.field("Logo", &VelmoraScript::Logo, "the studio logo image");
     t.field("BG", &VelmoraScript::BG, "full-screen backdrop image behind the logo");
     t.field("ParentObject", &VelmoraScript::ParentObject, "the whole intro, hidden when it ends");
-    t.field("BGMainMenuSound", &VelmoraScript::BGMainMenuSound, "menu music object, switched on when the intro ends");
+    t.field("BGMainMenuSound", &VelmoraScript::BGMainMenuSound,
+            "menu music object, switched on when the intro ends");
     t.op("StartAnim", &VelmoraScript::StartAnim);
 }
 

@@ -11,18 +11,18 @@ namespace convoy {
 class Image;
 
 class VelmoraScript : public Behaviour {
-public:
-    Ref<Image> Logo;             // the studio logo (labels drawn on it fade with it)
-    ObjectRef BG;                // full-screen backdrop image behind the logo
-    ObjectRef ParentObject;      // the whole intro, hidden when it ends
-    ObjectRef BGMainMenuSound;   // the menu music, switched on when the intro ends
+  public:
+    Ref<Image> Logo;            // the studio logo (labels drawn on it fade with it)
+    ObjectRef BG;               // full-screen backdrop image behind the logo
+    ObjectRef ParentObject;     // the whole intro, hidden when it ends
+    ObjectRef BGMainMenuSound;  // the menu music, switched on when the intro ends
     // The intro has not played yet in this run.
     static bool GameStart;
 
     void Awake() override;
     Routine StartAnim();
 
-private:
+  private:
     Routine Fade(float to, float seconds);
     void SetLogoAlpha(float alpha);
 };

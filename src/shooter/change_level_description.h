@@ -9,11 +9,11 @@
 namespace convoy {
 
 class ChangeLevelDescription : public Behaviour {
-public:
+  public:
     int levelNumber = 1;
     std::string title;
     std::string description;
-    std::string levelImage;       // sprite name of the level's picture
+    std::string levelImage;  // sprite name of the level's picture
     // Labels of the button's own; the menu writes into its shared panel instead.
     ObjectRef titleText;
     ObjectRef descriptionText;

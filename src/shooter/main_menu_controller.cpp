@@ -26,7 +26,7 @@ namespace convoy {
 bool MainMenuController::selectionshow = false;
 
 namespace {
-constexpr int kRatingAfter = 1;          // loads counted before the rating request comes up
+constexpr int kRatingAfter = 1;  // loads counted before the rating request comes up
 constexpr double kFadeSeconds = 1.0;
 constexpr double kToSelectionSeconds = 3.0;
 constexpr double kLoadingSeconds = 10.0;
@@ -40,15 +40,23 @@ void OpenLink(std::string_view key) {
 
 std::string MainMenuController::OfferText(int level) {
     switch (level) {
-        case 3: return "Watch video to unlock M4 as a starting weapon!";
-        case 4: return "Watch video to be rewarded with faster running speed!";
-        case 5: return "Watch video to be rewarded with a Sniper Rifle!";
-        case 6: return "Watch video to be rewarded with extra medkit drops!";
+        case 3:
+            return "Watch video to unlock M4 as a starting weapon!";
+        case 4:
+            return "Watch video to be rewarded with faster running speed!";
+        case 5:
+            return "Watch video to be rewarded with a Sniper Rifle!";
+        case 6:
+            return "Watch video to be rewarded with extra medkit drops!";
         case 7:
-        case 9: return "Watch video to be rewarded with higher dexterity with weapons!";
-        case 8: return "Watch video to be rewarded with faster walking speed!";
-        case 10: return "Watch video to be rewarded with a new weapon (Enemy)!";
-        default: return {};
+        case 9:
+            return "Watch video to be rewarded with higher dexterity with weapons!";
+        case 8:
+            return "Watch video to be rewarded with faster walking speed!";
+        case 10:
+            return "Watch video to be rewarded with a new weapon (Enemy)!";
+        default:
+            return {};
     }
 }
 
@@ -166,7 +174,8 @@ void MainMenuController::LevelPressed(GameObject* levelDetails) {
         std::string error;
         Component* typer = DescriptionText->GetComponent("AutoType");
         if (!typer || !Registry::SetField(*typer, "story", Data(details->description), &error))
-            if (Text* label = DescriptionText->GetComponent<Text>()) label->SetText(details->description);
+            if (Text* label = DescriptionText->GetComponent<Text>())
+                label->SetText(details->description);
     }
     if (TitleText) TitleText->SetText(details->title);
     if (LevelImage) {
@@ -242,8 +251,12 @@ void MainMenuController::WatchVideoPressed() {
     StartCoroutine(AdWatchedLoadLevel(), "AdWatchedLoadLevel");
 }
 
-Routine MainMenuController::AdWatchedLoadLevel() { co_await Wait(1.0); }
-Routine MainMenuController::CallAdLoadingScene1() { co_await Wait(1.0); }
+Routine MainMenuController::AdWatchedLoadLevel() {
+    co_await Wait(1.0);
+}
+Routine MainMenuController::CallAdLoadingScene1() {
+    co_await Wait(1.0);
+}
 
 void MainMenuController::AppExitClicked(std::string senderPAram) {
     if (senderPAram == "popup")
@@ -255,22 +268,30 @@ void MainMenuController::AppExitClicked(std::string senderPAram) {
 }
 
 CONVOY_COMPONENT(MainMenuController) {
-    t.field("LevelsUnlocked", &MainMenuController::LevelsUnlocked, "open levels; read from \"LevelsUnlocked\" at start");
-    t.field("Button_Sound", &MainMenuController::Button_Sound, "clip played on button presses (\"Audio/click\")");
-    t.field("MMItems", &MainMenuController::MMItems, "animated items of the main panel (PlayUIAnim, own delay)");
+    t.field("LevelsUnlocked", &MainMenuController::LevelsUnlocked,
+            "open levels; read from \"LevelsUnlocked\" at start");
+    t.field("Button_Sound", &MainMenuController::Button_Sound,
+            "clip played on button presses (\"Audio/click\")");
+    t.field("MMItems", &MainMenuController::MMItems,
+            "animated items of the main panel (PlayUIAnim, own delay)");
     t.field("LSItems", &MainMenuController::LSItems, "animated items of the level-selection panel");
     t.field("MMPanel", &MainMenuController::MMPanel, "the main panel");
     t.field("LSPanel", &MainMenuController::LSPanel, "the level-selection panel");
-    t.field("FadePanel", &MainMenuController::FadePanel, "full-screen fade, toggled by its UITween");
+    t.field("FadePanel", &MainMenuController::FadePanel,
+            "full-screen fade, toggled by its UITween");
     t.field("allLevels", &MainMenuController::allLevels, "level buttons in level order");
     t.field("rateUsPanel", &MainMenuController::rateUsPanel, "the rating request");
-    t.field("rewardPanel", &MainMenuController::rewardPanel, "rewarded-video offer; its first child's Text holds the offer");
+    t.field("rewardPanel", &MainMenuController::rewardPanel,
+            "rewarded-video offer; its first child's Text holds the offer");
     t.field("TitleText", &MainMenuController::TitleText, "the chosen level's title label");
-    t.field("DescriptionText", &MainMenuController::DescriptionText, "the description label (with an AutoType)");
+    t.field("DescriptionText", &MainMenuController::DescriptionText,
+            "the description label (with an AutoType)");
     t.field("LevelImage", &MainMenuController::LevelImage, "the chosen level's picture");
-    t.field("LevelStartButton", &MainMenuController::LevelStartButton, "the start button, shown once a level is chosen");
+    t.field("LevelStartButton", &MainMenuController::LevelStartButton,
+            "the start button, shown once a level is chosen");
     t.field("loading", &MainMenuController::loading, "loading indicator");
-    t.field("numberOfTimes", &MainMenuController::numberOfTimes, "level loads since the last rating check");
+    t.field("numberOfTimes", &MainMenuController::numberOfTimes,
+            "level loads since the last rating check");
     t.field("levelSelected", &MainMenuController::levelSelected, "the last level button pressed");
     t.field("appExitPopUp", &MainMenuController::appExitPopUp, "the exit confirmation");
     t.op("PlayButton", &MainMenuController::PlayButton);

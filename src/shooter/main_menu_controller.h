@@ -22,26 +22,26 @@ class PlayUIAnim;
 class Text;
 
 class MainMenuController : public Behaviour {
-public:
-    int LevelsUnlocked = 1;            // read from "LevelsUnlocked" (default 1) when the menu starts
-    std::string Button_Sound;          // clip played on button presses ("Audio/click")
+  public:
+    int LevelsUnlocked = 1;    // read from "LevelsUnlocked" (default 1) when the menu starts
+    std::string Button_Sound;  // clip played on button presses ("Audio/click")
     std::vector<Ref<PlayUIAnim>> MMItems;  // animated items of the main panel
     std::vector<Ref<PlayUIAnim>> LSItems;  // animated items of the level-selection panel
     ObjectRef MMPanel;
     ObjectRef LSPanel;
-    ObjectRef FadePanel;               // full-screen fade (a UITween toggles it)
-    std::vector<Ref<Button>> allLevels;    // level buttons in level order
-    ObjectRef rateUsPanel;             // the rating request
-    ObjectRef rewardPanel;             // the rewarded-video offer; its first child's label holds the text
+    ObjectRef FadePanel;                 // full-screen fade (a UITween toggles it)
+    std::vector<Ref<Button>> allLevels;  // level buttons in level order
+    ObjectRef rateUsPanel;               // the rating request
+    ObjectRef rewardPanel;  // the rewarded-video offer; its first child's label holds the text
     Ref<Text> TitleText;
-    ObjectRef DescriptionText;         // label with an AutoType: typed afresh when switched on
+    ObjectRef DescriptionText;  // label with an AutoType: typed afresh when switched on
     Ref<Image> LevelImage;
     ObjectRef LevelStartButton;
-    ObjectRef loading;                 // loading indicator
+    ObjectRef loading;  // loading indicator
     // Set by the combat HUD before it returns to the menu: the boot opens level selection.
     static bool selectionshow;
-    int numberOfTimes = 0;             // level loads since the last rating check ("NUMBER")
-    int levelSelected = 0;             // the last level button pressed
+    int numberOfTimes = 0;  // level loads since the last rating check ("NUMBER")
+    int levelSelected = 0;  // the last level button pressed
     ObjectRef appExitPopUp;
 
     void Start() override;
@@ -71,7 +71,7 @@ public:
     static constexpr int kSurvivalScene = 12;
     static constexpr int kSurvivalLevel = 10;
 
-private:
+  private:
     void PlayButtonSound();
     void ScheduleAnims(const std::vector<Ref<PlayUIAnim>>& items);
     Routine PlayAfter(Ref<PlayUIAnim> item, float delay);

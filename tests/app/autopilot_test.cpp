@@ -16,16 +16,18 @@ namespace convoy {
 
 // Stands in for the navigation arrow: the autopilot reads its target field by name.
 class TestArrow : public Behaviour {
-public:
+  public:
     ObjectRef target;
 };
-CONVOY_COMPONENT(TestArrow) { t.field("target", &TestArrow::target, "what the arrow points at"); }
+CONVOY_COMPONENT(TestArrow) {
+    t.field("target", &TestArrow::target, "what the arrow points at");
+}
 
 namespace {
 
 // Sees the vehicle stay in a volume at 1 m/s or less, as a stop checks a vehicle in.
 class RestProbe : public Behaviour {
-public:
+  public:
     bool sawRest = false;
     float restTime = -1;
     void OnTriggerStay(Collider& c) override {
@@ -38,7 +40,7 @@ public:
 };
 
 class AutopilotTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     GameObject* truck = nullptr;
     GameObject* stop = nullptr;
@@ -47,7 +49,9 @@ protected:
     void SetUp() override {
         Assets::SetRoots({std::string(CONVOY_SOURCE_DIR) + "/assets"});
         std::string err;
-        ASSERT_TRUE(engine.scenes().LoadFileNow(std::string(CONVOY_SOURCE_DIR) + "/tests/fixtures/physics/course.json", &err)) << err;
+        ASSERT_TRUE(engine.scenes().LoadFileNow(
+            std::string(CONVOY_SOURCE_DIR) + "/tests/fixtures/physics/course.json", &err))
+            << err;
         truck = GameObject::Find("Big Rig");
         stop = GameObject::Find("Stop");
         ASSERT_TRUE(truck && stop);
@@ -72,7 +76,8 @@ protected:
     bool InsideStop() const {
         Bounds b = stop->GetComponent<Collider>()->bounds();
         Vector3 p = truck->transform().position();
-        return std::fabs(p.x - b.center.x) <= b.extents.x && std::fabs(p.z - b.center.z) <= b.extents.z;
+        return std::fabs(p.x - b.center.x) <= b.extents.x &&
+               std::fabs(p.z - b.center.z) <= b.extents.z;
     }
 };
 
@@ -82,14 +87,16 @@ TEST_F(AutopilotTest, ParksInsideTheStopRoundTheWallAcrossSeeds) {
         if (seed > 1) SetUp();
         Random::InitState(seed);
         // A different start each time: sideways offset and heading.
-        truck->transform().SetPosition({Random::Range(-6.0f, 6.0f), 0.1f, Random::Range(-4.0f, 4.0f)});
+        truck->transform().SetPosition(
+            {Random::Range(-6.0f, 6.0f), 0.1f, Random::Range(-4.0f, 4.0f)});
         truck->transform().SetRotation(Quaternion::Euler(0, Random::Range(-25.0f, 25.0f), 0));
         float start = Time::time();
         Autopilot::Get().SetTarget(stop);
         Autopilot::Get().SetEnabled(true);
         float end = Run(start + 60);
         EXPECT_EQ(Autopilot::Get().state(), Autopilot::State::Parked);
-        EXPECT_TRUE(InsideStop()) << truck->transform().position().x << ", " << truck->transform().position().z;
+        EXPECT_TRUE(InsideStop()) << truck->transform().position().x << ", "
+                                  << truck->transform().position().z;
         EXPECT_LE(truck->GetComponent<VehicleRoot>()->speed, 1.0f);
         EXPECT_TRUE(probe->sawRest);
         EXPECT_LT(end - start, 60.0f);
@@ -99,11 +106,12 @@ TEST_F(AutopilotTest, ParksInsideTheStopRoundTheWallAcrossSeeds) {
 }
 
 TEST_F(AutopilotTest, BacksUpAndRetriesWhenItStartsNoseToTheWall) {
-    truck->transform().SetPosition({0, 0.1f, 54.0f});   // bumper a metre from the wall
+    truck->transform().SetPosition({0, 0.1f, 54.0f});  // bumper a metre from the wall
     Autopilot::Get().SetTarget(stop);
     Autopilot::Get().SetEnabled(true);
     bool reversed = false;
-    while (Time::time() < 60 && !(Autopilot::Get().state() == Autopilot::State::Parked && probe->sawRest)) {
+    while (Time::time() < 60 &&
+           !(Autopilot::Get().state() == Autopilot::State::Parked && probe->sawRest)) {
         engine.Frame(1.0 / 60);
         reversed = reversed || (Autopilot::Get().state() == Autopilot::State::Reversing &&
                                 truck->GetComponent<VehicleRoot>()->forwardSpeed < -0.5f);

@@ -13,7 +13,7 @@ namespace {
 using testing::MenuWorld;
 
 class BackButtonTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         world.Load("transport_menu.json");
         world.Frame();

@@ -3,7 +3,6 @@
 #include "flow/in_game_menu.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <fstream>
@@ -20,7 +19,7 @@ namespace {
 using testing::MenuWorld;
 
 class InGameMenuTest : public ::testing::Test {
-protected:
+  protected:
     // Loads the fixture with InGameMenu set to `level`.
     void Open(int level) {
         std::ifstream in(testing::Fixture("scenes/in_game_menu.json"));
@@ -32,8 +31,8 @@ protected:
         ASSERT_NE(at, std::string::npos);
         scene.replace(at, field.size(), "\"LevelNumber\": " + std::to_string(level));
         // One file per test process: the tests may run side by side.
-        const std::string path = ::testing::TempDir() + "in_game_menu_" + std::to_string(level) + "_" +
-                                 std::to_string(::getpid()) + ".json";
+        const std::string path = ::testing::TempDir() + "in_game_menu_" + std::to_string(level) +
+                                 "_" + std::to_string(::getpid()) + ".json";
         std::ofstream(path) << scene;
         std::string error;
         ASSERT_TRUE(world.engine.scenes().LoadFileNow(path, &error)) << error;
@@ -50,7 +49,8 @@ struct PanelCase {
     bool rating, currency, track;
 };
 
-class InGameMenuPanelsTest : public InGameMenuTest, public ::testing::WithParamInterface<PanelCase> {};
+class InGameMenuPanelsTest : public InGameMenuTest,
+                             public ::testing::WithParamInterface<PanelCase> {};
 
 TEST_P(InGameMenuPanelsTest, TheLevelDecidesTheExtraHudPanels) {
     const PanelCase& c = GetParam();
@@ -65,10 +65,11 @@ TEST_P(InGameMenuPanelsTest, TheLevelDecidesTheExtraHudPanels) {
     EXPECT_FALSE(world.Active("Canvas/Pause"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, InGameMenuPanelsTest,
-                         ::testing::Values(PanelCase{1, false, false, false}, PanelCase{3, true, false, false},
-                                           PanelCase{4, true, false, false}, PanelCase{5, true, true, false},
-                                           PanelCase{9, true, true, true}, PanelCase{10, true, true, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Levels, InGameMenuPanelsTest,
+    ::testing::Values(PanelCase{1, false, false, false}, PanelCase{3, true, false, false},
+                      PanelCase{4, true, false, false}, PanelCase{5, true, true, false},
+                      PanelCase{9, true, true, true}, PanelCase{10, true, true, false}));
 
 struct SteeringCase {
     int stored;
@@ -76,7 +77,8 @@ struct SteeringCase {
     int mode;
 };
 
-class InGameMenuSteeringTest : public InGameMenuTest, public ::testing::WithParamInterface<SteeringCase> {};
+class InGameMenuSteeringTest : public InGameMenuTest,
+                               public ::testing::WithParamInterface<SteeringCase> {};
 
 TEST_P(InGameMenuSteeringTest, TheStoredSteeringTypeShowsItsControlsAndSetsTheVehiclesMode) {
     const SteeringCase& c = GetParam();
@@ -92,11 +94,12 @@ TEST_P(InGameMenuSteeringTest, TheStoredSteeringTypeShowsItsControlsAndSetsTheVe
 
 // The scene shows the left wheel, the tilt and the arrows and the vehicle is set to tilt; an
 // unknown type changes none of it.
-INSTANTIATE_TEST_SUITE_P(Types, InGameMenuSteeringTest,
-                         ::testing::Values(SteeringCase{0, false, true, false, false, MobileInput::kSteeringWheel},
-                                           SteeringCase{1, false, false, true, false, MobileInput::kTilt},
-                                           SteeringCase{2, false, false, false, true, MobileInput::kButtons},
-                                           SteeringCase{7, true, false, true, true, MobileInput::kTilt}));
+INSTANTIATE_TEST_SUITE_P(
+    Types, InGameMenuSteeringTest,
+    ::testing::Values(SteeringCase{0, false, true, false, false, MobileInput::kSteeringWheel},
+                      SteeringCase{1, false, false, true, false, MobileInput::kTilt},
+                      SteeringCase{2, false, false, false, true, MobileInput::kButtons},
+                      SteeringCase{7, true, false, true, true, MobileInput::kTilt}));
 
 TEST_F(InGameMenuTest, OkStartsTheDriveAndInLevelTenBringsTheFirstTwoEnemies) {
     Open(10);
@@ -131,8 +134,8 @@ TEST_F(InGameMenuTest, PauseFreezesAtOnceAndResumeRunsAgain) {
 }
 
 struct NextCase {
-    int stored;   // "LevelNumber" before the press
-    int loads;    // build index loaded
+    int stored;  // "LevelNumber" before the press
+    int loads;   // build index loaded
     bool loadingScreen;
 };
 
@@ -148,7 +151,8 @@ TEST_P(InGameMenuNextTest, NextAdvancesTheLevelAndLoadsItsScene) {
     EXPECT_EQ(menu().LevelNumber, c.stored + 1);
     EXPECT_EQ(world.Active("Canvas/Loading"), c.loadingScreen);
     EXPECT_EQ(Time::timeScale(), 1.0f);
-    EXPECT_FALSE(PlayerPrefs::HasKey("LevelLocked" + std::to_string(c.stored + 1)));  // no unlock here
+    EXPECT_FALSE(
+        PlayerPrefs::HasKey("LevelLocked" + std::to_string(c.stored + 1)));  // no unlock here
     world.Frame();
     EXPECT_EQ(world.Count("scene_loaded", "\"index\":" + std::to_string(c.loads) + ","), 1);
 }
@@ -156,9 +160,11 @@ TEST_P(InGameMenuNextTest, NextAdvancesTheLevelAndLoadsItsScene) {
 // Up to 6 as the driving scenes route it (6 comes in without the loading screen); 7 to 10 by the
 // level table; past the last level, home.
 INSTANTIATE_TEST_SUITE_P(Levels, InGameMenuNextTest,
-                         ::testing::Values(NextCase{0, 1, true}, NextCase{1, 1, true}, NextCase{2, 3, true},
-                                           NextCase{3, 1, true}, NextCase{4, 4, true}, NextCase{5, 5, false},
-                                           NextCase{6, 9, true}, NextCase{9, 12, true}, NextCase{10, 0, true}));
+                         ::testing::Values(NextCase{0, 1, true}, NextCase{1, 1, true},
+                                           NextCase{2, 3, true}, NextCase{3, 1, true},
+                                           NextCase{4, 4, true}, NextCase{5, 5, false},
+                                           NextCase{6, 9, true}, NextCase{9, 12, true},
+                                           NextCase{10, 0, true}));
 
 TEST_F(InGameMenuTest, RetryReloadsTheSameSceneAndHomeLoadsTheMenu) {
     auto table = world.engine.scenes().buildTable();

@@ -19,7 +19,7 @@ using testing::MenuWorld;
 constexpr double kFrames = 5 * MenuWorld::kStep;
 
 class LoadingTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { PlayerPrefs::SetInt("showConsent", 1); }
     // Seconds of game time from `loadedAt` until the menu's main panel shows.
     double TimeToMenu(double loadedAt) {
@@ -100,7 +100,8 @@ TEST_P(MissingCameraTest, IsReportedAndTheMenuStillOpens) {
     EXPECT_EQ(world.Count("log", "\"text\":\"Main Camera Not Found\""), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Missing, MissingCameraTest, ::testing::Values("camera", "music", "animator"));
+INSTANTIATE_TEST_SUITE_P(Missing, MissingCameraTest,
+                         ::testing::Values("camera", "music", "animator"));
 
 }  // namespace
 }  // namespace convoy

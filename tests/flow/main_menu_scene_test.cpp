@@ -57,11 +57,12 @@ struct SimRun {
 };
 
 class MainMenuSceneRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // Per process: other checkouts may run the same tests at the same time.
         data = fs::path(::testing::TempDir()) /
-               ("menus-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               ("menus-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
                 std::to_string(::getpid()));
         fs::remove_all(data);
         fs::create_directories(data);
@@ -69,9 +70,10 @@ protected:
     // Runs scene 0 with a script; `extra` are further options.
     SimRun Sim(const std::string& script, const std::string& extra = "", double seconds = 60) {
         const fs::path transcript = data / (script + ".jsonl");
-        const std::string cmd = SimPath() + " --data-dir " + data.string() + " --seconds " + std::to_string(seconds) +
-                                " --script " + testing::Fixture("scripts/" + script + ".json") + " --transcript " +
-                                transcript.string() + " " + extra + " 2>" + (data / "stderr.txt").string();
+        const std::string cmd =
+            SimPath() + " --data-dir " + data.string() + " --seconds " + std::to_string(seconds) +
+            " --script " + testing::Fixture("scripts/" + script + ".json") + " --transcript " +
+            transcript.string() + " " + extra + " 2>" + (data / "stderr.txt").string();
         SimRun r;
         const int status = std::system(cmd.c_str());
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -80,8 +82,10 @@ protected:
             if (!line.empty()) r.events.push_back(json::parse(line));
         if (r.exitCode != 0) {
             std::ifstream err(data / "stderr.txt");
-            std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
-            ADD_FAILURE() << "convoy-sim " << script << " ended with " << r.exitCode << ": " << text;
+            std::string text((std::istreambuf_iterator<char>(err)),
+                             std::istreambuf_iterator<char>());
+            ADD_FAILURE() << "convoy-sim " << script << " ended with " << r.exitCode << ": "
+                          << text;
         }
         return r;
     }
@@ -116,7 +120,8 @@ TEST_F(MainMenuSceneRun, FirstLaunchAsksForConsentPlaysTheIntroAndStartsLevelOne
     EXPECT_TRUE(r.First("ads", {{"call", "CallInterstitialAd"}, {"placement", "SelectionScene"}}));
     // The locked level 2: "LevelNo" and "Started", nothing loaded.
     EXPECT_TRUE(r.First("prefs", {{"key", "LevelNo"}, {"value", 2}}));
-    EXPECT_TRUE(r.First("analytics", {{"event", "LevelProgression"}, {"param", "Started"}, {"value", "Level2"}}));
+    EXPECT_TRUE(r.First(
+        "analytics", {{"event", "LevelProgression"}, {"param", "Started"}, {"value", "Level2"}}));
     EXPECT_FALSE(r.First("prefs", {{"key", "LevelNumber"}, {"value", 2}}));
     // Level 1: the keys, the bar, the ads, "Started"; scene 1 comes in only with a full bar.
     const json* pressed = r.First("prefs", {{"key", "LevelNumber"}, {"value", 1}});
@@ -125,7 +130,8 @@ TEST_F(MainMenuSceneRun, FirstLaunchAsksForConsentPlaysTheIntroAndStartsLevelOne
     EXPECT_TRUE(r.First("active", {{"path", "Canvas/LoadingScreen"}, {"value", true}}));
     EXPECT_TRUE(r.First("ads", {{"call", "CallInterstitialAd"}, {"placement", "Gameplay"}}));
     EXPECT_TRUE(r.First("ads", {{"call", "HIDE_BANNER"}}));
-    EXPECT_TRUE(r.First("analytics", {{"event", "LevelProgression"}, {"param", "Started"}, {"value", "Level1"}}));
+    EXPECT_TRUE(r.First(
+        "analytics", {{"event", "LevelProgression"}, {"param", "Started"}, {"value", "Level1"}}));
     const json* loaded = r.First("scene_loaded", {{"index", 1}});
     ASSERT_TRUE(loaded);
     // 101 steps of 0.1 s, each resuming on the first frame past its end.
@@ -153,7 +159,8 @@ TEST_F(MainMenuSceneRun, AnsweredConsentIsNotAskedAgainButADeclinedOneIs) {
 
 TEST_F(MainMenuSceneRun, TheBackKeyOpensTheExitPanelOnceAndNoUnfreezesASecondLater) {
     const SimRun r = Sim("back_key", "--set showConsent=1");
-    EXPECT_EQ(r.Find("tween", {{"path", "BackKey/PanelBg"}, {"open", true}}).size(), 2u);  // back key, then the X
+    EXPECT_EQ(r.Find("tween", {{"path", "BackKey/PanelBg"}, {"open", true}}).size(),
+              2u);  // back key, then the X
     EXPECT_EQ(r.Find("ads", {{"call", "CallInterstitialAd"}, {"placement", "AppExit"}}).size(), 2u);
     const json* closed = r.First("tween", {{"path", "BackKey/PanelBg"}, {"open", false}});
     ASSERT_TRUE(closed);
@@ -177,7 +184,8 @@ TEST_F(MainMenuSceneRun, TheExitPopupAnswersNoThenYes) {
 }
 
 TEST_F(MainMenuSceneRun, TheCombatMenuStartsLevelSevenByNameAndSaysWhichLevelItIs) {
-    const SimRun r = Sim("combat_level", "--set showConsent=1 --set LevelsUnlocked=7 --set NUMBER=2");
+    const SimRun r =
+        Sim("combat_level", "--set showConsent=1 --set LevelsUnlocked=7 --set NUMBER=2");
     EXPECT_TRUE(r.First("active", {{"path", "Canvas/Menu/RateUs"}, {"value", true}}));
     EXPECT_TRUE(r.First("prefs", {{"key", "NUMBER"}, {"value", 0}}));
     EXPECT_TRUE(r.First("tween", {{"path", "Canvas/Menu/RewardPanel"}, {"open", true}}));
@@ -197,7 +205,8 @@ TEST_F(MainMenuSceneRun, TheSurvivalButtonLoadsBuildIndexTwelve) {
 TEST_F(MainMenuSceneRun, AfterLevelOnesDropOffTheMenuOpensInTwoSecondsWithLevelTwoUnlocked) {
     // Level 1 driven by the autopilot, then home through the completion panel.
     const SimRun r = Sim("level1_and_back", "", 400);
-    const json* completed = r.First("analytics", {{"event", "LevelProgression"}, {"param", "Completed"}, {"value", "Level1"}});
+    const json* completed = r.First(
+        "analytics", {{"event", "LevelProgression"}, {"param", "Completed"}, {"value", "Level1"}});
     ASSERT_TRUE(completed);
     EXPECT_TRUE(r.First("prefs", {{"key", "LevelLocked2"}, {"value", 1}}));
     const auto menus = r.Find("scene_loaded", {{"index", 0}});
@@ -213,7 +222,8 @@ TEST_F(MainMenuSceneRun, AfterLevelOnesDropOffTheMenuOpensInTwoSecondsWithLevelT
     EXPECT_EQ(after({{"path", "Music"}, {"value", true}}), back);
     EXPECT_NEAR(after({{"path", "Canvas/Menu"}, {"value", true}}) - back, 2.0, 0.1);
     // Level 2's padlock is gone.
-    const json* lock = r.First("active", {{"path", "Canvas/Menu/LevelSelection/Level2/Lock"}, {"value", false}});
+    const json* lock =
+        r.First("active", {{"path", "Canvas/Menu/LevelSelection/Level2/Lock"}, {"value", false}});
     ASSERT_TRUE(lock);
     EXPECT_GE((*lock)["t"].get<double>(), back);
     // One consent question, one back-key handler's panel: both from the first visit.
@@ -222,7 +232,7 @@ TEST_F(MainMenuSceneRun, AfterLevelOnesDropOffTheMenuOpensInTwoSecondsWithLevelT
 
 // In process: the flags that live for one run.
 class MainMenuSceneVisit : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { PlayerPrefs::SetInt("showConsent", 1); }
     void Visit() {
         std::string error;

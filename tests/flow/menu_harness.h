@@ -2,24 +2,23 @@
 // A small world for the menu tests: a fresh engine and in-memory preferences, the fixture assets
 // of tests/fixtures/menus in front of the game's own, a build table whose level scenes are all
 // one stub, and every transcript event kept for the test to read.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "flow/back_button.h"
 #include "flow/loading.h"
 #include "flow/velmora_script.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
-#include "platform/input/input.h"
 #include "platform/core/transcript.h"
+#include "platform/input/input.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/button.h"
 #include "shooter/main_menu_controller.h"
-
-#include "platform/core/engine.h"
-#include "platform/core/game_object.h"
 
 namespace convoy::testing {
 
@@ -34,7 +33,7 @@ struct Event {
 std::string Fixture(const std::string& relative);
 
 class MenuWorld {
-public:
+  public:
     // A new launch of the game; keepPrefs keeps what the store holds (a second launch with the
     // same data folder).
     explicit MenuWorld(bool keepPrefs = false);
@@ -69,12 +68,10 @@ public:
     static constexpr double kStep = 1.0 / 60.0;
     Engine engine;
 
-private:
+  private:
     int listener_ = -1;
     std::vector<Event> events_;
 };
-
-
 
 inline std::string Fixture(const std::string& relative) {
     return std::string(CONVOY_SOURCE_DIR) + "/tests/fixtures/menus/" + relative;
@@ -82,7 +79,8 @@ inline std::string Fixture(const std::string& relative) {
 
 inline MenuWorld::MenuWorld(bool keepPrefs) {
     if (!keepPrefs) PlayerPrefs::UseMemory();
-    Assets::SetRoots({Fixture(""), std::string(CONVOY_SOURCE_DIR) + "/assets", std::string(CONVOY_BINARY_DIR) + "/assets"});
+    Assets::SetRoots({Fixture(""), std::string(CONVOY_SOURCE_DIR) + "/assets",
+                      std::string(CONVOY_BINARY_DIR) + "/assets"});
     // What a fresh process starts with.
     VelmoraScript::GameStart = true;
     loading::mIsFirstTime = true;
@@ -90,8 +88,8 @@ inline MenuWorld::MenuWorld(bool keepPrefs) {
     Input::Reset();
     std::vector<BuildEntry> table;
     table.push_back({0, "scene0.json", {"MainMenu"}});  // the game's own
-    const char* names[] = {"", "Level1", "Scene2", "Level3", "Level5", "Level6", "Scene6", "Scene7",
-                           "Scene8", "Level7", "Level8", "Level9", "Level10", "Scene13"};
+    const char* names[] = {"",       "Level1", "Scene2", "Level3", "Level5", "Level6",  "Scene6",
+                           "Scene7", "Scene8", "Level7", "Level8", "Level9", "Level10", "Scene13"};
     for (int i = 1; i <= 13; ++i) {
         std::vector<std::string> n{names[i]};
         if (i == 1) n = {"Level1", "Level2", "Level4"};
@@ -103,21 +101,27 @@ inline MenuWorld::MenuWorld(bool keepPrefs) {
     });
 }
 
-inline MenuWorld::~MenuWorld() { Transcript::RemoveListener(listener_); }
+inline MenuWorld::~MenuWorld() {
+    Transcript::RemoveListener(listener_);
+}
 
 inline void MenuWorld::Load(const std::string& file) {
     std::string error;
     ASSERT_TRUE(engine.scenes().LoadFileNow(Fixture("scenes/" + file), &error)) << error;
 }
 
-inline void MenuWorld::Frame() { engine.Frame(kStep); }
+inline void MenuWorld::Frame() {
+    engine.Frame(kStep);
+}
 
 inline void MenuWorld::Run(double seconds) {
     const int frames = int(seconds / kStep + 0.5);
     for (int i = 0; i < frames; ++i) Frame();
 }
 
-inline double MenuWorld::realtime() const { return Time::state().realtime; }
+inline double MenuWorld::realtime() const {
+    return Time::state().realtime;
+}
 
 inline GameObject* MenuWorld::Obj(const std::string& path) const {
     const auto slash = path.find('/');
@@ -141,7 +145,8 @@ inline bool MenuWorld::Click(const std::string& path) const {
     return b && b->Click();
 }
 
-inline std::vector<Event> MenuWorld::Events(const std::string& kind, const std::string& text) const {
+inline std::vector<Event> MenuWorld::Events(const std::string& kind,
+                                            const std::string& text) const {
     std::vector<Event> out;
     for (const Event& e : events_)
         if (e.kind == kind && e.Has(text)) out.push_back(e);

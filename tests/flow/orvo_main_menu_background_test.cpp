@@ -18,14 +18,20 @@ namespace {
 using testing::MenuWorld;
 
 class TransportMenuTest : public ::testing::Test {
-protected:
+  protected:
     void Open() {
         world.Load("transport_menu.json");
         world.Frame();  // Start
     }
-    OrvoMainMenuBackground& menu() { return *world.Obj("Main Camera")->GetComponent<OrvoMainMenuBackground>(); }
-    float Fill() { return world.Obj("Canvas/LoadingScreen/Bar")->GetComponent<Image>()->FillAmount(); }
-    int ScenesLoaded(int index) { return world.Count("scene_loaded", "\"index\":" + std::to_string(index) + ","); }
+    OrvoMainMenuBackground& menu() {
+        return *world.Obj("Main Camera")->GetComponent<OrvoMainMenuBackground>();
+    }
+    float Fill() {
+        return world.Obj("Canvas/LoadingScreen/Bar")->GetComponent<Image>()->FillAmount();
+    }
+    int ScenesLoaded(int index) {
+        return world.Count("scene_loaded", "\"index\":" + std::to_string(index) + ",");
+    }
     MenuWorld world;
 };
 
@@ -68,7 +74,8 @@ TEST_F(TransportMenuTest, PlayOpensLevelSelectionWithTheSelectionInterstitialAnd
     Open();
     ASSERT_TRUE(world.Click("Canvas/FirstScreen/Play"));
     EXPECT_TRUE(world.Active("Canvas/LevelSelection"));
-    EXPECT_EQ(world.Count("ads", "\"call\":\"CallInterstitialAd\",\"placement\":\"SelectionScene\""), 1);
+    EXPECT_EQ(
+        world.Count("ads", "\"call\":\"CallInterstitialAd\",\"placement\":\"SelectionScene\""), 1);
     world.Run(0.5);
     ASSERT_TRUE(world.Click("Canvas/LevelSelection/Back"));
     world.Run(0.5);
@@ -120,13 +127,14 @@ TEST_P(LevelButtonTest, PadlockAndPress) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, LevelButtonTest,
     ::testing::Values(LockCase{"Level1", 1, std::nullopt, false, 1},  // level 1 is always open
-                      LockCase{"Level1", 1, 0, false, 1},             // ... even when stored as locked
+                      LockCase{"Level1", 1, 0, false, 1},  // ... even when stored as locked
                       LockCase{"Level2", 2, std::nullopt, true, -1},  // fresh install: locked
                       LockCase{"Level2", 2, 1, false, 1},             // after level 1's drop-off
-                      LockCase{"Level7", 7, 2, true, 9},              // 2 plays, keeps the padlock; scene 9
-                      LockCase{"Level11", 11, 1, false, -1}),         // no scene: no loading screen
+                      LockCase{"Level7", 7, 2, true, 9},  // 2 plays, keeps the padlock; scene 9
+                      LockCase{"Level11", 11, 1, false, -1}),  // no scene: no loading screen
     [](const auto& info) {
-        return std::string(info.param.button) + "_" + (info.param.stored ? std::to_string(*info.param.stored) : "fresh");
+        return std::string(info.param.button) + "_" +
+               (info.param.stored ? std::to_string(*info.param.stored) : "fresh");
     });
 
 TEST_F(TransportMenuTest, FirstRunWritesEachButtonsSetValueAndLaterRunsKeepTheStoredOne) {
@@ -144,7 +152,8 @@ TEST_F(TransportMenuTest, FirstRunWritesEachButtonsSetValueAndLaterRunsKeepTheSt
     world.Load("transport_menu.json");
     world.Frame();
     world.Click("Canvas/FirstScreen/Play");
-    EXPECT_EQ(world.Obj("Canvas/LevelSelection/Level7")->GetComponent<LevelUnlocker>()->levelLocked, 1);
+    EXPECT_EQ(world.Obj("Canvas/LevelSelection/Level7")->GetComponent<LevelUnlocker>()->levelLocked,
+              1);
     EXPECT_FALSE(world.Obj("Canvas/LevelSelection/Level7/Lock")->activeSelf());
 }
 
@@ -160,7 +169,10 @@ TEST_F(TransportMenuTest, AnOpenLevelStartsBehindTheBarAndComesInOnlyWhenTheBarI
     ASSERT_GE(ads.size(), 2u);
     EXPECT_TRUE(ads[0].Has("\"call\":\"CallInterstitialAd\",\"placement\":\"Gameplay\""));
     EXPECT_TRUE(ads[1].Has("\"call\":\"HIDE_BANNER\""));
-    EXPECT_EQ(world.Count("analytics", "\"event\":\"LevelProgression\",\"param\":\"Started\",\"value\":\"Level1\""), 1);
+    EXPECT_EQ(
+        world.Count("analytics",
+                    "\"event\":\"LevelProgression\",\"param\":\"Started\",\"value\":\"Level1\""),
+        1);
 
     // The scene waits, loaded, until the bar is full: 101 steps of 0.1 s.
     ASSERT_TRUE(world.RunUntil([&] { return ScenesLoaded(1) > 0 || Fill() >= 1.0f; }, 15.0));

@@ -18,7 +18,7 @@ using testing::MenuWorld;
 constexpr double kFrames = 5 * MenuWorld::kStep;
 
 class VelmoraScriptTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { PlayerPrefs::SetInt("showConsent", 1); }  // answered before
     float LogoAlpha() { return world.Obj("Intro/Logo")->GetComponent<Image>()->color.a; }
     float NameAlpha() { return world.Obj("Intro/Logo/Name")->GetComponent<Text>()->color.a; }

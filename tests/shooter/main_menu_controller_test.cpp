@@ -17,7 +17,7 @@ namespace {
 using testing::MenuWorld;
 
 class CombatMenuTest : public ::testing::Test {
-protected:
+  protected:
     void Open() {
         world.Load("combat_menu.json");
         world.ClearEvents();  // the fixture's own load
@@ -27,7 +27,10 @@ protected:
     int Pressable() {
         int n = 0;
         for (int i = 1; i <= 7; ++i)
-            if (world.Obj("Menu/LSPanel/Level" + std::to_string(i))->GetComponent<Button>()->interactable) ++n;
+            if (world.Obj("Menu/LSPanel/Level" + std::to_string(i))
+                    ->GetComponent<Button>()
+                    ->interactable)
+                ++n;
         return n;
     }
     // Play, and on to level selection (5 s).
@@ -43,7 +46,8 @@ struct UnlockedCase {
     int pressable;
 };
 
-class CombatLevelsTest : public CombatMenuTest, public ::testing::WithParamInterface<UnlockedCase> {};
+class CombatLevelsTest : public CombatMenuTest,
+                         public ::testing::WithParamInterface<UnlockedCase> {};
 
 TEST_P(CombatLevelsTest, TheFirstUnlockedButtonsArePressable) {
     if (GetParam().stored >= 0) PlayerPrefs::SetInt("LevelsUnlocked", GetParam().stored);
@@ -64,8 +68,8 @@ TEST_P(CombatLevelsTest, TheFirstUnlockedButtonsArePressable) {
 // Fresh install: one; five after the combat HUD stored 5; a count past the seven buttons there
 // are touches those seven only.
 INSTANTIATE_TEST_SUITE_P(Counts, CombatLevelsTest,
-                         ::testing::Values(UnlockedCase{-1, 1}, UnlockedCase{5, 5}, UnlockedCase{11, 7},
-                                           UnlockedCase{0, 0}));
+                         ::testing::Values(UnlockedCase{-1, 1}, UnlockedCase{5, 5},
+                                           UnlockedCase{11, 7}, UnlockedCase{0, 0}));
 
 TEST_F(CombatMenuTest, PlayFadesThroughTheLoadingIndicatorToLevelSelectionInFiveSeconds) {
     Open();
@@ -145,7 +149,8 @@ TEST_F(CombatMenuTest, ALevelButtonShowsItsTitlePictureAndDescription) {
     ASSERT_TRUE(world.Click("Menu/LSPanel/Level7"));
     EXPECT_EQ(menu().levelSelected, 7);
     EXPECT_EQ(world.Obj("Menu/LSPanel/LevelTitle")->GetComponent<Text>()->text, "Mission 7");
-    EXPECT_EQ(world.Obj("Menu/LSPanel/Description")->GetComponent<Text>()->text, "Briefing of mission 7.");
+    EXPECT_EQ(world.Obj("Menu/LSPanel/Description")->GetComponent<Text>()->text,
+              "Briefing of mission 7.");
     Image* picture = world.Obj("Menu/LSPanel/Picture")->GetComponent<Image>();
     EXPECT_EQ(picture->sprite, "level7");
     EXPECT_EQ(picture->color.a, 1.0f);
@@ -212,16 +217,17 @@ TEST_P(OfferTest, TheOfferPanelOpensWithTheLevelsText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, OfferTest,
-    ::testing::Values(OfferCase{3, "Watch video to unlock M4 as a starting weapon!"},
-                      OfferCase{4, "Watch video to be rewarded with faster running speed!"},
-                      OfferCase{5, "Watch video to be rewarded with a Sniper Rifle!"},
-                      OfferCase{6, "Watch video to be rewarded with extra medkit drops!"},
-                      OfferCase{7, "Watch video to be rewarded with higher dexterity with weapons!"},
-                      OfferCase{8, "Watch video to be rewarded with faster walking speed!"},
-                      OfferCase{9, "Watch video to be rewarded with higher dexterity with weapons!"},
-                      OfferCase{10, "Watch video to be rewarded with a new weapon (Enemy)!"},
-                      OfferCase{2, "(offer)"},     // no offer: the text it already held
-                      OfferCase{11, "(offer)"}));
+    ::testing::Values(
+        OfferCase{3, "Watch video to unlock M4 as a starting weapon!"},
+        OfferCase{4, "Watch video to be rewarded with faster running speed!"},
+        OfferCase{5, "Watch video to be rewarded with a Sniper Rifle!"},
+        OfferCase{6, "Watch video to be rewarded with extra medkit drops!"},
+        OfferCase{7, "Watch video to be rewarded with higher dexterity with weapons!"},
+        OfferCase{8, "Watch video to be rewarded with faster walking speed!"},
+        OfferCase{9, "Watch video to be rewarded with higher dexterity with weapons!"},
+        OfferCase{10, "Watch video to be rewarded with a new weapon (Enemy)!"},
+        OfferCase{2, "(offer)"},  // no offer: the text it already held
+        OfferCase{11, "(offer)"}));
 
 TEST_F(CombatMenuTest, TheOfferButtonTogglesThePanel) {
     Open();
@@ -248,10 +254,11 @@ TEST_P(CombatExitTest, OnlyPopupYesAndNoAreAnswered) {
     EXPECT_TRUE(world.Active("Menu/MMPanel"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Senders, CombatExitTest,
-                         ::testing::Values(ExitCase{{"popup"}, true, false}, ExitCase{{"popup", "No"}, false, false},
-                                           ExitCase{{"popup", "Yes"}, true, true}, ExitCase{{"popup", ""}, true, false},
-                                           ExitCase{{"popup", "no"}, true, false}, ExitCase{{"Quit"}, false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Senders, CombatExitTest,
+    ::testing::Values(ExitCase{{"popup"}, true, false}, ExitCase{{"popup", "No"}, false, false},
+                      ExitCase{{"popup", "Yes"}, true, true}, ExitCase{{"popup", ""}, true, false},
+                      ExitCase{{"popup", "no"}, true, false}, ExitCase{{"Quit"}, false, false}));
 
 TEST_F(CombatMenuTest, LinkButtonsOpenTheConfiguredPages) {
     Open();

@@ -6,22 +6,32 @@ namespace convoy {
 
 const char* Data::TypeName() const {
     switch (type_) {
-        case Type::Null: return "null";
-        case Type::Bool: return "a boolean";
-        case Type::Number: return "a number";
-        case Type::String: return "a string";
-        case Type::List: return "a list";
-        case Type::Map: return "an object";
+        case Type::Null:
+            return "null";
+        case Type::Bool:
+            return "a boolean";
+        case Type::Number:
+            return "a number";
+        case Type::String:
+            return "a string";
+        case Type::List:
+            return "a list";
+        case Type::Map:
+            return "an object";
     }
     return "?";
 }
 
 std::string Data::Describe() const {
     switch (type_) {
-        case Type::Null: return "null";
-        case Type::Bool: return bool_ ? "true" : "false";
-        case Type::Number: return Transcript::Number(num_);
-        case Type::String: return Transcript::Escape(str_);
+        case Type::Null:
+            return "null";
+        case Type::Bool:
+            return bool_ ? "true" : "false";
+        case Type::Number:
+            return Transcript::Number(num_);
+        case Type::String:
+            return Transcript::Escape(str_);
         case Type::List: {
             std::string s = "[";
             for (size_t i = 0; i < list_.size(); ++i) s += (i ? ", " : "") + list_[i].Describe();
@@ -30,7 +40,8 @@ std::string Data::Describe() const {
         case Type::Map: {
             std::string s = "{";
             for (size_t i = 0; i < map_.size(); ++i)
-                s += (i ? ", " : "") + Transcript::Escape(map_[i].first) + ": " + map_[i].second.Describe();
+                s += (i ? ", " : "") + Transcript::Escape(map_[i].first) + ": " +
+                     map_[i].second.Describe();
             return s + "}";
         }
     }
@@ -40,12 +51,18 @@ std::string Data::Describe() const {
 bool Data::operator==(const Data& o) const {
     if (type_ != o.type_) return false;
     switch (type_) {
-        case Type::Null: return true;
-        case Type::Bool: return bool_ == o.bool_;
-        case Type::Number: return num_ == o.num_;
-        case Type::String: return str_ == o.str_;
-        case Type::List: return list_ == o.list_;
-        case Type::Map: return map_ == o.map_;
+        case Type::Null:
+            return true;
+        case Type::Bool:
+            return bool_ == o.bool_;
+        case Type::Number:
+            return num_ == o.num_;
+        case Type::String:
+            return str_ == o.str_;
+        case Type::List:
+            return list_ == o.list_;
+        case Type::Map:
+            return map_ == o.map_;
     }
     return false;
 }

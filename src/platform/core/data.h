@@ -10,7 +10,7 @@
 namespace convoy {
 
 class Data {
-public:
+  public:
     enum class Type { Null, Bool, Number, String, List, Map };
     Data() = default;
     Data(std::nullptr_t) {}
@@ -21,8 +21,16 @@ public:
     Data(float v) : type_(Type::Number), num_(v) {}
     Data(const char* s) : type_(Type::String), str_(s) {}
     Data(std::string s) : type_(Type::String), str_(std::move(s)) {}
-    static Data List() { Data d; d.type_ = Type::List; return d; }
-    static Data Map() { Data d; d.type_ = Type::Map; return d; }
+    static Data List() {
+        Data d;
+        d.type_ = Type::List;
+        return d;
+    }
+    static Data Map() {
+        Data d;
+        d.type_ = Type::Map;
+        return d;
+    }
 
     Type type() const { return type_; }
     bool IsNull() const { return type_ == Type::Null; }
@@ -58,7 +66,10 @@ public:
     }
     void Set(std::string key, Data d) {
         for (auto& [k, v] : map_)
-            if (k == key) { v = std::move(d); return; }
+            if (k == key) {
+                v = std::move(d);
+                return;
+            }
         map_.emplace_back(std::move(key), std::move(d));
     }
     const std::vector<std::pair<std::string, Data>>& entries() const { return map_; }
@@ -68,7 +79,7 @@ public:
     const char* TypeName() const;
     bool operator==(const Data& o) const;
 
-private:
+  private:
     Type type_ = Type::Null;
     bool bool_ = false;
     double num_ = 0;

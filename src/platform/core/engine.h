@@ -26,12 +26,12 @@ class SceneManager;
 
 // Subsystems that take part in the frame (physics, navigation, audio, the front ends).
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     virtual void FixedStep(double /*dt*/) {}
-    virtual void AfterUpdate() {}             // after step 4's routines
-    virtual void Draw() {}                    // step 7
-    virtual void FrameEnd() {}                // after destroys
+    virtual void AfterUpdate() {}  // after step 4's routines
+    virtual void Draw() {}         // step 7
+    virtual void FrameEnd() {}     // after destroys
     virtual void BeforeSceneUnload() {}
     virtual void AfterSceneLoad() {}
     // Lower runs first among systems.
@@ -40,7 +40,7 @@ public:
 
 // The routine scheduler (one per engine).
 class Scheduler {
-public:
+  public:
     Scheduler();
     ~Scheduler();
     RoutineHandle Start(Routine routine, Behaviour* owner, std::string name);
@@ -55,17 +55,18 @@ public:
     size_t Count() const;
 
     void ResumeFixed();
-    void ResumeFrame();   // next-frame, timed and condition waits
+    void ResumeFrame();  // next-frame, timed and condition waits
     void ResumeEndOfFrame();
     void Clear();
 
     struct Impl;
-private:
+
+  private:
     std::unique_ptr<Impl> impl_;
 };
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -94,15 +95,15 @@ public:
     std::vector<GameObject*> RootObjects() const;
 
     // Object lifecycle (used by GameObject, Instantiate and the scene loader).
-    void Adopt(GameObject* root);     // make a detached hierarchy live: Awake/OnEnable
+    void Adopt(GameObject* root);  // make a detached hierarchy live: Awake/OnEnable
     void AdoptAll(const std::vector<GameObject*>& roots);  // several at once (a scene)
-    void Register(GameObject* go);    // a created object joins the world
+    void Register(GameObject* go);                         // a created object joins the world
     void OnComponentAdded(Component* c);
     void QueueDestroy(GameObject* go);
     void QueueDestroy(Component* c);
     void QueueDestroyDelayed(GameObject* go, float delay);
-    void ActivateHierarchy(GameObject* go);      // after activeInHierarchy became true
-    void DeactivateHierarchy(GameObject* go);    // after it became false
+    void ActivateHierarchy(GameObject* go);    // after activeInHierarchy became true
+    void DeactivateHierarchy(GameObject* go);  // after it became false
     void EnableBehaviour(Behaviour* b);
     void DisableBehaviour(Behaviour* b);
     void DestroyEverythingExceptPersistent();
@@ -124,7 +125,7 @@ public:
     // in scene order. The runners call it once, as the run ends.
     void ApplicationQuit();
 
-private:
+  private:
     void RunStarts();
     void Dispatch(uint32_t hook);
     template <uint32_t Hook>
@@ -140,7 +141,7 @@ private:
     // Scene order; each holds the behaviours that have that hook.
     std::vector<Behaviour*> fixedList_, updateList_, lateList_, guiList_;
     int dispatching_ = 0;
-    std::vector<Behaviour*> pendingBehaviours_;   // join at the next frame
+    std::vector<Behaviour*> pendingBehaviours_;  // join at the next frame
     std::vector<Behaviour*> startQueue_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> destroyComponentQueue_;
@@ -149,7 +150,7 @@ private:
         ObjectId object;
     };
     std::vector<Delayed> delayed_;
-    std::vector<GameObject*> graveObjects_;      // freed once the dispatch lists are compacted
+    std::vector<GameObject*> graveObjects_;  // freed once the dispatch lists are compacted
     std::vector<Component*> graveComponents_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unique_ptr<SceneManager> scenes_;

@@ -107,7 +107,8 @@ void GameObject::SetActive(bool active) {
 
 std::string GameObject::Path() const {
     std::string p = name;
-    for (Transform* t = transform_->parent(); t; t = t->parent()) p = t->gameObject().name + "/" + p;
+    for (Transform* t = transform_->parent(); t; t = t->parent())
+        p = t->gameObject().name + "/" + p;
     return p;
 }
 
@@ -164,10 +165,18 @@ void Destroy(Component* component) {
 // ---- Component / Behaviour -----------------------------------------------------------------
 
 Component::~Component() = default;
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name; }
-const std::string& Component::tag() const { return gameObject_->tag; }
-bool Component::CompareTag(std::string_view t) const { return gameObject_->tag == t; }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::name() const {
+    return gameObject_->name;
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag;
+}
+bool Component::CompareTag(std::string_view t) const {
+    return gameObject_->tag == t;
+}
 const std::string& Component::TypeName() const {
     static const std::string none;
     return type_ ? type_->name : none;
@@ -184,11 +193,15 @@ void Behaviour::SetEnabled(bool on) {
         Engine::Current().DisableBehaviour(this);
 }
 
-bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject().activeInHierarchy(); }
+bool Behaviour::isActiveAndEnabled() const {
+    return enabled_ && gameObject().activeInHierarchy();
+}
 
 RoutineHandle Behaviour::StartCoroutine(Routine routine, std::string name) {
     if (!gameObject().activeInHierarchy() || removed_) {
-        std::string what = name.empty() ? "A routine" : name[0] == '\x01' ? "Invoke" : "Routine " + name;
+        std::string what = name.empty()        ? "A routine"
+                           : name[0] == '\x01' ? "Invoke"
+                                               : "Routine " + name;
         Debug::LogWarning(what + " could not start: " + gameObject().Path() + " is inactive");
         return {};
     }
@@ -205,9 +218,15 @@ RoutineHandle Behaviour::StartCoroutine(std::string_view opName, const Data& arg
     return StartCoroutine(op->start(typeInfo()->self(this), a), std::string(opName));
 }
 
-void Behaviour::StopCoroutine(std::string_view name) { Engine::Current().routines().StopNamed(this, name); }
-void Behaviour::StopCoroutine(RoutineHandle handle) { Engine::Current().routines().Stop(handle); }
-void Behaviour::StopAllCoroutines() { Engine::Current().routines().StopAllOf(this); }
+void Behaviour::StopCoroutine(std::string_view name) {
+    Engine::Current().routines().StopNamed(this, name);
+}
+void Behaviour::StopCoroutine(RoutineHandle handle) {
+    Engine::Current().routines().Stop(handle);
+}
+void Behaviour::StopAllCoroutines() {
+    Engine::Current().routines().StopAllOf(this);
+}
 
 namespace {
 constexpr const char* kInvokeName = "\x01invoke";
@@ -221,7 +240,9 @@ Routine InvokeLater(Behaviour* self, std::string op, float seconds) {
 void Behaviour::Invoke(std::string opName, float seconds) {
     StartCoroutine(InvokeLater(this, std::move(opName), seconds), kInvokeName);
 }
-void Behaviour::CancelInvoke() { StopCoroutine(kInvokeName); }
+void Behaviour::CancelInvoke() {
+    StopCoroutine(kInvokeName);
+}
 
 // ---- Transform -----------------------------------------------------------------------------
 
@@ -330,7 +351,8 @@ void Transform::SetParentDetached(Transform* parent) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     GameObject& go = gameObject();
-    go.activeInHierarchy_ = go.activeSelf_ && (!parent_ || parent_->gameObject().activeInHierarchy_);
+    go.activeInHierarchy_ =
+        go.activeSelf_ && (!parent_ || parent_->gameObject().activeInHierarchy_);
 }
 
 Transform& Transform::root() {
@@ -366,7 +388,10 @@ Transform* Transform::Find(std::string_view path) const {
         std::string_view part = path.substr(0, slash);
         const Transform* next = nullptr;
         for (Transform* c : cur->children_)
-            if (c->gameObject().name == part) { next = c; break; }
+            if (c->gameObject().name == part) {
+                next = c;
+                break;
+            }
         if (!next) return nullptr;
         cur = next;
         if (slash == std::string_view::npos) break;

@@ -19,7 +19,7 @@ namespace convoy {
 // Objects are owned by the engine; create them with GameObject::Create or Instantiate, remove
 // them with Destroy (which takes effect at the end of the frame).
 class GameObject : public Object {
-public:
+  public:
     ~GameObject() override;
 
     // A new, active, empty object in the running scene (or detached while a scene is built).
@@ -66,13 +66,16 @@ public:
     // Building detached trees (scene loader, Instantiate): no hooks run until Engine::Adopt.
     static GameObject* CreateDetached(std::string name = "GameObject");
     static GameObject* CreateDetachedForCopy() { return CreateDetached(); }
-    void SetActiveDetached(bool active) { activeSelf_ = active; activeInHierarchy_ = active; }
+    void SetActiveDetached(bool active) {
+        activeSelf_ = active;
+        activeInHierarchy_ = active;
+    }
     void AttachComponentDetached(Component* c, const TypeInfo* type);
     void MarkAsset() { isAsset_ = true; }
     void SetDontDestroyOnLoad() { dontDestroyOnLoad_ = true; }
     bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
 
-    bool isAsset() const { return isAsset_; }   // a prefab template, never live in a scene
+    bool isAsset() const { return isAsset_; }  // a prefab template, never live in a scene
     bool isLive() const { return live_; }
     bool destroyed() const { return destroyPending_; }
     uint64_t order() const { return order_; }
@@ -83,7 +86,7 @@ public:
     // while it stays the same. Never 0.
     static uint32_t HooksEpoch() { return hooksEpoch_; }
 
-private:
+  private:
     friend class Engine;
     friend class Transform;
     friend class Component;
@@ -98,7 +101,7 @@ private:
     Transform* transform_ = nullptr;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
-    bool live_ = false;           // part of the running world (hooks run)
+    bool live_ = false;  // part of the running world (hooks run)
     bool isAsset_ = false;
     bool dontDestroyOnLoad_ = false;
     bool destroyPending_ = false;
@@ -120,7 +123,8 @@ constexpr uint32_t HooksOf() {
         if (!std::is_same_v<decltype(&T::Awake), void (Behaviour::*)()>) m |= kHookAwake;
         if (!std::is_same_v<decltype(&T::OnEnable), void (Behaviour::*)()>) m |= kHookOnEnable;
         if (!std::is_same_v<decltype(&T::Start), void (Behaviour::*)()>) m |= kHookStart;
-        if (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) m |= kHookFixedUpdate;
+        if (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>)
+            m |= kHookFixedUpdate;
         if (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) m |= kHookUpdate;
         if (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) m |= kHookLateUpdate;
         if (!std::is_same_v<decltype(&T::OnDisable), void (Behaviour::*)()>) m |= kHookOnDisable;
@@ -131,7 +135,8 @@ constexpr uint32_t HooksOf() {
         if (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook>) m |= kHookTriggerEnter;
         if (!std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook>) m |= kHookTriggerStay;
         if (!std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>) m |= kHookTriggerExit;
-        if (!std::is_same_v<decltype(&T::OnCollisionEnter), CollisionHook>) m |= kHookCollisionEnter;
+        if (!std::is_same_v<decltype(&T::OnCollisionEnter), CollisionHook>)
+            m |= kHookCollisionEnter;
         if (!std::is_same_v<decltype(&T::OnCollisionStay), CollisionHook>) m |= kHookCollisionStay;
         if (!std::is_same_v<decltype(&T::OnCollisionExit), CollisionHook>) m |= kHookCollisionExit;
     }
@@ -156,8 +161,9 @@ T* ComponentCast(Component* c) {
     if (!c) return nullptr;
     static thread_local std::vector<std::pair<const std::type_info*, bool>> known;  // sorted
     const std::type_info* type = &typeid(*c);
-    auto it = std::lower_bound(known.begin(), known.end(), type,
-                               [](const auto& k, const std::type_info* t) { return std::less<>()(k.first, t); });
+    auto it = std::lower_bound(
+        known.begin(), known.end(), type,
+        [](const auto& k, const std::type_info* t) { return std::less<>()(k.first, t); });
     if (it != known.end() && it->first == type) return it->second ? dynamic_cast<T*>(c) : nullptr;
     T* t = dynamic_cast<T*>(c);
     known.insert(it, {type, t != nullptr});
@@ -196,7 +202,8 @@ void CollectInChildren(const GameObject& go, bool includeInactive, std::vector<T
     if (!includeInactive && !go.activeInHierarchy()) return;
     for (auto& c : go.components())
         if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
-    for (Transform* child : go.transform().children()) CollectInChildren(child->gameObject(), includeInactive, out);
+    for (Transform* child : go.transform().children())
+        CollectInChildren(child->gameObject(), includeInactive, out);
 }
 }  // namespace detail
 
@@ -215,7 +222,9 @@ T* GameObject::GetComponentInParent() const {
 }
 
 template <class T>
-T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
     return gameObject_->GetComponentInChildren<T>(includeInactive);

@@ -67,7 +67,9 @@ const TypeInfo* Registry::Find(const std::type_info& t) {
     return it == S().byType.end() ? nullptr : it->second;
 }
 
-const TypeInfo* FindTypeInfoFor(const std::type_info& t) { return Registry::Find(t); }
+const TypeInfo* FindTypeInfoFor(const std::type_info& t) {
+    return Registry::Find(t);
+}
 
 std::vector<const TypeInfo*> Registry::All() {
     Finalise();
@@ -87,7 +89,8 @@ const OpInfo* TypeInfo::Op(std::string_view n) const {
     return nullptr;
 }
 
-bool Registry::SetField(Component& c, std::string_view field, const Data& value, std::string* error) {
+bool Registry::SetField(Component& c, std::string_view field, const Data& value,
+                        std::string* error) {
     const TypeInfo* t = c.typeInfo();
     const FieldInfo* f = t ? t->Field(field) : nullptr;
     if (!f) {
@@ -98,7 +101,8 @@ bool Registry::SetField(Component& c, std::string_view field, const Data& value,
     ctx.path = std::string(field);
     ctx.self = &c.gameObject();
     std::vector<std::pair<Data, std::function<std::string(GameObject*)>>> refs;
-    ctx.deferReference = [&](const Data& ref, std::string, std::function<std::string(GameObject*)> assign) {
+    ctx.deferReference = [&](const Data& ref, std::string,
+                             std::function<std::string(GameObject*)> assign) {
         refs.emplace_back(ref, std::move(assign));
     };
     if (!f->read(t->self(&c), value, ctx)) {
@@ -150,8 +154,8 @@ bool Registry::Call(Component& c, std::string_view opName, const OpArg& arg, std
     return true;
 }
 
-bool Registry::CallOn(GameObject& go, std::string_view component, std::string_view op, const OpArg& arg,
-                      std::string* error) {
+bool Registry::CallOn(GameObject& go, std::string_view component, std::string_view op,
+                      const OpArg& arg, std::string* error) {
     if (component == "GameObject" || (component.empty() && op == "SetActive")) {
         if (op == "SetActive") {
             go.SetActive(arg.value.IsBool() ? arg.value.AsBool() : arg.value.AsNumber() != 0);
@@ -170,7 +174,8 @@ bool Registry::CallOn(GameObject& go, std::string_view component, std::string_vi
     }
     for (auto& c : go.components())
         if (c->typeInfo() && c->typeInfo()->Op(op)) return Call(*c, op, arg, error);
-    if (error) *error = "object \"" + go.Path() + "\" has no component with operation " + std::string(op);
+    if (error)
+        *error = "object \"" + go.Path() + "\" has no component with operation " + std::string(op);
     return false;
 }
 
@@ -194,7 +199,8 @@ void CallbackList::Invoke() const {
             continue;
         }
         std::string error;
-        if (!Registry::CallOn(*go, e.component, e.op, {e.arg, e.objectArg}, &error)) Debug::LogError("Callback: " + error);
+        if (!Registry::CallOn(*go, e.component, e.op, {e.arg, e.objectArg}, &error))
+            Debug::LogError("Callback: " + error);
     }
 }
 
@@ -234,11 +240,13 @@ bool ReadString(const Data& d, std::string& out, ReadContext& c) {
     out = d.AsString();
     return true;
 }
-static bool ReadNumbers(const Data& d, float* out, size_t minN, size_t maxN, const char* what, ReadContext& c) {
+static bool ReadNumbers(const Data& d, float* out, size_t minN, size_t maxN, const char* what,
+                        ReadContext& c) {
     if (!d.IsList() || d.size() < minN || d.size() > maxN)
         return c.Fail(std::string("expected ") + what + ", got " + d.Describe());
     for (size_t i = 0; i < d.size(); ++i) {
-        if (!d[i].IsNumber()) return c.Fail(std::string("expected ") + what + ", got " + d.Describe());
+        if (!d[i].IsNumber())
+            return c.Fail(std::string("expected ") + what + ", got " + d.Describe());
         out[i] = float(d[i].AsNumber());
     }
     return true;
@@ -257,8 +265,10 @@ bool ReadVector2(const Data& d, Vector2& out, ReadContext& c) {
 }
 bool ReadQuaternion(const Data& d, Quaternion& out, ReadContext& c) {
     float v[4];
-    if (!ReadNumbers(d, v, 3, 4, "Euler angles [x, y, z] or a quaternion [x, y, z, w]", c)) return false;
-    out = d.size() == 3 ? Quaternion::Euler(v[0], v[1], v[2]) : Quaternion{v[0], v[1], v[2], v[3]}.normalized();
+    if (!ReadNumbers(d, v, 3, 4, "Euler angles [x, y, z] or a quaternion [x, y, z, w]", c))
+        return false;
+    out = d.size() == 3 ? Quaternion::Euler(v[0], v[1], v[2])
+                        : Quaternion{v[0], v[1], v[2], v[3]}.normalized();
     return true;
 }
 bool ReadColor(const Data& d, Color& out, ReadContext& c) {
@@ -267,13 +277,16 @@ bool ReadColor(const Data& d, Color& out, ReadContext& c) {
         unsigned r = 0, g = 0, b = 0, a = 255;
         bool ok = s.size() >= 7 && s[0] == '#' &&
                   (s.size() == 7 ? std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3
-                                 : s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
-        if (!ok) return c.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + d.Describe());
+                                 : s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r,
+                                                                &g, &b, &a) == 4);
+        if (!ok)
+            return c.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + d.Describe());
         out = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
         return true;
     }
     float v[4] = {1, 1, 1, 1};
-    if (!ReadNumbers(d, v, 3, 4, "a colour [r, g, b] or [r, g, b, a] (0..1) or \"#rrggbb\"", c)) return false;
+    if (!ReadNumbers(d, v, 3, 4, "a colour [r, g, b] or [r, g, b, a] (0..1) or \"#rrggbb\"", c))
+        return false;
     out = {v[0], v[1], v[2], v[3]};
     return true;
 }
@@ -319,17 +332,19 @@ bool ReadCallbacks(const Data& d, CallbackList& out, ReadContext& c) {
         const Data* target = e.Find("target");
         Data self(".");
         CallbackEntry* slot = &entry;
-        c.deferReference(target ? *target : self, c.path + "/target", [slot](GameObject* go) -> std::string {
-            slot->target = go;
-            return {};
-        });
+        c.deferReference(target ? *target : self, c.path + "/target",
+                         [slot](GameObject* go) -> std::string {
+                             slot->target = go;
+                             return {};
+                         });
         if (const Data* arg = e.Find("arg")) {
             // An argument is a plain value, or {"object": ref} for operations taking an object.
             if (arg->IsMap() && arg->Find("object")) {
-                c.deferReference(*arg->Find("object"), c.path + "/arg/object", [slot](GameObject* go) -> std::string {
-                    slot->objectArg = go;
-                    return {};
-                });
+                c.deferReference(*arg->Find("object"), c.path + "/arg/object",
+                                 [slot](GameObject* go) -> std::string {
+                                     slot->objectArg = go;
+                                     return {};
+                                 });
             } else {
                 entry.arg = *arg;
             }
@@ -388,7 +403,8 @@ bool ReadStruct(const Data& d, void* self, const std::vector<FieldInfo>& fields,
     std::string base = c.path;
     for (auto& [k, v] : d.entries()) {
         c.path = base + "/" + k;
-        auto it = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& f) { return f.name == k; });
+        auto it = std::find_if(fields.begin(), fields.end(),
+                               [&](const FieldInfo& f) { return f.name == k; });
         if (it == fields.end()) return c.Fail("unknown field \"" + k + "\"");
         if (!it->read(self, v, c)) return false;
     }
@@ -420,14 +436,15 @@ std::string TypeNameOf(const std::type_info& t) {
 // ---- copies --------------------------------------------------------------------------------
 
 namespace {
-GameObject* CloneTree(const GameObject* src, Transform* parent, std::unordered_map<uint64_t, ObjectId>& map,
+GameObject* CloneTree(const GameObject* src, Transform* parent,
+                      std::unordered_map<uint64_t, ObjectId>& map,
                       std::vector<std::pair<const Component*, Component*>>& pairs);
 }
 
 // Instantiate: clone objects and components first, then copy fields with the id map, then place
 // and make the copy live.
-static GameObject* InstantiateImpl(const GameObject* original, Transform* parent, const Vector3* pos,
-                                   const Quaternion* rot) {
+static GameObject* InstantiateImpl(const GameObject* original, Transform* parent,
+                                   const Vector3* pos, const Quaternion* rot) {
     if (!original) {
         Debug::LogError("Instantiate: the original does not exist");
         return nullptr;
@@ -450,7 +467,8 @@ static GameObject* InstantiateImpl(const GameObject* original, Transform* parent
 }
 
 namespace {
-GameObject* CloneTree(const GameObject* src, Transform* parent, std::unordered_map<uint64_t, ObjectId>& map,
+GameObject* CloneTree(const GameObject* src, Transform* parent,
+                      std::unordered_map<uint64_t, ObjectId>& map,
                       std::vector<std::pair<const Component*, Component*>>& pairs) {
     GameObject* go = GameObject::CreateDetachedForCopy();
     go->name = src->name;
@@ -470,21 +488,25 @@ GameObject* CloneTree(const GameObject* src, Transform* parent, std::unordered_m
         if (!type || !type->create) continue;  // unregistered helpers are not copied
         Component* nc = type->create();
         go->AttachComponentDetached(nc, type);
-        if (auto* sb = dynamic_cast<const Behaviour*>(c.get())) static_cast<Behaviour*>(nc)->SetEnabledDetached(sb->enabled());
+        if (auto* sb = dynamic_cast<const Behaviour*>(c.get()))
+            static_cast<Behaviour*>(nc)->SetEnabledDetached(sb->enabled());
         map[c->id().Key()] = nc->id();
         pairs.emplace_back(c.get(), nc);
     }
-    for (Transform* child : src->transform().children()) CloneTree(&child->gameObject(), &t, map, pairs);
+    for (Transform* child : src->transform().children())
+        CloneTree(&child->gameObject(), &t, map, pairs);
     return go;
 }
 }  // namespace
 
-GameObject* Instantiate(const GameObject* original) { return InstantiateImpl(original, nullptr, nullptr, nullptr); }
+GameObject* Instantiate(const GameObject* original) {
+    return InstantiateImpl(original, nullptr, nullptr, nullptr);
+}
 GameObject* Instantiate(const GameObject* original, Transform* parent) {
     return InstantiateImpl(original, parent, nullptr, nullptr);
 }
-GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
-                        Transform* parent) {
+GameObject* Instantiate(const GameObject* original, const Vector3& position,
+                        const Quaternion& rotation, Transform* parent) {
     return InstantiateImpl(original, parent, &position, &rotation);
 }
 

@@ -30,12 +30,13 @@ using Remap = std::function<ObjectId(ObjectId)>;
 
 // What a field reader needs from the scene loader.
 struct ReadContext {
-    std::string path;               // JSON path of the value being read
-    std::string error;              // the first fault
-    GameObject* self = nullptr;     // the object that holds the value
+    std::string path;            // JSON path of the value being read
+    std::string error;           // the first fault
+    GameObject* self = nullptr;  // the object that holds the value
     // Resolves a reference after the whole file is built. `assign` gets the object (nullptr for
     // an explicit null) and returns an error text, or "" when it could take it.
-    std::function<void(const Data& ref, std::string path, std::function<std::string(GameObject*)> assign)>
+    std::function<void(const Data& ref, std::string path,
+                       std::function<std::string(GameObject*)> assign)>
         deferReference;
     bool Fail(std::string message) {
         if (error.empty()) error = path + ": " + std::move(message);
@@ -49,7 +50,7 @@ struct CallbackEntry {
     std::string component;  // type name; empty: the first component that has the operation
     std::string op;
     Data arg;
-    ObjectRef objectArg;    // for operations that take an object
+    ObjectRef objectArg;  // for operations that take an object
 };
 
 // An ordered list of calls, invoked in order (a missing target is logged and skipped).
@@ -71,8 +72,8 @@ struct OpInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
     bool routine = false;
-    std::function<void(void* self, const OpArg&)> call;        // plain operations
-    std::function<Routine(void* self, const OpArg&)> start;    // routine operations
+    std::function<void(void* self, const OpArg&)> call;      // plain operations
+    std::function<Routine(void* self, const OpArg&)> start;  // routine operations
 };
 
 struct FieldInfo {
@@ -88,8 +89,8 @@ struct TypeInfo {
     std::string name;
     const std::type_info* cpp = nullptr;
     const TypeInfo* base = nullptr;
-    Component* (*create)() = nullptr;         // nullptr for abstract types
-    void* (*self)(Component*) = nullptr;      // Component* -> the type's own object
+    Component* (*create)() = nullptr;     // nullptr for abstract types
+    void* (*self)(Component*) = nullptr;  // Component* -> the type's own object
     uint32_t hooks = 0;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
@@ -104,7 +105,8 @@ struct TypeInfo {
 };
 
 // Nested plain structs describe their fields with the same builder:
-//   struct Wave { int enemies = 5; float delay = 2; static void Describe(StructBuilder<Wave>& t); };
+//   struct Wave { int enemies = 5; float delay = 2; static void Describe(StructBuilder<Wave>& t);
+//   };
 template <class S>
 class StructBuilder;
 
@@ -117,14 +119,15 @@ struct Registry {
     static std::vector<const TypeInfo*> All();
 
     // Field access by name, from plain values (scripts, tests).
-    static bool SetField(Component& c, std::string_view field, const Data& value, std::string* error);
+    static bool SetField(Component& c, std::string_view field, const Data& value,
+                         std::string* error);
     static bool GetField(const Component& c, std::string_view field, Data* out);
     // Calls an operation (a routine operation is started on the component).
     static bool Call(Component& c, std::string_view op, const OpArg& arg, std::string* error);
     // On an object: the component of the given type (or the first that has the op; "GameObject"
     // offers SetActive).
-    static bool CallOn(GameObject& go, std::string_view component, std::string_view op, const OpArg& arg,
-                       std::string* error);
+    static bool CallOn(GameObject& go, std::string_view component, std::string_view op,
+                       const OpArg& arg, std::string* error);
     // Copies every registered field, remapping references.
     static void CopyFields(const Component& src, Component& dst, const Remap& remap);
 
@@ -147,18 +150,20 @@ template <class M, class = void>
 struct FieldCodec;
 
 template <class M>
-concept Described = requires(StructBuilder<M>& b) { M::Describe(b); };
+concept Described = requires(StructBuilder<M>& b) {
+    M::Describe(b);
+};
 
 // Enums: names listed with CONVOY_ENUM(Type, "A", "B", ...), read as a name or a number.
 template <class E>
 struct EnumNames;
-#define CONVOY_ENUM(E, ...)                                                   \
-    template <>                                                               \
-    struct convoy::EnumNames<E> {                                             \
-        static const std::vector<std::string>& names() {                      \
-            static const std::vector<std::string> n{__VA_ARGS__};             \
-            return n;                                                         \
-        }                                                                     \
+#define CONVOY_ENUM(E, ...)                                       \
+    template <>                                                   \
+    struct convoy::EnumNames<E> {                                 \
+        static const std::vector<std::string>& names() {          \
+            static const std::vector<std::string> n{__VA_ARGS__}; \
+            return n;                                             \
+        }                                                         \
     }
 
 namespace codec {
@@ -192,35 +197,45 @@ struct FieldCodec<int> {
 template <>
 struct FieldCodec<float> {
     static std::string Name() { return "float"; }
-    static bool Read(const Data& d, float& out, ReadContext& c) { return codec::ReadFloat(d, out, c); }
+    static bool Read(const Data& d, float& out, ReadContext& c) {
+        return codec::ReadFloat(d, out, c);
+    }
     static void Copy(const float& s, float& d, const Remap&) { d = s; }
     static Data Write(const float& v) { return Data(v); }
 };
 template <>
 struct FieldCodec<bool> {
     static std::string Name() { return "bool"; }
-    static bool Read(const Data& d, bool& out, ReadContext& c) { return codec::ReadBool(d, out, c); }
+    static bool Read(const Data& d, bool& out, ReadContext& c) {
+        return codec::ReadBool(d, out, c);
+    }
     static void Copy(const bool& s, bool& d, const Remap&) { d = s; }
     static Data Write(const bool& v) { return Data(v); }
 };
 template <>
 struct FieldCodec<std::string> {
     static std::string Name() { return "string"; }
-    static bool Read(const Data& d, std::string& out, ReadContext& c) { return codec::ReadString(d, out, c); }
+    static bool Read(const Data& d, std::string& out, ReadContext& c) {
+        return codec::ReadString(d, out, c);
+    }
     static void Copy(const std::string& s, std::string& d, const Remap&) { d = s; }
     static Data Write(const std::string& v) { return Data(v); }
 };
 template <>
 struct FieldCodec<Vector3> {
     static std::string Name() { return "Vector3"; }
-    static bool Read(const Data& d, Vector3& out, ReadContext& c) { return codec::ReadVector3(d, out, c); }
+    static bool Read(const Data& d, Vector3& out, ReadContext& c) {
+        return codec::ReadVector3(d, out, c);
+    }
     static void Copy(const Vector3& s, Vector3& d, const Remap&) { d = s; }
     static Data Write(const Vector3& v) { return codec::WriteVector3(v); }
 };
 template <>
 struct FieldCodec<Vector2> {
     static std::string Name() { return "Vector2"; }
-    static bool Read(const Data& d, Vector2& out, ReadContext& c) { return codec::ReadVector2(d, out, c); }
+    static bool Read(const Data& d, Vector2& out, ReadContext& c) {
+        return codec::ReadVector2(d, out, c);
+    }
     static void Copy(const Vector2& s, Vector2& d, const Remap&) { d = s; }
     static Data Write(const Vector2& v) {
         Data l = Data::List();
@@ -232,29 +247,40 @@ struct FieldCodec<Vector2> {
 template <>
 struct FieldCodec<Quaternion> {
     static std::string Name() { return "Quaternion"; }
-    static bool Read(const Data& d, Quaternion& out, ReadContext& c) { return codec::ReadQuaternion(d, out, c); }
+    static bool Read(const Data& d, Quaternion& out, ReadContext& c) {
+        return codec::ReadQuaternion(d, out, c);
+    }
     static void Copy(const Quaternion& s, Quaternion& d, const Remap&) { d = s; }
     static Data Write(const Quaternion& v) { return codec::WriteQuaternion(v); }
 };
 template <>
 struct FieldCodec<Color> {
     static std::string Name() { return "Color"; }
-    static bool Read(const Data& d, Color& out, ReadContext& c) { return codec::ReadColor(d, out, c); }
+    static bool Read(const Data& d, Color& out, ReadContext& c) {
+        return codec::ReadColor(d, out, c);
+    }
     static void Copy(const Color& s, Color& d, const Remap&) { d = s; }
     static Data Write(const Color& v) { return codec::WriteColor(v); }
 };
 template <>
 struct FieldCodec<Data> {
     static std::string Name() { return "any"; }
-    static bool Read(const Data& d, Data& out, ReadContext&) { out = d; return true; }
+    static bool Read(const Data& d, Data& out, ReadContext&) {
+        out = d;
+        return true;
+    }
     static void Copy(const Data& s, Data& d, const Remap&) { d = s; }
     static Data Write(const Data& v) { return v; }
 };
 template <>
 struct FieldCodec<CallbackList> {
     static std::string Name() { return "callbacks"; }
-    static bool Read(const Data& d, CallbackList& out, ReadContext& c) { return codec::ReadCallbacks(d, out, c); }
-    static void Copy(const CallbackList& s, CallbackList& d, const Remap& r) { codec::CopyCallbacks(s, d, r); }
+    static bool Read(const Data& d, CallbackList& out, ReadContext& c) {
+        return codec::ReadCallbacks(d, out, c);
+    }
+    static void Copy(const CallbackList& s, CallbackList& d, const Remap& r) {
+        codec::CopyCallbacks(s, d, r);
+    }
     static Data Write(const CallbackList& v) { return codec::WriteCallbacks(v); }
 };
 template <class E>
@@ -278,21 +304,32 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <class T>
 struct FieldCodec<Ref<T>> {
     static std::string Name() {
-        if constexpr (std::is_same_v<T, GameObject>) return "object";
-        else return "Ref<" + codec::TypeNameOf(typeid(T)) + ">";
+        if constexpr (std::is_same_v<T, GameObject>)
+            return "object";
+        else
+            return "Ref<" + codec::TypeNameOf(typeid(T)) + ">";
     }
     static bool Read(const Data& d, Ref<T>& out, ReadContext& c) {
-        if (d.IsNull()) { out = nullptr; return true; }
-        if (!d.IsString() && !(d.IsMap() && d.Find("prefab"))) return c.Fail("expected a reference (path, \"#id\", {\"prefab\": ...} or null), got " + std::string(d.TypeName()));
+        if (d.IsNull()) {
+            out = nullptr;
+            return true;
+        }
+        if (!d.IsString() && !(d.IsMap() && d.Find("prefab")))
+            return c.Fail("expected a reference (path, \"#id\", {\"prefab\": ...} or null), got " +
+                          std::string(d.TypeName()));
         Ref<T>* slot = &out;
         c.deferReference(d, c.path, [slot](GameObject* go) -> std::string {
-            if (!go) { *slot = nullptr; return {}; }
+            if (!go) {
+                *slot = nullptr;
+                return {};
+            }
             if constexpr (std::is_same_v<T, GameObject>) {
                 *slot = go;
                 return {};
             } else {
                 Component* comp = codec::FindComponent(go, typeid(T));
-                if (!comp) return "object \"" + go->Path() + "\" has no " + codec::TypeNameOf(typeid(T));
+                if (!comp)
+                    return "object \"" + go->Path() + "\" has no " + codec::TypeNameOf(typeid(T));
                 *slot = dynamic_cast<T*>(comp);
                 return {};
             }
@@ -301,8 +338,10 @@ struct FieldCodec<Ref<T>> {
     }
     static void Copy(const Ref<T>& s, Ref<T>& d, const Remap& r) { d = Ref<T>::FromId(r(s.id())); }
     static Data Write(const Ref<T>& v) {
-        if constexpr (std::is_same_v<T, GameObject>) return v ? Data(v->Path()) : Data();
-        else return v ? Data(v->gameObject().Path()) : Data();
+        if constexpr (std::is_same_v<T, GameObject>)
+            return v ? Data(v->Path()) : Data();
+        else
+            return v ? Data(v->gameObject().Path()) : Data();
     }
 };
 template <class X>
@@ -333,7 +372,7 @@ struct FieldCodec<std::vector<X>> {
 
 template <class S>
 class StructBuilder {
-public:
+  public:
     template <class M>
     StructBuilder& field(const char* name, M S::*member, const char* doc = "");
     std::vector<FieldInfo> fields;
@@ -355,7 +394,9 @@ struct FieldCodec<S> {
         return f;
     }
     static std::string Name() { return "struct"; }
-    static bool Read(const Data& d, S& out, ReadContext& c) { return codec::ReadStruct(d, &out, Fields(), c); }
+    static bool Read(const Data& d, S& out, ReadContext& c) {
+        return codec::ReadStruct(d, &out, Fields(), c);
+    }
     static void Copy(const S& s, S& d, const Remap& r) {
         for (auto& f : Fields()) f.copy(&s, &d, r);
     }
@@ -372,9 +413,12 @@ FieldInfo MakeField(const char* name, M Owner::*member, const char* doc) {
         return FieldCodec<M>::Read(d, static_cast<Owner*>(self)->*member, c);
     };
     f.copy = [member](const void* src, void* dst, const Remap& r) {
-        FieldCodec<M>::Copy(static_cast<const Owner*>(src)->*member, static_cast<Owner*>(dst)->*member, r);
+        FieldCodec<M>::Copy(static_cast<const Owner*>(src)->*member,
+                            static_cast<Owner*>(dst)->*member, r);
     };
-    f.write = [member](const void* self) { return FieldCodec<M>::Write(static_cast<const Owner*>(self)->*member); };
+    f.write = [member](const void* self) {
+        return FieldCodec<M>::Write(static_cast<const Owner*>(self)->*member);
+    };
     return f;
 }
 
@@ -388,25 +432,49 @@ StructBuilder<S>& StructBuilder<S>::field(const char* name, M S::*member, const 
 namespace detail {
 template <class A>
 A ArgAs(const OpArg& a);
-template <> inline int ArgAs<int>(const OpArg& a) { return a.value.IsBool() ? int(a.value.AsBool()) : a.value.AsInt(); }
-template <> inline float ArgAs<float>(const OpArg& a) { return float(a.value.AsNumber()); }
-template <> inline bool ArgAs<bool>(const OpArg& a) { return a.value.IsBool() ? a.value.AsBool() : a.value.AsNumber() != 0; }
-template <> inline std::string ArgAs<std::string>(const OpArg& a) { return a.value.IsString() ? a.value.AsString() : a.value.Describe(); }
-template <> inline GameObject* ArgAs<GameObject*>(const OpArg& a) { return a.object.get(); }
-template <> inline ObjectRef ArgAs<ObjectRef>(const OpArg& a) { return a.object; }
-template <class A> constexpr ArgKind KindOf() {
+template <>
+inline int ArgAs<int>(const OpArg& a) {
+    return a.value.IsBool() ? int(a.value.AsBool()) : a.value.AsInt();
+}
+template <>
+inline float ArgAs<float>(const OpArg& a) {
+    return float(a.value.AsNumber());
+}
+template <>
+inline bool ArgAs<bool>(const OpArg& a) {
+    return a.value.IsBool() ? a.value.AsBool() : a.value.AsNumber() != 0;
+}
+template <>
+inline std::string ArgAs<std::string>(const OpArg& a) {
+    return a.value.IsString() ? a.value.AsString() : a.value.Describe();
+}
+template <>
+inline GameObject* ArgAs<GameObject*>(const OpArg& a) {
+    return a.object.get();
+}
+template <>
+inline ObjectRef ArgAs<ObjectRef>(const OpArg& a) {
+    return a.object;
+}
+template <class A>
+constexpr ArgKind KindOf() {
     using B = std::remove_cvref_t<A>;
-    if constexpr (std::is_same_v<B, int>) return ArgKind::Int;
-    else if constexpr (std::is_same_v<B, float>) return ArgKind::Float;
-    else if constexpr (std::is_same_v<B, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_same_v<B, std::string>) return ArgKind::String;
-    else return ArgKind::Object;
+    if constexpr (std::is_same_v<B, int>)
+        return ArgKind::Int;
+    else if constexpr (std::is_same_v<B, float>)
+        return ArgKind::Float;
+    else if constexpr (std::is_same_v<B, bool>)
+        return ArgKind::Bool;
+    else if constexpr (std::is_same_v<B, std::string>)
+        return ArgKind::String;
+    else
+        return ArgKind::Object;
 }
 }  // namespace detail
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
     template <class M, class Owner>
     TypeBuilder& field(const char* name, M Owner::*member, const char* doc = "") {
@@ -438,9 +506,13 @@ public:
         auto f = static_cast<R (T::*)(A)>(fn);
         if constexpr (std::is_same_v<R, Routine>) {
             o.routine = true;
-            o.start = [f](void* self, const OpArg& a) { return (static_cast<T*>(self)->*f)(detail::ArgAs<B>(a)); };
+            o.start = [f](void* self, const OpArg& a) {
+                return (static_cast<T*>(self)->*f)(detail::ArgAs<B>(a));
+            };
         } else {
-            o.call = [f](void* self, const OpArg& a) { (static_cast<T*>(self)->*f)(detail::ArgAs<B>(a)); };
+            o.call = [f](void* self, const OpArg& a) {
+                (static_cast<T*>(self)->*f)(detail::ArgAs<B>(a));
+            };
         }
         Put(std::move(o));
         return *this;
@@ -453,28 +525,38 @@ public:
         info_.base = &b;
         for (const FieldInfo& bf : b.fields) {
             FieldInfo f = bf;
-            f.read = [r = bf.read](void* self, const Data& d, ReadContext& c) { return r(Up<B>(self), d, c); };
+            f.read = [r = bf.read](void* self, const Data& d, ReadContext& c) {
+                return r(Up<B>(self), d, c);
+            };
             f.copy = [cp = bf.copy](const void* s, void* d, const Remap& m) {
                 cp(Up<B>(const_cast<void*>(s)), Up<B>(d), m);
             };
-            f.write = [w = bf.write](const void* self) { return w(Up<B>(const_cast<void*>(self))); };
+            f.write = [w = bf.write](const void* self) {
+                return w(Up<B>(const_cast<void*>(self)));
+            };
             info_.fields.push_back(std::move(f));
         }
         for (const OpInfo& bo : b.ops) {
             OpInfo o = bo;
             if (o.call) o.call = [c = bo.call](void* self, const OpArg& a) { c(Up<B>(self), a); };
-            if (o.start) o.start = [s = bo.start](void* self, const OpArg& a) { return s(Up<B>(self), a); };
+            if (o.start)
+                o.start = [s = bo.start](void* self, const OpArg& a) { return s(Up<B>(self), a); };
             Put(std::move(o));
         }
         return *this;
     }
 
-private:
+  private:
     template <class B>
-    static void* Up(void* self) { return static_cast<B*>(static_cast<T*>(self)); }
+    static void* Up(void* self) {
+        return static_cast<B*>(static_cast<T*>(self));
+    }
     void Put(OpInfo o) {
         for (auto& existing : info_.ops)
-            if (existing.name == o.name) { existing = std::move(o); return; }
+            if (existing.name == o.name) {
+                existing = std::move(o);
+                return;
+            }
         info_.ops.push_back(std::move(o));
     }
     TypeInfo& info_;
@@ -485,7 +567,8 @@ bool Registry::Register(const char* name, void (*describe)(TypeBuilder<T>&)) {
     AddPending({name, &typeid(T), [describe, name](TypeInfo& info) {
                     info.name = name;
                     info.cpp = &typeid(T);
-                    if constexpr (!std::is_abstract_v<T>) info.create = [] { return static_cast<Component*>(new T()); };
+                    if constexpr (!std::is_abstract_v<T>)
+                        info.create = [] { return static_cast<Component*>(new T()); };
                     info.self = [](Component* c) { return static_cast<void*>(static_cast<T*>(c)); };
                     info.hooks = HooksOf<T>();
                     TypeBuilder<T> b(info);
@@ -496,8 +579,8 @@ bool Registry::Register(const char* name, void (*describe)(TypeBuilder<T>&)) {
 
 }  // namespace convoy
 
-#define CONVOY_COMPONENT(T)                                                                  \
-    static void convoy_describe_##T(::convoy::TypeBuilder<T>& t);                           \
-    [[maybe_unused]] static const bool convoy_registered_##T =                              \
-        ::convoy::Registry::Register<T>(#T, &convoy_describe_##T);                          \
+#define CONVOY_COMPONENT(T)                                        \
+    static void convoy_describe_##T(::convoy::TypeBuilder<T>& t);  \
+    [[maybe_unused]] static const bool convoy_registered_##T =     \
+        ::convoy::Registry::Register<T>(#T, &convoy_describe_##T); \
     static void convoy_describe_##T([[maybe_unused]] ::convoy::TypeBuilder<T>& t)

@@ -37,7 +37,17 @@ struct RoutineHandle {
     bool running() const;
 };
 
-enum class WaitKind : uint8_t { None, Seconds, Realtime, NextFrame, FixedStep, EndOfFrame, Until, Routine, Async };
+enum class WaitKind : uint8_t {
+    None,
+    Seconds,
+    Realtime,
+    NextFrame,
+    FixedStep,
+    EndOfFrame,
+    Until,
+    Routine,
+    Async
+};
 
 struct WaitRequest {
     WaitKind kind = WaitKind::None;
@@ -48,12 +58,14 @@ struct WaitRequest {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitRequest wait;
         RoutineHandle self;
         std::exception_ptr error;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -65,12 +77,20 @@ public:
     explicit Routine(Handle h) : handle_(h) {}
     Routine(Routine&& o) noexcept : handle_(o.handle_) { o.handle_ = {}; }
     Routine& operator=(Routine&& o) noexcept {
-        if (this != &o) { Reset(); handle_ = o.handle_; o.handle_ = {}; }
+        if (this != &o) {
+            Reset();
+            handle_ = o.handle_;
+            o.handle_ = {};
+        }
         return *this;
     }
     Routine(const Routine&) = delete;
     ~Routine() { Reset(); }
-    Handle Release() { Handle h = handle_; handle_ = {}; return h; }
+    Handle Release() {
+        Handle h = handle_;
+        handle_ = {};
+        return h;
+    }
     explicit operator bool() const { return bool(handle_); }
 
     // co_await SubRoutine(): runs it as a routine of the same owner and waits for its end.
@@ -83,8 +103,13 @@ public:
     };
     Awaiter operator co_await() && { return Awaiter{Release(), {}}; }
 
-private:
-    void Reset() { if (handle_) { handle_.destroy(); handle_ = {}; } }
+  private:
+    void Reset() {
+        if (handle_) {
+            handle_.destroy();
+            handle_ = {};
+        }
+    }
     Handle handle_;
 };
 
@@ -96,11 +121,21 @@ struct WaitAwaiter {
     void await_resume() const noexcept {}
 };
 
-inline WaitAwaiter Wait(double seconds) { return {{WaitKind::Seconds, seconds, {}, {}, {}}}; }
-inline WaitAwaiter WaitRealtime(double seconds) { return {{WaitKind::Realtime, seconds, {}, {}, {}}}; }
-inline WaitAwaiter NextFrame() { return {{WaitKind::NextFrame, 0, {}, {}, {}}}; }
-inline WaitAwaiter NextFixedStep() { return {{WaitKind::FixedStep, 0, {}, {}, {}}}; }
-inline WaitAwaiter EndOfFrame() { return {{WaitKind::EndOfFrame, 0, {}, {}, {}}}; }
+inline WaitAwaiter Wait(double seconds) {
+    return {{WaitKind::Seconds, seconds, {}, {}, {}}};
+}
+inline WaitAwaiter WaitRealtime(double seconds) {
+    return {{WaitKind::Realtime, seconds, {}, {}, {}}};
+}
+inline WaitAwaiter NextFrame() {
+    return {{WaitKind::NextFrame, 0, {}, {}, {}}};
+}
+inline WaitAwaiter NextFixedStep() {
+    return {{WaitKind::FixedStep, 0, {}, {}, {}}};
+}
+inline WaitAwaiter EndOfFrame() {
+    return {{WaitKind::EndOfFrame, 0, {}, {}, {}}};
+}
 inline WaitAwaiter Until(std::function<bool()> predicate) {
     return {{WaitKind::Until, 0, std::move(predicate), {}, {}}};
 }
@@ -108,7 +143,9 @@ inline WaitAwaiter Until(std::function<bool()> predicate) {
 inline WaitAwaiter While(std::function<bool()> predicate) {
     return Until([p = std::move(predicate)] { return !p(); });
 }
-inline WaitAwaiter operator co_await(RoutineHandle h) { return {{WaitKind::Routine, 0, {}, h, {}}}; }
+inline WaitAwaiter operator co_await(RoutineHandle h) {
+    return {{WaitKind::Routine, 0, {}, h, {}}};
+}
 WaitAwaiter operator co_await(std::shared_ptr<AsyncOperation> op);
 
 }  // namespace convoy

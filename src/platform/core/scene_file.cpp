@@ -15,11 +15,13 @@
 
 namespace convoy {
 
-bool SceneFile::ParseJson(const std::string& text, const std::string& file, Data* out, std::string* error) {
+bool SceneFile::ParseJson(const std::string& text, const std::string& file, Data* out,
+                          std::string* error) {
     try {
         // Keys keep their written order: ordered_json.
         nlohmann::ordered_json j = nlohmann::ordered_json::parse(text);
-        std::function<Data(const nlohmann::ordered_json&)> conv = [&](const nlohmann::ordered_json& v) -> Data {
+        std::function<Data(const nlohmann::ordered_json&)> conv =
+            [&](const nlohmann::ordered_json& v) -> Data {
             if (v.is_object()) {
                 Data m = Data::Map();
                 for (auto& [k, x] : v.items()) m.Set(k, conv(x));
@@ -53,7 +55,8 @@ bool SceneFile::ParseJson(const std::string& text, const std::string& file, Data
         std::string msg = e.what();
         auto p = msg.find("parse error");
         if (p != std::string::npos) msg = msg.substr(p);
-        *error = file + ":" + std::to_string(line) + ":" + std::to_string(col) + ": malformed JSON: " + msg;
+        *error = file + ":" + std::to_string(line) + ":" + std::to_string(col) +
+                 ": malformed JSON: " + msg;
         return false;
     }
 }
@@ -76,8 +79,8 @@ namespace {
 
 struct Scope {
     std::string file;
-    GameObject* prefabRoot = nullptr;           // set in a prefab's own scope
-    std::string prefabRootName;                 // the root's name in the prefab file
+    GameObject* prefabRoot = nullptr;  // set in a prefab's own scope
+    std::string prefabRootName;        // the root's name in the prefab file
     std::vector<GameObject*>* sceneRoots = nullptr;
     std::map<std::string, GameObject*> ids;
 };
@@ -91,7 +94,7 @@ struct DeferredRef {
 };
 
 class Builder {
-public:
+  public:
     std::string error;
     std::vector<DeferredRef> refs;
     std::vector<GameObject*> created;  // every object made, to free on failure
@@ -112,13 +115,15 @@ public:
         ReadContext c;
         c.path = std::move(path);
         c.self = self;
-        c.deferReference = [this, scope, self](const Data& ref, std::string p, std::function<std::string(GameObject*)> a) {
+        c.deferReference = [this, scope, self](const Data& ref, std::string p,
+                                               std::function<std::string(GameObject*)> a) {
             refs.push_back({ref, std::move(p), self, scope, std::move(a)});
         };
         return c;
     }
 
-    static bool CheckKeys(const Data& node, std::initializer_list<const char*> allowed, std::string* bad) {
+    static bool CheckKeys(const Data& node, std::initializer_list<const char*> allowed,
+                          std::string* bad) {
         for (auto& [k, v] : node.entries()) {
             bool ok = false;
             for (const char* a : allowed)
@@ -132,14 +137,16 @@ public:
     }
 
     // Applies the object-level keys (everything but children and prefab) to `go`.
-    bool ApplyObject(const Data& node, GameObject* go, const std::shared_ptr<Scope>& scope, const std::string& path,
-                     bool isOverride) {
+    bool ApplyObject(const Data& node, GameObject* go, const std::shared_ptr<Scope>& scope,
+                     const std::string& path, bool isOverride) {
         std::string bad;
-        if (!CheckKeys(node, {"name", "id", "tag", "layer", "active", "position", "rotation", "scale", "components",
-                              "children", "prefab"},
+        if (!CheckKeys(node,
+                       {"name", "id", "tag", "layer", "active", "position", "rotation", "scale",
+                        "components", "children", "prefab"},
                        &bad))
-            return Fail(scope->file, path + "/" + bad, "unknown key (name, id, tag, layer, active, position, "
-                                                        "rotation, scale, components, children, prefab)");
+            return Fail(scope->file, path + "/" + bad,
+                        "unknown key (name, id, tag, layer, active, position, "
+                        "rotation, scale, components, children, prefab)");
         ReadContext c = Ctx(scope, go, path);
         if (const Data* v = node.Find("name")) {
             c.path = path + "/name";
@@ -149,7 +156,8 @@ public:
         }
         if (const Data* v = node.Find("id")) {
             if (!v->IsString()) return Fail(scope->file, path + "/id", "expected a string");
-            if (scope->ids.count(v->AsString())) return Fail(scope->file, path + "/id", "id used twice: " + v->AsString());
+            if (scope->ids.count(v->AsString()))
+                return Fail(scope->file, path + "/id", "id used twice: " + v->AsString());
             scope->ids[v->AsString()] = go;
         }
         if (const Data* v = node.Find("tag")) {
@@ -159,7 +167,8 @@ public:
         if (const Data* v = node.Find("layer")) {
             if (v->IsString()) {
                 int l = LayerMask::NameToLayer(v->AsString());
-                if (l < 0) return Fail(scope->file, path + "/layer", "unknown layer " + v->Describe());
+                if (l < 0)
+                    return Fail(scope->file, path + "/layer", "unknown layer " + v->Describe());
                 go->layer = l;
             } else if (v->IsIntegral() && v->AsInt() >= 0 && v->AsInt() < 32) {
                 go->layer = v->AsInt();
@@ -193,10 +202,12 @@ public:
             t.SetLocalScale(s);
         }
         if (const Data* comps = node.Find("components")) {
-            if (!comps->IsList()) return Fail(scope->file, path + "/components", "expected a list of components");
+            if (!comps->IsList())
+                return Fail(scope->file, path + "/components", "expected a list of components");
             std::map<std::string, int> seenOfType;
             for (size_t i = 0; i < comps->size(); ++i) {
-                if (!ApplyComponent((*comps)[i], go, scope, path + "/components/" + std::to_string(i), isOverride,
+                if (!ApplyComponent((*comps)[i], go, scope,
+                                    path + "/components/" + std::to_string(i), isOverride,
                                     seenOfType))
                     return false;
             }
@@ -204,17 +215,24 @@ public:
         return true;
     }
 
-    bool ApplyComponent(const Data& cd, GameObject* go, const std::shared_ptr<Scope>& scope, const std::string& path,
-                        bool isOverride, std::map<std::string, int>& seenOfType) {
-        if (!cd.IsMap()) return Fail(scope->file, path, "expected {\"type\": ..., \"fields\": {...}}");
+    bool ApplyComponent(const Data& cd, GameObject* go, const std::shared_ptr<Scope>& scope,
+                        const std::string& path, bool isOverride,
+                        std::map<std::string, int>& seenOfType) {
+        if (!cd.IsMap())
+            return Fail(scope->file, path, "expected {\"type\": ..., \"fields\": {...}}");
         std::string bad;
         if (!CheckKeys(cd, {"type", "enabled", "fields"}, &bad))
             return Fail(scope->file, path + "/" + bad, "unknown key (type, enabled, fields)");
         const Data* typeName = cd.Find("type");
-        if (!typeName || !typeName->IsString()) return Fail(scope->file, path + "/type", "a component needs a \"type\"");
+        if (!typeName || !typeName->IsString())
+            return Fail(scope->file, path + "/type", "a component needs a \"type\"");
         const TypeInfo* type = Registry::Find(typeName->AsString());
-        if (!type) return Fail(scope->file, path + "/type", "unknown component type \"" + typeName->AsString() + "\"");
-        if (!type->create) return Fail(scope->file, path + "/type", "\"" + type->name + "\" cannot be created (abstract)");
+        if (!type)
+            return Fail(scope->file, path + "/type",
+                        "unknown component type \"" + typeName->AsString() + "\"");
+        if (!type->create)
+            return Fail(scope->file, path + "/type",
+                        "\"" + type->name + "\" cannot be created (abstract)");
         Component* comp = nullptr;
         if (isOverride) {
             // The n-th component of this type in the prefab instance, else a new one.
@@ -230,11 +248,13 @@ public:
             go->AttachComponentDetached(comp, type);
         }
         if (const Data* en = cd.Find("enabled")) {
-            if (!en->IsBool()) return Fail(scope->file, path + "/enabled", "expected true or false");
+            if (!en->IsBool())
+                return Fail(scope->file, path + "/enabled", "expected true or false");
             if (auto* b = dynamic_cast<Behaviour*>(comp)) b->SetEnabledDetached(en->AsBool());
         }
         if (const Data* fields = cd.Find("fields")) {
-            if (!fields->IsMap()) return Fail(scope->file, path + "/fields", "expected an object of field values");
+            if (!fields->IsMap())
+                return Fail(scope->file, path + "/fields", "expected an object of field values");
             for (auto& [k, v] : fields->entries()) {
                 std::string fp = path + "/fields/" + k;
                 if (k == "enabled") {
@@ -243,7 +263,8 @@ public:
                     continue;
                 }
                 const FieldInfo* f = type->Field(k);
-                if (!f) return Fail(scope->file, fp, "unknown field \"" + k + "\" of " + type->name);
+                if (!f)
+                    return Fail(scope->file, fp, "unknown field \"" + k + "\" of " + type->name);
                 ReadContext c = Ctx(scope, go, fp);
                 if (!f->read(type->self(comp), v, c)) return FailRead(scope->file, c);
             }
@@ -280,22 +301,28 @@ public:
                 return nullptr;
             }
             for (size_t i = 0; i < children->size(); ++i)
-                if (!BuildNode((*children)[i], &go->transform(), scope, path + "/children/" + std::to_string(i)))
+                if (!BuildNode((*children)[i], &go->transform(), scope,
+                               path + "/children/" + std::to_string(i)))
                     return nullptr;
         }
         return go;
     }
 
-    // Children of a prefab instance: a name that exists merges into that child, a new name adds one.
-    bool MergeChildren(const Data& node, GameObject* go, const std::shared_ptr<Scope>& scope, const std::string& path) {
+    // Children of a prefab instance: a name that exists merges into that child, a new name adds
+    // one.
+    bool MergeChildren(const Data& node, GameObject* go, const std::shared_ptr<Scope>& scope,
+                       const std::string& path) {
         const Data* children = node.Find("children");
         if (!children) return true;
-        if (!children->IsList()) return Fail(scope->file, path + "/children", "expected a list of objects");
+        if (!children->IsList())
+            return Fail(scope->file, path + "/children", "expected a list of objects");
         for (size_t i = 0; i < children->size(); ++i) {
             const Data& cn = (*children)[i];
             std::string cp = path + "/children/" + std::to_string(i);
             const Data* name = cn.IsMap() ? cn.Find("name") : nullptr;
-            Transform* existing = name && name->IsString() && !cn.Find("prefab") ? go->transform().Find(name->AsString()) : nullptr;
+            Transform* existing = name && name->IsString() && !cn.Find("prefab")
+                                      ? go->transform().Find(name->AsString())
+                                      : nullptr;
             if (existing && existing->parent() == &go->transform()) {
                 if (!ApplyObject(cn, &existing->gameObject(), scope, cp, true)) return false;
                 if (!MergeChildren(cn, &existing->gameObject(), scope, cp)) return false;
@@ -306,7 +333,8 @@ public:
         return true;
     }
 
-    GameObject* BuildPrefab(const std::string& name, const std::string& fromFile, const std::string& path) {
+    GameObject* BuildPrefab(const std::string& name, const std::string& fromFile,
+                            const std::string& path) {
         if (++prefabDepth > 16) {
             Fail(fromFile, path, "prefabs nest too deep (a prefab that contains itself?)");
             return nullptr;
@@ -318,7 +346,8 @@ public:
         }
         std::string text, err;
         Data doc;
-        if (!SceneFile::ReadFile(file, &text, &err) || !SceneFile::ParseJson(text, file, &doc, &err)) {
+        if (!SceneFile::ReadFile(file, &text, &err) ||
+            !SceneFile::ParseJson(text, file, &doc, &err)) {
             if (error.empty()) error = err;
             return nullptr;
         }
@@ -347,7 +376,8 @@ public:
         if (!p.empty() && p[0] == '/') p.remove_prefix(1);
         size_t slash = p.find('/');
         std::string_view first = p.substr(0, slash);
-        std::string_view rest = slash == std::string_view::npos ? std::string_view{} : p.substr(slash + 1);
+        std::string_view rest =
+            slash == std::string_view::npos ? std::string_view{} : p.substr(slash + 1);
         auto descend = [&](GameObject* root) -> GameObject* {
             if (rest.empty()) return root;
             Transform* t = root->transform().Find(rest);
@@ -379,10 +409,14 @@ public:
                     return Fail(r.scope->file, r.path, "expected {\"prefab\": \"Name\"}");
                 std::string err;
                 target = Prefabs::Get(prefab->AsString(), &err);
-                if (!target) return Fail(r.scope->file, r.path, err.empty() ? "no prefab " + prefab->Describe() : err);
+                if (!target)
+                    return Fail(r.scope->file, r.path,
+                                err.empty() ? "no prefab " + prefab->Describe() : err);
             } else if (r.ref.IsString()) {
                 target = ResolvePath(r.ref.AsString(), r);
-                if (!target) return Fail(r.scope->file, r.path, "reference " + r.ref.Describe() + " does not resolve");
+                if (!target)
+                    return Fail(r.scope->file, r.path,
+                                "reference " + r.ref.Describe() + " does not resolve");
             } else {
                 return Fail(r.scope->file, r.path, "expected a reference");
             }
@@ -424,7 +458,8 @@ PendingScene::~PendingScene() {
     }
 }
 
-std::shared_ptr<PendingScene> SceneFile::BuildData(const Data& doc, const std::string& file, std::string* error) {
+std::shared_ptr<PendingScene> SceneFile::BuildData(const Data& doc, const std::string& file,
+                                                   std::string* error) {
     Builder b;
     auto pending = std::make_shared<PendingScene>();
     pending->file = file;
@@ -447,7 +482,8 @@ std::shared_ptr<PendingScene> SceneFile::BuildData(const Data& doc, const std::s
     }
     bool ok = true;
     for (size_t i = 0; i < objects->size() && ok; ++i) {
-        GameObject* go = b.BuildNode((*objects)[i], nullptr, scope, "/objects/" + std::to_string(i));
+        GameObject* go =
+            b.BuildNode((*objects)[i], nullptr, scope, "/objects/" + std::to_string(i));
         if (go) pending->roots.push_back(go);
         ok = go != nullptr;
     }
@@ -457,7 +493,8 @@ std::shared_ptr<PendingScene> SceneFile::BuildData(const Data& doc, const std::s
         // Free what was made: roots plus any partial tree.
         std::vector<GameObject*> tops = pending->roots;
         for (GameObject* g : b.created)
-            if (!g->transform().parent() && std::find(tops.begin(), tops.end(), g) == tops.end()) tops.push_back(g);
+            if (!g->transform().parent() && std::find(tops.begin(), tops.end(), g) == tops.end())
+                tops.push_back(g);
         pending->roots.clear();
         b.FreeAll(tops);
         return nullptr;
@@ -481,7 +518,9 @@ std::map<const Engine*, std::map<std::string, ObjectRef>>& AllPrefabCaches() {
     static std::map<const Engine*, std::map<std::string, ObjectRef>> caches;
     return caches;
 }
-std::map<std::string, ObjectRef>& PrefabCache() { return AllPrefabCaches()[Engine::CurrentOrNull()]; }
+std::map<std::string, ObjectRef>& PrefabCache() {
+    return AllPrefabCaches()[Engine::CurrentOrNull()];
+}
 }  // namespace
 
 GameObject* Prefabs::Get(const std::string& name, std::string* error) {
@@ -525,9 +564,10 @@ void Prefabs::Clear() {
 // ---- layers --------------------------------------------------------------------------------
 
 namespace {
-const char* kLayerNames[32] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "",
-                               "Radar", "Invisible", "Player", "Vehicle", "Ground", "Road", "Trigger",
-                               "Character", "Enemy", "Minimap"};
+const char* kLayerNames[32] = {
+    "Default", "TransparentFX", "Ignore Raycast", "",       "Water",   "UI",     "",
+    "",        "Radar",         "Invisible",      "Player", "Vehicle", "Ground", "Road",
+    "Trigger", "Character",     "Enemy",          "Minimap"};
 }
 int LayerMask::NameToLayer(std::string_view name) {
     for (int i = 0; i < 32; ++i)
@@ -561,12 +601,22 @@ std::string& DataPath() {
     return p;
 }
 }  // namespace
-void DataFolder::SetPath(std::string path) { DataPath() = std::move(path); }
-const std::string& DataFolder::Path() { return DataPath(); }
+void DataFolder::SetPath(std::string path) {
+    DataPath() = std::move(path);
+}
+const std::string& DataFolder::Path() {
+    return DataPath();
+}
 
-void Assets::SetRoots(std::vector<std::string> roots) { RootList() = std::move(roots); }
-const std::vector<std::string>& Assets::Roots() { return RootList(); }
-std::string Assets::Primary() { return RootList().empty() ? std::string("assets") : RootList().front(); }
+void Assets::SetRoots(std::vector<std::string> roots) {
+    RootList() = std::move(roots);
+}
+const std::vector<std::string>& Assets::Roots() {
+    return RootList();
+}
+std::string Assets::Primary() {
+    return RootList().empty() ? std::string("assets") : RootList().front();
+}
 std::string Assets::Resolve(std::string_view relative) {
     for (auto& r : RootList()) {
         std::filesystem::path p = std::filesystem::path(r) / relative;

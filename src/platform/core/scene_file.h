@@ -22,12 +22,14 @@ struct PendingScene {
 
 struct SceneFile {
     // Parses JSON text into plain values; on a syntax error, "file:line:column: message".
-    static bool ParseJson(const std::string& text, const std::string& file, Data* out, std::string* error);
+    static bool ParseJson(const std::string& text, const std::string& file, Data* out,
+                          std::string* error);
     static bool ReadFile(const std::string& path, std::string* text, std::string* error);
     // Builds a scene file. On a fault: nullptr and "file: /json/path: message".
     static std::shared_ptr<PendingScene> Build(const std::string& path, std::string* error);
     // Builds from already parsed values (tests).
-    static std::shared_ptr<PendingScene> BuildData(const Data& doc, const std::string& file, std::string* error);
+    static std::shared_ptr<PendingScene> BuildData(const Data& doc, const std::string& file,
+                                                   std::string* error);
 };
 
 // Prefab templates by name (assets/prefabs/<name>.json), loaded once per engine and never live.

@@ -11,7 +11,9 @@
 namespace convoy {
 
 namespace {
-SceneManager& SM() { return Engine::Current().scenes(); }
+SceneManager& SM() {
+    return Engine::Current().scenes();
+}
 std::string ScenePath(const BuildEntry& e) {
     std::string p = Assets::Resolve("scenes/" + e.file);
     return p.empty() ? Assets::Primary() + "/scenes/" + e.file : p;
@@ -26,7 +28,8 @@ bool SceneManager::LoadBuildTable(std::string* error) {
     }
     std::string text;
     Data doc;
-    if (!SceneFile::ReadFile(path, &text, error) || !SceneFile::ParseJson(text, path, &doc, error)) return false;
+    if (!SceneFile::ReadFile(path, &text, error) || !SceneFile::ParseJson(text, path, &doc, error))
+        return false;
     const Data* scenes = doc.IsMap() ? doc.Find("scenes") : nullptr;
     if (!scenes || !scenes->IsList()) {
         *error = path + ": /scenes: expected a list of {\"index\", \"file\", \"names\"}";
@@ -86,7 +89,8 @@ void SceneManager::LoadScene(int buildIndex) {
 void SceneManager::LoadScene(std::string_view name) {
     const BuildEntry* e = SM().Entry(name);
     if (!e) {
-        Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build table");
+        Debug::LogError("Scene '" + std::string(name) +
+                        "' couldn't be loaded because it is not in the build table");
         return;
     }
     LoadScene(e->index);
@@ -132,7 +136,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
         auto op = std::make_shared<AsyncOperation>();
         op->error_ = "scene '" + std::string(name) + "' is not in the build table";
         op->done_ = true;
-        Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build table");
+        Debug::LogError("Scene '" + std::string(name) +
+                        "' couldn't be loaded because it is not in the build table");
         return op;
     }
     return LoadSceneAsync(e->index);
@@ -163,7 +168,10 @@ bool SceneManager::Switch(std::shared_ptr<PendingScene> pending, std::string* er
     active_.name = pending->name;
     active_.path = pending->file;
     ++loadCount_;
-    TranscriptEvent("scene_loaded").Add("index", pending->buildIndex).Add("name", pending->name).Emit();
+    TranscriptEvent("scene_loaded")
+        .Add("index", pending->buildIndex)
+        .Add("name", pending->name)
+        .Emit();
     // The engine owns the objects from here on.
     std::vector<GameObject*> roots;
     roots.swap(pending->roots);

@@ -12,7 +12,7 @@ class GameObject;
 struct PendingScene;
 
 class AsyncOperation {
-public:
+  public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool allowSceneActivation = true;
@@ -20,7 +20,7 @@ public:
     // (the operation is then done, without its scene).
     const std::string& error() const { return error_; }
 
-private:
+  private:
     friend class SceneManager;
     float progress_ = 0;
     bool done_ = false;
@@ -39,12 +39,12 @@ struct Scene {
 
 struct BuildEntry {
     int index = -1;
-    std::string file;                 // relative to assets/scenes/
-    std::vector<std::string> names;   // the first is the scene's own name
+    std::string file;                // relative to assets/scenes/
+    std::vector<std::string> names;  // the first is the scene's own name
 };
 
 class SceneManager {
-public:
+  public:
     // The build table is read from assets/scenes/build.json.
     bool LoadBuildTable(std::string* error);
     void SetBuildTable(std::vector<BuildEntry> table) { table_ = std::move(table); }
@@ -70,7 +70,7 @@ public:
 
     int loadCount() const { return loadCount_; }
 
-private:
+  private:
     bool Switch(std::shared_ptr<PendingScene> pending, std::string* error);
     void DropAsync(const std::string& why);
     std::vector<BuildEntry> table_;

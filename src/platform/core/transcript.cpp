@@ -29,11 +29,21 @@ std::string Transcript::Escape(std::string_view text) {
     out += '"';
     for (unsigned char ch : text) {
         switch (ch) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (ch < 0x20) {
                     char buf[8];
@@ -101,11 +111,19 @@ void TranscriptEvent::Emit() const {
 }
 
 static bool g_traceText = false;
-void Transcript::SetTraceText(bool on) { g_traceText = on; }
-bool Transcript::TraceText() { return g_traceText; }
+void Transcript::SetTraceText(bool on) {
+    g_traceText = on;
+}
+bool Transcript::TraceText() {
+    return g_traceText;
+}
 
-void Transcript::SetSink(Sink sink) { St().sink = std::move(sink); }
-bool Transcript::Enabled() { return bool(St().sink) || !St().listeners.empty(); }
+void Transcript::SetSink(Sink sink) {
+    St().sink = std::move(sink);
+}
+bool Transcript::Enabled() {
+    return bool(St().sink) || !St().listeners.empty();
+}
 int Transcript::AddListener(Sink listener) {
     int id = St().nextId++;
     St().listeners.emplace_back(id, std::move(listener));
@@ -125,9 +143,17 @@ static void LogLine(const char* level, std::string_view text) {
     if (St().echo) std::cerr << "[" << level << "] " << text << "\n";
 }
 
-void Debug::Log(std::string_view text) { LogLine("info", text); }
-void Debug::LogWarning(std::string_view text) { LogLine("warning", text); }
-void Debug::LogError(std::string_view text) { LogLine("error", text); }
-void Debug::SetEcho(bool echo) { St().echo = echo; }
+void Debug::Log(std::string_view text) {
+    LogLine("info", text);
+}
+void Debug::LogWarning(std::string_view text) {
+    LogLine("warning", text);
+}
+void Debug::LogError(std::string_view text) {
+    LogLine("error", text);
+}
+void Debug::SetEcho(bool echo) {
+    St().echo = echo;
+}
 
 }  // namespace convoy

@@ -9,15 +9,23 @@
 namespace convoy {
 
 class TranscriptEvent {
-public:
+  public:
     explicit TranscriptEvent(std::string_view kind) : kind_(kind) {}
     TranscriptEvent& Add(std::string_view key, std::string_view text);
-    TranscriptEvent& Add(std::string_view key, const char* text) { return Add(key, std::string_view(text)); }
-    TranscriptEvent& Add(std::string_view key, const std::string& text) { return Add(key, std::string_view(text)); }
-    TranscriptEvent& Add(std::string_view key, int value) { return Add(key, static_cast<int64_t>(value)); }
+    TranscriptEvent& Add(std::string_view key, const char* text) {
+        return Add(key, std::string_view(text));
+    }
+    TranscriptEvent& Add(std::string_view key, const std::string& text) {
+        return Add(key, std::string_view(text));
+    }
+    TranscriptEvent& Add(std::string_view key, int value) {
+        return Add(key, static_cast<int64_t>(value));
+    }
     TranscriptEvent& Add(std::string_view key, int64_t value);
     TranscriptEvent& Add(std::string_view key, double value);
-    TranscriptEvent& Add(std::string_view key, float value) { return Add(key, static_cast<double>(value)); }
+    TranscriptEvent& Add(std::string_view key, float value) {
+        return Add(key, static_cast<double>(value));
+    }
     TranscriptEvent& Add(std::string_view key, bool value);
     // A value that is already JSON text.
     TranscriptEvent& AddRaw(std::string_view key, std::string_view json);
@@ -27,7 +35,7 @@ public:
     const std::string& fields() const { return fields_; }
     void Emit() const;
 
-private:
+  private:
     void Key(std::string_view key);
     std::string kind_;
     std::string fields_;
@@ -37,7 +45,9 @@ namespace Transcript {
 using Sink = std::function<void(const TranscriptEvent&)>;
 void SetSink(Sink sink);
 bool Enabled();
-inline void Emit(const TranscriptEvent& e) { e.Emit(); }
+inline void Emit(const TranscriptEvent& e) {
+    e.Emit();
+}
 // Listeners see every event too (the script runner waits on them). Returns an id for removal.
 int AddListener(Sink listener);
 void RemoveListener(int id);
@@ -45,7 +55,7 @@ void RemoveListener(int id);
 void SetTraceText(bool on);
 bool TraceText();
 std::string Escape(std::string_view text);  // JSON string literal with quotes
-std::string Number(double value);            // shortest text that reads back the same value
+std::string Number(double value);           // shortest text that reads back the same value
 }  // namespace Transcript
 
 }  // namespace convoy

@@ -9,13 +9,22 @@ namespace convoy {
 
 // Position, rotation and scale, local to the parent. World values are computed on demand.
 class Transform : public Component {
-public:
+  public:
     Vector3 localPosition() const { return localPosition_; }
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; Touch(); }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = q.normalized(); Touch(); }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; Touch(); }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        Touch();
+    }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = q.normalized();
+        Touch();
+    }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        Touch();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
 
@@ -28,7 +37,10 @@ public:
     void SetRotation(const Quaternion& q);
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
-    void SetPositionAndRotation(const Vector3& p, const Quaternion& q) { SetPosition(p); SetRotation(q); }
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+        SetPosition(p);
+        SetRotation(q);
+    }
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
     Vector3 right() const { return rotation() * Vector3::right(); }
@@ -41,7 +53,9 @@ public:
     Vector3 InverseTransformDirection(const Vector3& d) const { return rotation().Inverse() * d; }
 
     void LookAt(const Vector3& worldPoint, const Vector3& up = Vector3::up());
-    void LookAt(const Transform& target, const Vector3& up = Vector3::up()) { LookAt(target.position(), up); }
+    void LookAt(const Transform& target, const Vector3& up = Vector3::up()) {
+        LookAt(target.position(), up);
+    }
     void Translate(const Vector3& d, bool worldSpace = false);
     void Rotate(const Vector3& euler, bool worldSpace = false);
     void Rotate(const Vector3& axis, float degrees, bool worldSpace = false);
@@ -67,7 +81,7 @@ public:
     // when a body was moved by hand).
     uint64_t version() const { return parent_ ? ComposedVersion() : ownVersion_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     void Touch() { ++ownVersion_; }

@@ -21,11 +21,11 @@ constexpr float kMaxCells = 1.0e6f;
 
 // Keeps Recast's error messages (the build runs with logging off otherwise).
 class BuildContext : public rcContext {
-public:
+  public:
     BuildContext() : rcContext(false) { enableLog(true); }
     std::string errors;
 
-protected:
+  protected:
     void doLog(const rcLogCategory category, const char* msg, const int len) override {
         if (category != RC_LOG_ERROR) return;
         if (!errors.empty()) errors += "; ";
@@ -33,15 +33,27 @@ protected:
     }
 };
 
-struct HeightfieldDeleter { void operator()(rcHeightfield* p) const { rcFreeHeightField(p); } };
-struct CompactDeleter { void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); } };
-struct ContourDeleter { void operator()(rcContourSet* p) const { rcFreeContourSet(p); } };
-struct PolyDeleter { void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); } };
-struct DetailDeleter { void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); } };
+struct HeightfieldDeleter {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDeleter {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContourDeleter {
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyDeleter {
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailDeleter {
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
 
 // A box whose up axis stays within a few degrees of the world's is rasterised as a solid column
 // of voxels (so that nothing inside it or under it is walkable); any other box as its faces.
-bool IsUpright(const Box& b) { return (b.rotation * Vector3::up()).y > 0.999f; }
+bool IsUpright(const Box& b) {
+    return (b.rotation * Vector3::up()).y > 0.999f;
+}
 
 void BoxCorners(const Box& b, Vector3 out[8]) {
     for (int i = 0; i < 8; ++i) {
@@ -74,12 +86,18 @@ void AddSolidBox(rcContext* ctx, rcHeightfield& hf, const Box& b, int mergeThres
     f.cx = b.center.x;
     f.cz = b.center.z;
     Vector3 a = Vector3(ax.x, 0, ax.z).normalized(), c = Vector3(az.x, 0, az.z).normalized();
-    f.ax = a.x; f.az = a.z; f.bx = c.x; f.bz = c.z;
+    f.ax = a.x;
+    f.az = a.z;
+    f.bx = c.x;
+    f.bz = c.z;
     f.ha = b.half.x;
     f.hb = b.half.z;
     float ex = std::fabs(a.x) * f.ha + std::fabs(c.x) * f.hb;
     float ez = std::fabs(a.z) * f.ha + std::fabs(c.z) * f.hb;
-    f.minx = f.cx - ex; f.maxx = f.cx + ex; f.minz = f.cz - ez; f.maxz = f.cz + ez;
+    f.minx = f.cx - ex;
+    f.maxx = f.cx + ex;
+    f.minz = f.cz - ez;
+    f.maxz = f.cz + ez;
 
     const float cs = hf.cs, ich = 1.0f / hf.ch;
     const int x0 = std::max(0, int(std::floor((f.minx - hf.bmin[0]) / cs)));
@@ -96,7 +114,8 @@ void AddSolidBox(rcContext* ctx, rcHeightfield& hf, const Box& b, int mergeThres
         for (int x = x0; x <= x1; ++x) {
             const float cx0 = hf.bmin[0] + float(x) * cs;
             if (!f.Overlaps(cx0, cx0 + cs, cz0, cz0 + cs)) continue;
-            rcAddSpan(ctx, hf, x, z, (unsigned short)smin, (unsigned short)smax, area, mergeThreshold);
+            rcAddSpan(ctx, hf, x, z, (unsigned short)smin, (unsigned short)smax, area,
+                      mergeThreshold);
         }
     }
 }
@@ -106,11 +125,16 @@ void AppendBoxFaces(const Box& b, std::vector<float>& verts, std::vector<int>& t
     Vector3 c[8];
     BoxCorners(b, c);
     const int base = int(verts.size() / 3);
-    for (auto& v : c) { verts.push_back(v.x); verts.push_back(v.y); verts.push_back(v.z); }
+    for (auto& v : c) {
+        verts.push_back(v.x);
+        verts.push_back(v.y);
+        verts.push_back(v.z);
+    }
     static const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                     {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     for (auto& q : faces) {
-        tris.insert(tris.end(), {base + q[0], base + q[1], base + q[2], base + q[0], base + q[2], base + q[3]});
+        tris.insert(tris.end(),
+                    {base + q[0], base + q[1], base + q[2], base + q[0], base + q[2], base + q[3]});
         solidOnly.push_back(b.walkableTop ? 0 : 1);
         solidOnly.push_back(b.walkableTop ? 0 : 1);
     }
@@ -121,7 +145,8 @@ void AppendBoxFaces(const Box& b, std::vector<float>& verts, std::vector<int>& t
 unsigned char AreaOf(const float* v0, const float* v1, const float* v2, float cosSlope) {
     float e0[3] = {v1[0] - v0[0], v1[1] - v0[1], v1[2] - v0[2]};
     float e1[3] = {v2[0] - v0[0], v2[1] - v0[1], v2[2] - v0[2]};
-    float n[3] = {e0[1] * e1[2] - e0[2] * e1[1], e0[2] * e1[0] - e0[0] * e1[2], e0[0] * e1[1] - e0[1] * e1[0]};
+    float n[3] = {e0[1] * e1[2] - e0[2] * e1[1], e0[2] * e1[0] - e0[0] * e1[2],
+                  e0[0] * e1[1] - e0[1] * e1[0]};
     float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     if (len <= 1e-12f) return RC_NULL_AREA;
     return std::fabs(n[1] / len) >= cosSlope ? RC_WALKABLE_AREA : RC_NULL_AREA;
@@ -140,7 +165,11 @@ BuildResult BuildMesh(const Geometry& g, const NavMeshBuildSettings& s, NavAgent
     // Triangles: the meshes, then the faces of tilted boxes.
     std::vector<float> verts;
     verts.reserve(g.vertices.size() * 3);
-    for (const Vector3& v : g.vertices) { verts.push_back(v.x); verts.push_back(v.y); verts.push_back(v.z); }
+    for (const Vector3& v : g.vertices) {
+        verts.push_back(v.x);
+        verts.push_back(v.y);
+        verts.push_back(v.z);
+    }
     std::vector<int> tris = g.triangles;
     std::vector<unsigned char> noWalk(tris.size() / 3, 0);
     for (const Box& b : g.boxes)
@@ -149,7 +178,10 @@ BuildResult BuildMesh(const Geometry& g, const NavMeshBuildSettings& s, NavAgent
     // Bounds of everything.
     float bmin[3] = {FLT_MAX, FLT_MAX, FLT_MAX}, bmax[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
     auto grow = [&](const Vector3& p) {
-        for (int i = 0; i < 3; ++i) { bmin[i] = std::min(bmin[i], p[i]); bmax[i] = std::max(bmax[i], p[i]); }
+        for (int i = 0; i < 3; ++i) {
+            bmin[i] = std::min(bmin[i], p[i]);
+            bmax[i] = std::max(bmax[i], p[i]);
+        }
     };
     for (size_t i = 0; i + 2 < verts.size(); i += 3) grow({verts[i], verts[i + 1], verts[i + 2]});
     for (const Box& b : g.boxes) {
@@ -176,8 +208,8 @@ BuildResult BuildMesh(const Geometry& g, const NavMeshBuildSettings& s, NavAgent
     // resolution, to the nearest cell on coarsened grids (at most half a cell short).
     const float radiusCells = s.agentRadius / cfg.cs;
     cfg.walkableRadius = s.agentRadius <= 0 ? 0
-                         : coarsened       ? std::max(1, int(std::lround(radiusCells)))
-                                           : int(std::ceil(radiusCells - 1e-3f));
+                         : coarsened        ? std::max(1, int(std::lround(radiusCells)))
+                                            : int(std::ceil(radiusCells - 1e-3f));
     cfg.maxEdgeLen = int(12.0f / cfg.cs);
     cfg.maxSimplificationError = 1.3f;
     cfg.minRegionArea = 8 * 8;
@@ -187,7 +219,10 @@ BuildResult BuildMesh(const Geometry& g, const NavMeshBuildSettings& s, NavAgent
     cfg.maxVertsPerPoly = s.wallMargin > 0 ? 3 : 6;
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch * 1.0f;
-    for (int i = 0; i < 3; ++i) { cfg.bmin[i] = bmin[i]; cfg.bmax[i] = bmax[i]; }
+    for (int i = 0; i < 3; ++i) {
+        cfg.bmin[i] = bmin[i];
+        cfg.bmax[i] = bmax[i];
+    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width <= 0 || cfg.height <= 0 || double(cfg.width) * cfg.height > 64e6) {
         result.error = "the scene's geometry spans " + std::to_string(cfg.width) + " x " +
@@ -196,7 +231,8 @@ BuildResult BuildMesh(const Geometry& g, const NavMeshBuildSettings& s, NavAgent
     }
 
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> hf(rcAllocHeightfield());
-    if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+    if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
+                                    cfg.ch)) {
         result.error = "out of memory for the height field";
         return result;
     }
@@ -205,26 +241,28 @@ BuildResult BuildMesh(const Geometry& g, const NavMeshBuildSettings& s, NavAgent
     std::vector<unsigned char> areas(size_t(ntris), RC_NULL_AREA);
     for (int i = 0; i < ntris; ++i)
         if (!noWalk[size_t(i)])
-            areas[size_t(i)] = AreaOf(&verts[size_t(tris[3 * i]) * 3], &verts[size_t(tris[3 * i + 1]) * 3],
-                                      &verts[size_t(tris[3 * i + 2]) * 3], cosSlope);
+            areas[size_t(i)] =
+                AreaOf(&verts[size_t(tris[3 * i]) * 3], &verts[size_t(tris[3 * i + 1]) * 3],
+                       &verts[size_t(tris[3 * i + 2]) * 3], cosSlope);
     // Order matters where spans merge: the later, higher span decides the area, so ground goes
     // in first, then solid ground boxes, then boxes that are cut out.
-    if (ntris > 0 &&
-        !rcRasterizeTriangles(&ctx, verts.data(), int(verts.size() / 3), tris.data(), areas.data(), ntris, *hf,
-                              cfg.walkableClimb)) {
+    if (ntris > 0 && !rcRasterizeTriangles(&ctx, verts.data(), int(verts.size() / 3), tris.data(),
+                                           areas.data(), ntris, *hf, cfg.walkableClimb)) {
         result.error = "rasterising failed: " + ctx.errors;
         return result;
     }
     for (int pass = 0; pass < 2; ++pass)
         for (const Box& b : g.boxes)
-            if (IsUpright(b) && b.walkableTop == (pass == 0)) AddSolidBox(&ctx, *hf, b, cfg.walkableClimb);
+            if (IsUpright(b) && b.walkableTop == (pass == 0))
+                AddSolidBox(&ctx, *hf, b, cfg.walkableClimb);
 
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
 
     std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) {
+    if (!chf ||
+        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) {
         result.error = "compacting the height field failed: " + ctx.errors;
         return result;
     }
@@ -241,7 +279,8 @@ BuildResult BuildMesh(const Geometry& g, const NavMeshBuildSettings& s, NavAgent
         }
         const int near = int(std::ceil(2.0f * s.wallMargin / cfg.cs));
         for (int i = 0; i < chf->spanCount; ++i)
-            if (chf->areas[i] == RC_WALKABLE_AREA && int(chf->dist[i]) < near) chf->areas[i] = kMarginArea;
+            if (chf->areas[i] == RC_WALKABLE_AREA && int(chf->dist[i]) < near)
+                chf->areas[i] = kMarginArea;
     }
     if (chf->spanCount == 0) {
         result.error = "nothing is walkable";
@@ -264,7 +303,8 @@ BuildResult BuildMesh(const Geometry& g, const NavMeshBuildSettings& s, NavAgent
         return result;
     }
     std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
-    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
+                                         cfg.detailSampleMaxError, *dmesh)) {
         result.error = "building the detail mesh failed: " + ctx.errors;
         return result;
     }
@@ -278,7 +318,8 @@ BuildResult BuildMesh(const Geometry& g, const NavMeshBuildSettings& s, NavAgent
         result.error = "the mesh has too many vertices (" + std::to_string(pmesh->nverts) + ")";
         return result;
     }
-    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] != RC_NULL_AREA ? 1 : 0;
+    for (int i = 0; i < pmesh->npolys; ++i)
+        pmesh->flags[i] = pmesh->areas[i] != RC_NULL_AREA ? 1 : 0;
 
     dtNavMeshCreateParams params{};
     params.verts = pmesh->verts;
@@ -296,7 +337,10 @@ BuildResult BuildMesh(const Geometry& g, const NavMeshBuildSettings& s, NavAgent
     params.walkableHeight = s.agentHeight;
     params.walkableRadius = s.agentRadius;
     params.walkableClimb = s.agentClimb;
-    for (int i = 0; i < 3; ++i) { params.bmin[i] = pmesh->bmin[i]; params.bmax[i] = pmesh->bmax[i]; }
+    for (int i = 0; i < 3; ++i) {
+        params.bmin[i] = pmesh->bmin[i];
+        params.bmax[i] = pmesh->bmax[i];
+    }
     params.cs = cfg.cs;
     params.ch = cfg.ch;
     params.buildBvTree = true;
@@ -323,7 +367,9 @@ BuildResult BuildMesh(const Geometry& g, const NavMeshBuildSettings& s, NavAgent
         const unsigned char* dt = &dmesh->tris[m[2] * 4];
         for (unsigned int t = 0; t < m[3]; ++t) {
             const unsigned char* tri = &dt[t * 4];
-            auto at = [&](int k) { return Vector3(dv[tri[k] * 3], dv[tri[k] * 3 + 1], dv[tri[k] * 3 + 2]); };
+            auto at = [&](int k) {
+                return Vector3(dv[tri[k] * 3], dv[tri[k] * 3 + 1], dv[tri[k] * 3 + 2]);
+            };
             result.triangles.push_back({at(0), at(1), at(2), kind});
         }
     }

@@ -30,13 +30,14 @@ struct Geometry {
 inline constexpr unsigned char kMarginArea = 2;
 
 struct BuildResult {
-    dtNavMesh* mesh = nullptr;       // owned by the caller (dtFreeNavMesh)
+    dtNavMesh* mesh = nullptr;  // owned by the caller (dtFreeNavMesh)
     int polygons = 0;
     std::vector<NavDebugTriangle> triangles;
-    std::string error;               // why there is no mesh
+    std::string error;  // why there is no mesh
 };
 
 // Builds the mesh of one agent kind. `mesh` is null when nothing is walkable.
-BuildResult BuildMesh(const Geometry& geometry, const NavMeshBuildSettings& settings, NavAgentKind kind);
+BuildResult BuildMesh(const Geometry& geometry, const NavMeshBuildSettings& settings,
+                      NavAgentKind kind);
 
 }  // namespace convoy::nav

@@ -24,18 +24,19 @@ inline constexpr int kNavAgentKinds = 2;
 
 enum class NavMeshPathStatus {
     PathComplete = 0,  // the path ends at the destination
-    PathPartial = 1,   // the destination cannot be reached; the path ends at the nearest reachable point
-    PathInvalid = 2,   // no path at all (no mesh, or the start is not near it)
+    PathPartial =
+        1,  // the destination cannot be reached; the path ends at the nearest reachable point
+    PathInvalid = 2,  // no path at all (no mesh, or the start is not near it)
 };
 
 // How a kind's mesh is built (metres and degrees).
 struct NavMeshBuildSettings {
-    float agentRadius = 0.4f;    // free space kept around walls and obstacles
-    float agentHeight = 1.8f;    // head room needed
-    float agentClimb = 0.4f;     // highest step the agent walks up
-    float maxSlope = 45.0f;      // steepest walkable slope
-    float cellSize = 0.2f;       // horizontal resolution
-    float cellHeight = 0.1f;     // vertical resolution
+    float agentRadius = 0.4f;  // free space kept around walls and obstacles
+    float agentHeight = 1.8f;  // head room needed
+    float agentClimb = 0.4f;   // highest step the agent walks up
+    float maxSlope = 45.0f;    // steepest walkable slope
+    float cellSize = 0.2f;     // horizontal resolution
+    float cellHeight = 0.1f;   // vertical resolution
     // Ground closer than this to a wall or an edge (beyond the radius) is `wallMarginCost`
     // times as dear to cross: paths keep to open streets and out of narrow gaps where they can.
     float wallMargin = 0.0f;
@@ -43,19 +44,21 @@ struct NavMeshBuildSettings {
 };
 
 class NavMesh {
-public:
+  public:
     // The path from `from` to `to` on the mesh of `kind`. `corners` (if given) receives the
     // turning points, first the start on the mesh, last the end of the path.
-    static NavMeshPathStatus CalculatePath(const Vector3& from, const Vector3& to, NavAgentKind kind,
-                                           std::vector<Vector3>* corners);
+    static NavMeshPathStatus CalculatePath(const Vector3& from, const Vector3& to,
+                                           NavAgentKind kind, std::vector<Vector3>* corners);
     // A line for a vehicle to follow from `from` to `to`: the path, with points at most
     // `spacing` apart, each moved off the walls to keep `clearance` more room than the mesh
     // already keeps (or to the middle of a narrower street), so that a long vehicle takes
     // corners wide. The status is the path's.
-    static NavMeshPathStatus CalculateDrivingLine(const Vector3& from, const Vector3& to, NavAgentKind kind,
-                                                  float clearance, float spacing, std::vector<Vector3>* points);
+    static NavMeshPathStatus CalculateDrivingLine(const Vector3& from, const Vector3& to,
+                                                  NavAgentKind kind, float clearance, float spacing,
+                                                  std::vector<Vector3>* points);
     // The nearest point on the mesh within `maxDistance` of `point`; false when there is none.
-    static bool SamplePosition(const Vector3& point, float maxDistance, NavAgentKind kind, Vector3* hit);
+    static bool SamplePosition(const Vector3& point, float maxDistance, NavAgentKind kind,
+                               Vector3* hit);
     // True when the running scene has a mesh for `kind`.
     static bool HasMesh(NavAgentKind kind);
     // Builds the meshes again from the running scene's current geometry (scenes built in code,
@@ -71,7 +74,7 @@ struct NavDebugTriangle {
     NavAgentKind kind = NavAgentKind::People;
 };
 struct NavDebugPath {
-    std::string object;            // path of the agent's object
+    std::string object;  // path of the agent's object
     NavAgentKind kind = NavAgentKind::People;
     std::vector<Vector3> corners;  // from the agent's position to the end of its path
 };

@@ -10,29 +10,46 @@ CONVOY_ENUM(convoy::NavMeshPathStatus, "PathComplete", "PathPartial", "PathInval
 
 namespace convoy {
 
-bool NavMeshAgent::SetDestination(const Vector3& target) { return nav::SetDestination(*this, target); }
+bool NavMeshAgent::SetDestination(const Vector3& target) {
+    return nav::SetDestination(*this, target);
+}
 
 void NavMeshAgent::SetDestinationTo(GameObject* target) {
     if (!target) {
-        Debug::Log("NavMeshAgent on \"" + gameObject().Path() + "\": SetDestination without a target");
+        Debug::Log("NavMeshAgent on \"" + gameObject().Path() +
+                   "\": SetDestination without a target");
         return;
     }
     SetDestination(target->transform().position());
 }
 
-bool NavMeshAgent::Warp(const Vector3& position) { return nav::Warp(*this, position); }
+bool NavMeshAgent::Warp(const Vector3& position) {
+    return nav::Warp(*this, position);
+}
 
 void NavMeshAgent::WarpTo(GameObject* target) {
     if (target) Warp(target->transform().position());
 }
 
-void NavMeshAgent::ResetPath() { nav::ResetPath(*this); }
-bool NavMeshAgent::hasPath() const { return nav::HasPath(*this); }
-bool NavMeshAgent::isOnNavMesh() const { return nav::OnMesh(*this); }
-std::vector<Vector3> NavMeshAgent::pathCorners() const { return nav::Corners(*this); }
+void NavMeshAgent::ResetPath() {
+    nav::ResetPath(*this);
+}
+bool NavMeshAgent::hasPath() const {
+    return nav::HasPath(*this);
+}
+bool NavMeshAgent::isOnNavMesh() const {
+    return nav::OnMesh(*this);
+}
+std::vector<Vector3> NavMeshAgent::pathCorners() const {
+    return nav::Corners(*this);
+}
 
-void NavMeshAgent::OnEnable() { nav::Attach(*this); }
-void NavMeshAgent::OnDisable() { nav::Detach(*this); }
+void NavMeshAgent::OnEnable() {
+    nav::Attach(*this);
+}
+void NavMeshAgent::OnDisable() {
+    nav::Detach(*this);
+}
 
 }  // namespace convoy
 
@@ -40,21 +57,29 @@ using convoy::NavMeshAgent;
 CONVOY_COMPONENT(NavMeshAgent) {
     t.field("agentType", &NavMeshAgent::agentType, "which mesh it walks: People or Cars");
     t.field("speed", &NavMeshAgent::speed, "top speed, units per second");
-    t.field("acceleration", &NavMeshAgent::acceleration, "speeding up and braking, units per second squared");
-    t.field("angularSpeed", &NavMeshAgent::angularSpeed, "turning speed of the heading, degrees per second");
-    t.field("stoppingDistance", &NavMeshAgent::stoppingDistance, "comes to rest this close to the destination");
+    t.field("acceleration", &NavMeshAgent::acceleration,
+            "speeding up and braking, units per second squared");
+    t.field("angularSpeed", &NavMeshAgent::angularSpeed,
+            "turning speed of the heading, degrees per second");
+    t.field("stoppingDistance", &NavMeshAgent::stoppingDistance,
+            "comes to rest this close to the destination");
     t.field("radius", &NavMeshAgent::radius, "avoidance radius (0: the mesh's agent radius)");
     t.field("height", &NavMeshAgent::height, "agent height (0: the mesh's agent height)");
     t.field("baseOffset", &NavMeshAgent::baseOffset, "the object's pivot above the ground");
     t.field("updatePosition", &NavMeshAgent::updatePosition, "the agent moves its object");
-    t.field("updateRotation", &NavMeshAgent::updateRotation, "the agent turns its object where it goes");
+    t.field("updateRotation", &NavMeshAgent::updateRotation,
+            "the agent turns its object where it goes");
     t.field("isStopped", &NavMeshAgent::isStopped, "holds still, keeping its path, while set");
-    t.field("destination", &NavMeshAgent::destination, "where it is going (setting it sends it there)");
+    t.field("destination", &NavMeshAgent::destination,
+            "where it is going (setting it sends it there)");
     t.field("velocity", &NavMeshAgent::velocity, "current velocity (may be set)");
-    t.field("desiredVelocity", &NavMeshAgent::desiredVelocity, "the velocity it steers toward (read-out)");
-    t.field("pathStatus", &NavMeshAgent::pathStatus, "PathComplete, PathPartial or PathInvalid (read-out)");
+    t.field("desiredVelocity", &NavMeshAgent::desiredVelocity,
+            "the velocity it steers toward (read-out)");
+    t.field("pathStatus", &NavMeshAgent::pathStatus,
+            "PathComplete, PathPartial or PathInvalid (read-out)");
     t.field("pathPending", &NavMeshAgent::pathPending, "a path is being computed (read-out)");
-    t.field("remainingDistance", &NavMeshAgent::remainingDistance, "distance left along the path (read-out)");
+    t.field("remainingDistance", &NavMeshAgent::remainingDistance,
+            "distance left along the path (read-out)");
     t.op("SetDestination", &NavMeshAgent::SetDestinationTo);
     t.op("Warp", &NavMeshAgent::WarpTo);
     t.op("ResetPath", &NavMeshAgent::ResetPath);

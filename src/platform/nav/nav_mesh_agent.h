@@ -27,7 +27,7 @@
 namespace convoy {
 
 class NavMeshAgent : public Behaviour {
-public:
+  public:
     // Configuration.
     NavAgentKind agentType = NavAgentKind::People;
     float speed = 3.5f;             // top speed, units per second
@@ -71,8 +71,8 @@ public:
 
     // Kept by the navigation system.
     struct State {
-        int crowd = -1;              // slot in the crowd of its kind, -1 when not placed
-        int kind = -1;               // the kind it was placed with
+        int crowd = -1;  // slot in the crowd of its kind, -1 when not placed
+        int kind = -1;   // the kind it was placed with
         bool hasTarget = false;
         bool targetOffMesh = false;  // the destination was taken to the mesh from afar
         bool braking = false;        // parameters currently say "stand still"
@@ -80,8 +80,8 @@ public:
         Vector3 written;             // position written to the transform last
         Vector3 velocityWritten;     // velocity read-out written last
         bool warnedOffMesh = false;
-        bool attached = false;       // has been enabled once
-        float paramsKey[6] = {};     // the parameters last given to the crowd
+        bool attached = false;    // has been enabled once
+        float paramsKey[6] = {};  // the parameters last given to the crowd
     } nav;
 };
 

@@ -8,9 +8,10 @@
 namespace convoy {
 
 class NavMeshSurface : public Behaviour {
-public:
-    Vector3 center;                      // local offset of the box centre
-    Vector3 size = {10.0f, 0.2f, 10.0f};  // local size; the walkable top is at center.y + size.y / 2
+  public:
+    Vector3 center;  // local offset of the box centre
+    Vector3 size = {10.0f, 0.2f,
+                    10.0f};  // local size; the walkable top is at center.y + size.y / 2
 };
 
 }  // namespace convoy

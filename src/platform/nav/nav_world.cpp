@@ -46,16 +46,28 @@ NavMeshBuildSettings g_settings[kNavAgentKinds] = {
     {1.4f, 2.0f, 0.3f, 30.0f, 0.5f, 0.1f, 2.0f, 5.0f},
 };
 
-void ToF(const Vector3& v, float* f) { f[0] = v.x; f[1] = v.y; f[2] = v.z; }
-Vector3 ToV(const float* f) { return {f[0], f[1], f[2]}; }
+void ToF(const Vector3& v, float* f) {
+    f[0] = v.x;
+    f[1] = v.y;
+    f[2] = v.z;
+}
+Vector3 ToV(const float* f) {
+    return {f[0], f[1], f[2]};
+}
 float HorizontalDistance(const Vector3& a, const Vector3& b) {
     float dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
 }
 
-struct QueryDeleter { void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); } };
-struct MeshDeleter { void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); } };
-struct CrowdDeleter { void operator()(dtCrowd* c) const { dtFreeCrowd(c); } };
+struct QueryDeleter {
+    void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+};
+struct MeshDeleter {
+    void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
+};
+struct CrowdDeleter {
+    void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+};
 
 }  // namespace
 
@@ -70,7 +82,7 @@ struct KindMesh {
 };
 
 class World : public EngineSystem {
-public:
+  public:
     ~World() override { Clear(); }
     int Order() const override { return 20; }
     void AfterSceneLoad() override { Load(false); }
@@ -89,10 +101,11 @@ public:
     const dtCrowdAgent* CrowdAgent(const NavMeshAgent& a) const;
     std::vector<Vector3> Corners(const NavMeshAgent& a);
 
-    NavMeshPathStatus CalculatePath(const Vector3& from, const Vector3& to, int kind, std::vector<Vector3>* corners);
+    NavMeshPathStatus CalculatePath(const Vector3& from, const Vector3& to, int kind,
+                                    std::vector<Vector3>* corners);
     bool Sample(const Vector3& p, float maxDistance, int kind, Vector3* hit);
-    NavMeshPathStatus DrivingLine(const Vector3& from, const Vector3& to, int kind, float clearance, float spacing,
-                                  std::vector<Vector3>* points);
+    NavMeshPathStatus DrivingLine(const Vector3& from, const Vector3& to, int kind, float clearance,
+                                  float spacing, std::vector<Vector3>* points);
     bool HasMesh(int kind) { return Ensure(kind); }
     const std::vector<NavDebugTriangle>& triangles() {
         for (int k = 0; k < kNavAgentKinds; ++k) Ensure(k);
@@ -100,7 +113,7 @@ public:
     }
     const std::vector<NavMeshAgent*>& agents() const { return agents_; }
 
-private:
+  private:
     // Gathers the scene's static geometry and places the agents already there (building the
     // meshes of their kinds); `now` builds every kind's mesh at once.
     void Load(bool now);
@@ -120,10 +133,10 @@ private:
     float Height(const NavMeshAgent& a, int kind) const;
 
     KindMesh kinds_[kNavAgentKinds];
-    Geometry geometry_;                           // as the scene loaded (or at the last Build)
+    Geometry geometry_;                              // as the scene loaded (or at the last Build)
     bool pending_[kNavAgentKinds] = {false, false};  // a mesh still to be built from it
-    std::string scene_;                           // its name, for messages
-    std::vector<NavMeshAgent*> agents_;  // attached, in the order they were enabled
+    std::string scene_;                              // its name, for messages
+    std::vector<NavMeshAgent*> agents_;              // attached, in the order they were enabled
     std::vector<NavDebugTriangle> triangles_;
 };
 
@@ -168,7 +181,8 @@ Geometry World::Gather() const {
             if (go->GetComponentInParent<NavMeshAgent>()) continue;
             switch (c->shape()) {
                 case Collider::Shape::Box:
-                    g.boxes.push_back(boxOf(t, c->center, static_cast<BoxCollider*>(c)->size, true));
+                    g.boxes.push_back(
+                        boxOf(t, c->center, static_cast<BoxCollider*>(c)->size, true));
                     break;
                 case Collider::Shape::Sphere:
                 case Collider::Shape::Capsule:
@@ -197,8 +211,10 @@ Geometry World::Gather() const {
         Vector3 lo(1e30f, 0, 1e30f), hi(-1e30f, 0, -1e30f);
         for (const Box& b : g.boxes) {
             float r = std::sqrt(b.half.x * b.half.x + b.half.z * b.half.z);
-            lo.x = std::min(lo.x, b.center.x - r); lo.z = std::min(lo.z, b.center.z - r);
-            hi.x = std::max(hi.x, b.center.x + r); hi.z = std::max(hi.z, b.center.z + r);
+            lo.x = std::min(lo.x, b.center.x - r);
+            lo.z = std::min(lo.z, b.center.z - r);
+            hi.x = std::max(hi.x, b.center.x + r);
+            hi.z = std::max(hi.z, b.center.z + r);
         }
         for (const MeshCollider* m : planes) {
             const Transform& t = m->transform();
@@ -222,7 +238,8 @@ Geometry World::Gather() const {
             g.vertices.push_back(onPlane(plo.x, phi.z));
             g.vertices.push_back(onPlane(phi.x, phi.z));
             g.vertices.push_back(onPlane(phi.x, plo.z));
-            g.triangles.insert(g.triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            g.triangles.insert(g.triangles.end(),
+                               {base, base + 1, base + 2, base, base + 2, base + 3});
         }
     }
     return g;
@@ -247,7 +264,8 @@ void World::Load(bool now) {
     scene_ = SceneManager::GetActiveScene().name;
     geometry_ = Gather();
     if (geometry_.empty()) {
-        Debug::Log("Navigation: scene \"" + scene_ + "\" has no walkable geometry; its agents stay where they are");
+        Debug::Log("Navigation: scene \"" + scene_ +
+                   "\" has no walkable geometry; its agents stay where they are");
         return;
     }
     for (bool& p : pending_) p = true;
@@ -268,8 +286,8 @@ bool World::Ensure(int k) {
     BuildResult r = BuildMesh(geometry_, g_settings[k], NavAgentKind(k));
     if (!r.mesh) {
         if (r.error != "nothing is walkable")
-            Debug::LogError("Navigation: the mesh of scene \"" + scene_ + "\" could not be built: " + who + ": " +
-                            r.error + ".");
+            Debug::LogError("Navigation: the mesh of scene \"" + scene_ +
+                            "\" could not be built: " + who + ": " + r.error + ".");
         else if (k == int(NavAgentKind::Cars))
             Debug::Log("Navigation: scene \"" + scene_ + "\" has no ground wide enough for cars");
         else
@@ -280,9 +298,10 @@ bool World::Ensure(int k) {
     km.filter = dtQueryFilter();
     km.filter.setAreaCost(kMarginArea, std::max(1.0f, g_settings[k].wallMarginCost));
     km.query.reset(dtAllocNavMeshQuery());
-    if (!km.query || dtStatusFailed(km.query->init(km.mesh.get(), kQueryNodes)) || !MakeCrowd(k, kFirstCrowdCapacity)) {
-        Debug::LogError("Navigation: the mesh of scene \"" + scene_ + "\" could not be built: " + who +
-                        ": could not set up the queries.");
+    if (!km.query || dtStatusFailed(km.query->init(km.mesh.get(), kQueryNodes)) ||
+        !MakeCrowd(k, kFirstCrowdCapacity)) {
+        Debug::LogError("Navigation: the mesh of scene \"" + scene_ +
+                        "\" could not be built: " + who + ": could not set up the queries.");
         km.crowd.reset();
         km.query.reset();
         km.mesh.reset();
@@ -310,7 +329,8 @@ bool World::MakeCrowd(int kind, int capacity) {
     p.adaptiveRings = 2;
     p.adaptiveDepth = 2;
     crowd->setObstacleAvoidanceParams(0, &p);
-    crowd->getEditableFilter(0)->setAreaCost(kMarginArea, std::max(1.0f, g_settings[kind].wallMarginCost));
+    crowd->getEditableFilter(0)->setAreaCost(kMarginArea,
+                                             std::max(1.0f, g_settings[kind].wallMarginCost));
     km.crowd = std::move(crowd);
     km.capacity = capacity;
     km.slots.assign(size_t(capacity), nullptr);
@@ -326,7 +346,8 @@ float World::Height(const NavMeshAgent& a, int kind) const {
     return a.height > 0 ? a.height : g_settings[kind].agentHeight;
 }
 
-void World::FillParams(const NavMeshAgent& a, int kind, float maxSpeed, dtCrowdAgentParams* p) const {
+void World::FillParams(const NavMeshAgent& a, int kind, float maxSpeed,
+                       dtCrowdAgentParams* p) const {
     *p = dtCrowdAgentParams{};
     p->radius = Radius(a, kind);
     p->height = Height(a, kind);
@@ -350,7 +371,8 @@ bool World::Snap(int kind, const Vector3& p, const float* ext, dtPolyRef* ref, V
     float c[3], n[3];
     ToF(p, c);
     *ref = 0;
-    if (dtStatusFailed(km.query->findNearestPoly(c, ext, &km.filter, ref, n)) || !*ref) return false;
+    if (dtStatusFailed(km.query->findNearestPoly(c, ext, &km.filter, ref, n)) || !*ref)
+        return false;
     *out = ToV(n);
     return true;
 }
@@ -372,19 +394,22 @@ bool World::Place(NavMeshAgent& a, const Vector3& at) {
     if (!Ensure(kind) || !km.crowd) {
         if (!a.nav.warnedOffMesh && Ensure(1 - kind)) {
             a.nav.warnedOffMesh = true;
-            Debug::LogWarning("NavMeshAgent on \"" + a.gameObject().Path() + "\": the scene has no navigation mesh for " +
+            Debug::LogWarning("NavMeshAgent on \"" + a.gameObject().Path() +
+                              "\": the scene has no navigation mesh for " +
                               (kind == int(NavAgentKind::Cars) ? "cars" : "people"));
         }
         return false;
     }
     const NavMeshBuildSettings& s = g_settings[kind];
-    float ext[3] = {s.agentRadius * 2 + 1.0f, s.agentHeight + s.agentClimb, s.agentRadius * 2 + 1.0f};
+    float ext[3] = {s.agentRadius * 2 + 1.0f, s.agentHeight + s.agentClimb,
+                    s.agentRadius * 2 + 1.0f};
     dtPolyRef ref = 0;
     Vector3 p;
     if (!Snap(kind, at, ext, &ref, &p)) {
         if (!a.nav.warnedOffMesh) {
             a.nav.warnedOffMesh = true;
-            Debug::LogWarning("NavMeshAgent on \"" + a.gameObject().Path() + "\" is not close to the navigation mesh");
+            Debug::LogWarning("NavMeshAgent on \"" + a.gameObject().Path() +
+                              "\" is not close to the navigation mesh");
         }
         return false;
     }
@@ -471,7 +496,8 @@ const dtCrowdAgent* World::CrowdAgent(const NavMeshAgent& a) const {
 
 bool World::SetDestination(NavMeshAgent& a, const Vector3& target, bool force) {
     // Asking again for the same point (scripts do it every frame) keeps the path in hand.
-    if (!force && a.nav.hasTarget && a.nav.crowd >= 0 && (target - a.nav.requested).sqrMagnitude() < 1e-6f) {
+    if (!force && a.nav.hasTarget && a.nav.crowd >= 0 &&
+        (target - a.nav.requested).sqrMagnitude() < 1e-6f) {
         const dtCrowdAgent* ca = CrowdAgent(a);
         if (ca && ca->targetState != DT_CROWDAGENT_TARGET_FAILED) return true;
     }
@@ -524,7 +550,8 @@ bool World::Warp(NavMeshAgent& a, const Vector3& position) {
 
 void World::ResetPath(NavMeshAgent& a) {
     a.nav.hasTarget = false;
-    if (a.nav.crowd >= 0 && kinds_[a.nav.kind].crowd) kinds_[a.nav.kind].crowd->resetMoveTarget(a.nav.crowd);
+    if (a.nav.crowd >= 0 && kinds_[a.nav.kind].crowd)
+        kinds_[a.nav.kind].crowd->resetMoveTarget(a.nav.crowd);
     a.pathPending = false;
     a.remainingDistance = 0;
     if (a.nav.crowd >= 0) a.pathStatus = NavMeshPathStatus::PathComplete;
@@ -539,7 +566,8 @@ std::vector<Vector3> World::Corners(const NavMeshAgent& a) {
     std::vector<float> verts(size_t(kMaxCorners) * 3);
     std::vector<unsigned char> flags(static_cast<size_t>(kMaxCorners));
     std::vector<dtPolyRef> polys(static_cast<size_t>(kMaxCorners));
-    int n = corridor.findCorners(verts.data(), flags.data(), polys.data(), kMaxCorners, km.query.get(), &km.filter);
+    int n = corridor.findCorners(verts.data(), flags.data(), polys.data(), kMaxCorners,
+                                 km.query.get(), &km.filter);
     out.push_back(ToV(ca->npos));
     for (int i = 0; i < n; ++i) out.push_back(ToV(&verts[size_t(i) * 3]));
     return out;
@@ -558,7 +586,8 @@ void World::Before(NavMeshAgent& a, float dt) {
         Vector3 here = a.transform().position();
         Vector3 moved = here - a.nav.written;
         const float flat = std::sqrt(moved.x * moved.x + moved.z * moved.z);
-        if (moved.sqrMagnitude() > 1e-6f && flat <= kNudge && std::fabs(moved.y) <= kNudge + g_settings[a.nav.kind].agentClimb) {
+        if (moved.sqrMagnitude() > 1e-6f && flat <= kNudge &&
+            std::fabs(moved.y) <= kNudge + g_settings[a.nav.kind].agentClimb) {
             ca->npos[0] += moved.x;
             ca->npos[2] += moved.z;
             a.nav.written = here;
@@ -575,18 +604,22 @@ void World::Before(NavMeshAgent& a, float dt) {
     // A velocity written by the game since the last frame.
     if ((a.velocity - a.nav.velocityWritten).sqrMagnitude() > 1e-8f) ToF(a.velocity, ca->vel);
     // The destination field written directly.
-    if ((a.destination - a.nav.requested).sqrMagnitude() > 1e-6f) SetDestination(a, a.destination, false);
+    if ((a.destination - a.nav.requested).sqrMagnitude() > 1e-6f)
+        SetDestination(a, a.destination, false);
 
     // Top speed for this frame: none while stopped; near the end of the path, slow enough to
     // come to rest at the stopping distance with the agent's deceleration.
     float top = a.speed;
     if (a.isStopped) {
         top = 0;
-    } else if (a.nav.hasTarget && ca->targetState == DT_CROWDAGENT_TARGET_VALID && ca->ncorners > 0 &&
-               (ca->cornerFlags[ca->ncorners - 1] & DT_STRAIGHTPATH_END)) {
+    } else if (a.nav.hasTarget && ca->targetState == DT_CROWDAGENT_TARGET_VALID &&
+               ca->ncorners > 0 && (ca->cornerFlags[ca->ncorners - 1] & DT_STRAIGHTPATH_END)) {
         float left = a.remainingDistance - std::max(0.0f, a.stoppingDistance);
-        if (left <= 0.0f) top = 0;
-        else top = std::min(top, std::sqrt(2.0f * std::max(0.01f, a.acceleration) * (left + kArrival)));
+        if (left <= 0.0f)
+            top = 0;
+        else
+            top = std::min(top,
+                           std::sqrt(2.0f * std::max(0.01f, a.acceleration) * (left + kArrival)));
     }
     const int kind = a.nav.kind;
     const float key[6] = {top, a.acceleration, Radius(a, kind), Height(a, kind), 0, 0};
@@ -617,11 +650,13 @@ void World::After(NavMeshAgent& a, float dt) {
         Vector3 flat(a.velocity.x, 0, a.velocity.z);
         if (flat.sqrMagnitude() > 0.01f) {
             Quaternion want = Quaternion::LookRotation(flat.normalized());
-            a.transform().SetRotation(Quaternion::RotateTowards(a.transform().rotation(), want, a.angularSpeed * dt));
+            a.transform().SetRotation(
+                Quaternion::RotateTowards(a.transform().rotation(), want, a.angularSpeed * dt));
         }
     }
     const unsigned char st = ca->targetState;
-    a.pathPending = a.nav.hasTarget && (st == DT_CROWDAGENT_TARGET_REQUESTING || st == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+    a.pathPending = a.nav.hasTarget && (st == DT_CROWDAGENT_TARGET_REQUESTING ||
+                                        st == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
                                         st == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH);
     if (!a.nav.hasTarget) {
         a.pathStatus = NavMeshPathStatus::PathComplete;
@@ -648,7 +683,8 @@ void World::After(NavMeshAgent& a, float dt) {
     if (ca->ncorners == 0 || !(ca->cornerFlags[ca->ncorners - 1] & DT_STRAIGHTPATH_END))
         d += Vector3::Distance(from, ToV(ca->corridor.getTarget()));
     a.remainingDistance = d;
-    if (st == DT_CROWDAGENT_TARGET_VALID && ca->ncorners > 0 && (ca->cornerFlags[ca->ncorners - 1] & DT_STRAIGHTPATH_END) &&
+    if (st == DT_CROWDAGENT_TARGET_VALID && ca->ncorners > 0 &&
+        (ca->cornerFlags[ca->ncorners - 1] & DT_STRAIGHTPATH_END) &&
         a.stoppingDistance < kArrival && d > 0 && d <= kArrival) {
         dtCrowdAgent* edit = kinds_[a.nav.kind].crowd->getEditableAgent(a.nav.crowd);
         const float* end = &ca->cornerVerts[(ca->ncorners - 1) * 3];
@@ -688,12 +724,14 @@ void World::Step(float dt) {
     }
 }
 
-NavMeshPathStatus World::CalculatePath(const Vector3& from, const Vector3& to, int kind, std::vector<Vector3>* corners) {
+NavMeshPathStatus World::CalculatePath(const Vector3& from, const Vector3& to, int kind,
+                                       std::vector<Vector3>* corners) {
     if (corners) corners->clear();
     KindMesh& km = kinds_[kind];
     if (!Ensure(kind) || !km.query) return NavMeshPathStatus::PathInvalid;
     const NavMeshBuildSettings& s = g_settings[kind];
-    float ext[3] = {s.agentRadius * 2 + 1.0f, s.agentHeight + s.agentClimb, s.agentRadius * 2 + 1.0f};
+    float ext[3] = {s.agentRadius * 2 + 1.0f, s.agentHeight + s.agentClimb,
+                    s.agentRadius * 2 + 1.0f};
     dtPolyRef startRef = 0, endRef = 0;
     Vector3 start, end;
     if (!Snap(kind, from, ext, &startRef, &start)) return NavMeshPathStatus::PathInvalid;
@@ -705,19 +743,22 @@ NavMeshPathStatus World::CalculatePath(const Vector3& from, const Vector3& to, i
     float fs[3], fe[3];
     ToF(start, fs);
     ToF(end, fe);
-    dtStatus st = km.query->findPath(startRef, endRef, fs, fe, &km.filter, path.data(), &npath, kMaxPathPolys);
+    dtStatus st = km.query->findPath(startRef, endRef, fs, fe, &km.filter, path.data(), &npath,
+                                     kMaxPathPolys);
     if (dtStatusFailed(st) || npath == 0) return NavMeshPathStatus::PathInvalid;
     bool partial = path[size_t(npath - 1)] != endRef;
     if (partial) {
         // Walk to the point of the last reachable polygon nearest the destination.
         float nearest[3];
-        if (dtStatusSucceed(km.query->closestPointOnPoly(path[size_t(npath - 1)], fe, nearest, nullptr)))
+        if (dtStatusSucceed(
+                km.query->closestPointOnPoly(path[size_t(npath - 1)], fe, nearest, nullptr)))
             std::copy(nearest, nearest + 3, fe);
     }
     if (corners) {
         std::vector<float> verts(size_t(kMaxCorners) * 3);
         int n = 0;
-        km.query->findStraightPath(fs, fe, path.data(), npath, verts.data(), nullptr, nullptr, &n, kMaxCorners);
+        km.query->findStraightPath(fs, fe, path.data(), npath, verts.data(), nullptr, nullptr, &n,
+                                   kMaxCorners);
         for (int i = 0; i < n; ++i) corners->push_back(ToV(&verts[size_t(i) * 3]));
     }
     return (partial || offMesh) ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
@@ -745,12 +786,13 @@ bool World::SegmentClear(int kind, const Vector3& a, const Vector3& b) {
     ToF(b, fb);
     int n = 0;
     dtPolyRef polys[64];
-    if (dtStatusFailed(km.query->raycast(ref, fa, fb, &km.filter, &t, normal, polys, &n, 64))) return false;
+    if (dtStatusFailed(km.query->raycast(ref, fa, fb, &km.filter, &t, normal, polys, &n, 64)))
+        return false;
     return t > 1.0f;  // FLT_MAX: nothing in the way
 }
 
-NavMeshPathStatus World::DrivingLine(const Vector3& from, const Vector3& to, int kind, float clearance, float spacing,
-                                     std::vector<Vector3>* points) {
+NavMeshPathStatus World::DrivingLine(const Vector3& from, const Vector3& to, int kind,
+                                     float clearance, float spacing, std::vector<Vector3>* points) {
     std::vector<Vector3> corners;
     NavMeshPathStatus status = CalculatePath(from, to, kind, &corners);
     if (points) points->clear();
@@ -761,7 +803,8 @@ NavMeshPathStatus World::DrivingLine(const Vector3& from, const Vector3& to, int
     for (size_t i = 1; i < corners.size(); ++i) {
         const Vector3 a = corners[i - 1], b = corners[i];
         const int steps = std::max(1, int(std::ceil(Vector3::Distance(a, b) / spacing)));
-        for (int k = 1; k <= steps; ++k) line.push_back(Vector3::Lerp(a, b, float(k) / float(steps)));
+        for (int k = 1; k <= steps; ++k)
+            line.push_back(Vector3::Lerp(a, b, float(k) / float(steps)));
     }
     // Each point in between moves away from the nearest wall until it has `clearance` (or sits
     // halfway between two walls), as long as the line on either side of it stays on the mesh.
@@ -776,7 +819,8 @@ NavMeshPathStatus World::DrivingLine(const Vector3& from, const Vector3& to, int
                 if (!Snap(kind, line[i], ext, &ref, &p)) continue;
                 float fp[3], dist = 0, hitPos[3], hitNormal[3];
                 ToF(p, fp);
-                if (dtStatusFailed(km.query->findDistanceToWall(ref, fp, clearance, &km.filter, &dist, hitPos, hitNormal)))
+                if (dtStatusFailed(km.query->findDistanceToWall(ref, fp, clearance, &km.filter,
+                                                                &dist, hitPos, hitNormal)))
                     continue;
                 if (dist >= clearance - 0.01f) continue;
                 Vector3 away(hitNormal[0], 0, hitNormal[2]);
@@ -792,7 +836,8 @@ NavMeshPathStatus World::DrivingLine(const Vector3& from, const Vector3& to, int
                         if (!Snap(kind, p + dir * 0.5f, ext, &tref, &probe)) continue;
                         float fq[3], d2 = 0, hp[3], hn[3];
                         ToF(probe, fq);
-                        if (dtStatusFailed(km.query->findDistanceToWall(tref, fq, clearance, &km.filter, &d2, hp, hn)))
+                        if (dtStatusFailed(km.query->findDistanceToWall(tref, fq, clearance,
+                                                                        &km.filter, &d2, hp, hn)))
                             continue;
                         if (d2 > best) {
                             best = d2;
@@ -805,7 +850,9 @@ NavMeshPathStatus World::DrivingLine(const Vector3& from, const Vector3& to, int
                 dtPolyRef mref = 0;
                 Vector3 onMesh;
                 if (!Snap(kind, moved, ext, &mref, &onMesh)) continue;
-                if (!SegmentClear(kind, line[i - 1], onMesh) || !SegmentClear(kind, onMesh, line[i + 1])) continue;
+                if (!SegmentClear(kind, line[i - 1], onMesh) ||
+                    !SegmentClear(kind, onMesh, line[i + 1]))
+                    continue;
                 line[i] = onMesh;
             }
         }
@@ -871,13 +918,15 @@ NavMeshPathStatus NavMesh::CalculatePath(const Vector3& from, const Vector3& to,
     return w->CalculatePath(from, to, int(kind), corners);
 }
 
-bool NavMesh::SamplePosition(const Vector3& point, float maxDistance, NavAgentKind kind, Vector3* hit) {
+bool NavMesh::SamplePosition(const Vector3& point, float maxDistance, NavAgentKind kind,
+                             Vector3* hit) {
     nav::World* w = nav::CurrentWorld();
     return w && w->Sample(point, maxDistance, int(kind), hit);
 }
 
-NavMeshPathStatus NavMesh::CalculateDrivingLine(const Vector3& from, const Vector3& to, NavAgentKind kind,
-                                                float clearance, float spacing, std::vector<Vector3>* points) {
+NavMeshPathStatus NavMesh::CalculateDrivingLine(const Vector3& from, const Vector3& to,
+                                                NavAgentKind kind, float clearance, float spacing,
+                                                std::vector<Vector3>* points) {
     nav::World* w = nav::CurrentWorld();
     if (!w) {
         if (points) points->clear();
@@ -895,7 +944,9 @@ void NavMesh::Build() {
     if (nav::World* w = nav::CurrentWorld()) w->Build();
 }
 
-NavMeshBuildSettings& NavMesh::Settings(NavAgentKind kind) { return nav::g_settings[int(kind)]; }
+NavMeshBuildSettings& NavMesh::Settings(NavAgentKind kind) {
+    return nav::g_settings[int(kind)];
+}
 
 const std::vector<NavDebugTriangle>& NavDebug::Triangles() {
     static const std::vector<NavDebugTriangle> none;

@@ -3,9 +3,9 @@
 // closely. Only physics_world.cpp includes it (it drags Bullet in).
 //
 // A scene has two kinds of objects. "Passive" ones are solids never pushed by a force: static
-// colliders and kinematic bodies (walkers, civilians, platforms). Two passive solids never pair: nothing
-// could happen between them. The rest, dynamic bodies and every trigger volume, are "active".
-// Bullet's own tree broadphase files objects by whether they moved lately, so a crowd of
+// colliders and kinematic bodies (walkers, civilians, platforms). Two passive solids never pair:
+// nothing could happen between them. The rest, dynamic bodies and every trigger volume, are
+// "active". Bullet's own tree broadphase files objects by whether they moved lately, so a crowd of
 // kinematic walkers is searched against itself whenever one of them moves on; here the two
 // kinds are kept apart, and a passive solid that moves searches only the active ones.
 //

@@ -9,12 +9,14 @@
 
 namespace convoy {
 
-using phys::PhysicsWorld;
 using phys::BodyRec;
+using phys::PhysicsWorld;
 
 // ---- Rigidbody ------------------------------------------------------------------------------
 
-static BodyRec* Rec(const Rigidbody* rb) { return static_cast<BodyRec*>(rb->worldHandle); }
+static BodyRec* Rec(const Rigidbody* rb) {
+    return static_cast<BodyRec*>(rb->worldHandle);
+}
 
 void Rigidbody::OnEnable() {
     if (auto* w = PhysicsWorld::Get()) w->AddBody(this);
@@ -32,26 +34,42 @@ void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
     float m = std::max(mass, 1e-4f);
     b->forced = true;
     switch (mode) {
-        case ForceMode::Force: b->force += phys::ToBt(f); break;
-        case ForceMode::Acceleration: b->force += phys::ToBt(f * m); break;
-        case ForceMode::Impulse: b->dv += phys::ToBt(f / m); break;
-        case ForceMode::VelocityChange: b->dv += phys::ToBt(f); break;
+        case ForceMode::Force:
+            b->force += phys::ToBt(f);
+            break;
+        case ForceMode::Acceleration:
+            b->force += phys::ToBt(f * m);
+            break;
+        case ForceMode::Impulse:
+            b->dv += phys::ToBt(f / m);
+            break;
+        case ForceMode::VelocityChange:
+            b->dv += phys::ToBt(f);
+            break;
     }
 }
 
-void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) { AddForce(transform().TransformDirection(f), mode); }
+void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) {
+    AddForce(transform().TransformDirection(f), mode);
+}
 
 void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
     BodyRec* b = Rec(this);
     if (!b || isKinematic) return;
     b->forced = true;
     switch (mode) {
-        case ForceMode::Force: b->torque += phys::ToBt(t); break;
-        case ForceMode::Acceleration: b->torque += phys::ToBt(t * std::max(mass, 1e-4f)); break;
+        case ForceMode::Force:
+            b->torque += phys::ToBt(t);
+            break;
+        case ForceMode::Acceleration:
+            b->torque += phys::ToBt(t * std::max(mass, 1e-4f));
+            break;
         case ForceMode::Impulse:
             b->dw += b->body->getInvInertiaTensorWorld() * phys::ToBt(t);
             break;
-        case ForceMode::VelocityChange: b->dw += phys::ToBt(t); break;
+        case ForceMode::VelocityChange:
+            b->dw += phys::ToBt(t);
+            break;
     }
 }
 
@@ -59,27 +77,38 @@ void Rigidbody::AddForceAtPosition(const Vector3& f, const Vector3& p, ForceMode
     AddForce(f, mode);
     Vector3 com = transform().position() + transform().rotation() * centerOfMass;
     Vector3 torque = Vector3::Cross(p - com, f);
-    AddTorque(torque, mode == ForceMode::Impulse ? ForceMode::Impulse
-                      : mode == ForceMode::Force ? ForceMode::Force
-                      : mode == ForceMode::Acceleration ? ForceMode::Acceleration : ForceMode::VelocityChange);
+    AddTorque(torque, mode == ForceMode::Impulse        ? ForceMode::Impulse
+                      : mode == ForceMode::Force        ? ForceMode::Force
+                      : mode == ForceMode::Acceleration ? ForceMode::Acceleration
+                                                        : ForceMode::VelocityChange);
 }
 
 void Rigidbody::MovePosition(const Vector3& p) {
     BodyRec* b = Rec(this);
-    if (!b) { transform().SetPosition(p); return; }
+    if (!b) {
+        transform().SetPosition(p);
+        return;
+    }
     b->hasMove = true;
     b->movePos = p;
 }
 
 void Rigidbody::MoveRotation(const Quaternion& q) {
     BodyRec* b = Rec(this);
-    if (!b) { transform().SetRotation(q); return; }
+    if (!b) {
+        transform().SetRotation(q);
+        return;
+    }
     b->hasRotate = true;
     b->moveRot = q.normalized();
 }
 
-Vector3 Rigidbody::position() const { return transform().position(); }
-Quaternion Rigidbody::rotation() const { return transform().rotation(); }
+Vector3 Rigidbody::position() const {
+    return transform().position();
+}
+Quaternion Rigidbody::rotation() const {
+    return transform().rotation();
+}
 
 Vector3 Rigidbody::GetPointVelocity(const Vector3& p) const {
     Vector3 com = transform().position() + transform().rotation() * centerOfMass;
@@ -140,10 +169,13 @@ Bounds Collider::bounds() const {
         for (auto& b : mesh->boxes) {
             Vector3 bc = t.TransformPoint(center + b.center);
             Quaternion bq = q * Quaternion::Euler(b.rotation);
-            Vector3 h = Vector3::Scale(b.size * 0.5f, {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-            Vector3 bx = bq * Vector3::right(), by = bq * Vector3::up(), bz = bq * Vector3::forward();
+            Vector3 h =
+                Vector3::Scale(b.size * 0.5f, {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+            Vector3 bx = bq * Vector3::right(), by = bq * Vector3::up(),
+                    bz = bq * Vector3::forward();
             for (int k = 0; k < 3; ++k) {
-                float ext = std::fabs(bx[k]) * h.x + std::fabs(by[k]) * h.y + std::fabs(bz[k]) * h.z;
+                float ext =
+                    std::fabs(bx[k]) * h.x + std::fabs(by[k]) * h.y + std::fabs(bz[k]) * h.z;
                 lo[k] = std::min(lo[k], bc[k] - ext);
                 hi[k] = std::max(hi[k], bc[k] + ext);
             }
@@ -163,11 +195,13 @@ Vector3 Collider::ClosestPoint(const Vector3& p) const {
     switch (shape()) {
         case Shape::Box: {
             Vector3 e = Vector3::Scale(LocalExtents(), as);
-            Vector3 k{std::clamp(local.x, -e.x, e.x), std::clamp(local.y, -e.y, e.y), std::clamp(local.z, -e.z, e.z)};
+            Vector3 k{std::clamp(local.x, -e.x, e.x), std::clamp(local.y, -e.y, e.y),
+                      std::clamp(local.z, -e.z, e.z)};
             return c + q * k;
         }
         case Shape::Sphere: {
-            float r = static_cast<const SphereCollider*>(this)->radius * std::max({as.x, as.y, as.z});
+            float r =
+                static_cast<const SphereCollider*>(this)->radius * std::max({as.x, as.y, as.z});
             return local.magnitude() <= r ? p : c + q * (local.normalized() * r);
         }
         case Shape::Capsule: {
@@ -184,7 +218,8 @@ Vector3 Collider::ClosestPoint(const Vector3& p) const {
         case Shape::Mesh: {
             Bounds b = bounds();
             Vector3 lo = b.min(), hi = b.max();
-            return {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y), std::clamp(p.z, lo.z, hi.z)};
+            return {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y),
+                    std::clamp(p.z, lo.z, hi.z)};
         }
     }
     return p;
@@ -200,7 +235,8 @@ Vector3 MeshCollider::LocalExtents() const {
     if (boxes.empty()) return {1e5f, 0.0f, 1e5f};
     Vector3 hi;
     for (auto& b : boxes)
-        for (int k = 0; k < 3; ++k) hi[k] = std::max(hi[k], std::fabs(b.center[k]) + b.size.magnitude() * 0.5f);
+        for (int k = 0; k < 3; ++k)
+            hi[k] = std::max(hi[k], std::fabs(b.center[k]) + b.size.magnitude() * 0.5f);
     return hi;
 }
 
@@ -214,7 +250,9 @@ void GroundBox::Describe(StructBuilder<GroundBox>& t) {
 
 static Vector3 g_gravity{0, -9.81f, 0};
 
-Vector3 Physics::gravity() { return g_gravity; }
+Vector3 Physics::gravity() {
+    return g_gravity;
+}
 void Physics::SetGravity(const Vector3& g) {
     g_gravity = g;
     if (auto* w = PhysicsWorld::Get()) {
@@ -227,8 +265,8 @@ void Physics::SyncTransforms() {
     if (auto* w = PhysicsWorld::Get()) w->SyncIn();
 }
 
-bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit* hit,
-                      int layerMask, bool hitTriggers) {
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                      RaycastHit* hit, int layerMask, bool hitTriggers) {
     auto* w = PhysicsWorld::Get();
     Vector3 d = direction.normalized();
     if (!w || d == Vector3::zero()) return false;
@@ -237,8 +275,8 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
     return w->RayTest(origin, origin + d * len, layerMask, hitTriggers, nullptr, hit, nullptr);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                            int layerMask, bool hitTriggers) {
+std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                            float maxDistance, int layerMask, bool hitTriggers) {
     std::vector<RaycastHit> out;
     auto* w = PhysicsWorld::Get();
     Vector3 d = direction.normalized();
@@ -249,7 +287,8 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3
     return out;
 }
 
-std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, int layerMask, bool hitTriggers) {
+std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, int layerMask,
+                                              bool hitTriggers) {
     auto* w = PhysicsWorld::Get();
     if (!w) return {};
     w->SyncForQuery();
@@ -273,8 +312,8 @@ void Physics::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
         btCollisionObject* oa = ObjectOf(a);
         btCollisionObject* ob = ObjectOf(b);
         if (oa && ob && oa->getBroadphaseHandle() && ob->getBroadphaseHandle())
-            w->world()->getPairCache()->removeOverlappingPair(oa->getBroadphaseHandle(), ob->getBroadphaseHandle(),
-                                                              w->world()->getDispatcher());
+            w->world()->getPairCache()->removeOverlappingPair(
+                oa->getBroadphaseHandle(), ob->getBroadphaseHandle(), w->world()->getDispatcher());
     } else if (w->ignoredPairs.erase(key)) {
         // Rejoin so that the pair is found again.
         if (a.worldHandle) {
@@ -311,23 +350,36 @@ bool Physics::GetIgnoreLayerCollision(int l1, int l2) {
 
 // ---- scene files ----------------------------------------------------------------------------
 
-bool FieldCodec<RigidbodyConstraints>::Read(const Data& d, RigidbodyConstraints& out, ReadContext& c) {
-    static const std::pair<const char*, int> names[] = {
-        {"None", 0}, {"FreezePositionX", 2}, {"FreezePositionY", 4}, {"FreezePositionZ", 8},
-        {"FreezeRotationX", 16}, {"FreezeRotationY", 32}, {"FreezeRotationZ", 64},
-        {"FreezePosition", 14}, {"FreezeRotation", 112}, {"FreezeAll", 126}};
+bool FieldCodec<RigidbodyConstraints>::Read(const Data& d, RigidbodyConstraints& out,
+                                            ReadContext& c) {
+    static const std::pair<const char*, int> names[] = {{"None", 0},
+                                                        {"FreezePositionX", 2},
+                                                        {"FreezePositionY", 4},
+                                                        {"FreezePositionZ", 8},
+                                                        {"FreezeRotationX", 16},
+                                                        {"FreezeRotationY", 32},
+                                                        {"FreezeRotationZ", 64},
+                                                        {"FreezePosition", 14},
+                                                        {"FreezeRotation", 112},
+                                                        {"FreezeAll", 126}};
     auto one = [&](const Data& v, int& bits) {
         if (v.IsNumber()) {
-            if (!v.IsIntegral() || v.AsInt() < 0 || (v.AsInt() & ~126)) return c.Fail("constraints: bad flag value " + v.Describe());
+            if (!v.IsIntegral() || v.AsInt() < 0 || (v.AsInt() & ~126))
+                return c.Fail("constraints: bad flag value " + v.Describe());
             bits |= v.AsInt();
             return true;
         }
         if (v.IsString()) {
             for (auto& [n, b] : names)
-                if (v.AsString() == n) { bits |= b; return true; }
+                if (v.AsString() == n) {
+                    bits |= b;
+                    return true;
+                }
             return c.Fail("constraints: unknown flag \"" + v.AsString() + "\"");
         }
-        return c.Fail(std::string("constraints: expected a number, a flag name or a list of names, got ") + v.TypeName());
+        return c.Fail(
+            std::string("constraints: expected a number, a flag name or a list of names, got ") +
+            v.TypeName());
     };
     int bits = 0;
     if (d.IsList()) {
@@ -345,12 +397,16 @@ CONVOY_COMPONENT(Rigidbody) {
     t.field("drag", &Rigidbody::drag, "linear damping (1/s)");
     t.field("angularDrag", &Rigidbody::angularDrag, "angular damping (1/s)");
     t.field("useGravity", &Rigidbody::useGravity, "gravity pulls it");
-    t.field("isKinematic", &Rigidbody::isKinematic, "moved only by its Transform or MovePosition, not by forces");
-    t.field("constraints", &Rigidbody::constraints, "frozen axes: FreezePositionX/Y/Z, FreezeRotationX/Y/Z, FreezePosition, FreezeRotation, FreezeAll (a name, a list of names or a number)");
+    t.field("isKinematic", &Rigidbody::isKinematic,
+            "moved only by its Transform or MovePosition, not by forces");
+    t.field("constraints", &Rigidbody::constraints,
+            "frozen axes: FreezePositionX/Y/Z, FreezeRotationX/Y/Z, FreezePosition, "
+            "FreezeRotation, FreezeAll (a name, a list of names or a number)");
     t.field("velocity", &Rigidbody::velocity, "m/s, world space");
     t.field("angularVelocity", &Rigidbody::angularVelocity, "radians/s, world space");
     t.field("centerOfMass", &Rigidbody::centerOfMass, "local offset of the centre of mass");
-    t.field("sleepThreshold", &Rigidbody::sleepThreshold, "speed (m/s) under which a resting body falls asleep");
+    t.field("sleepThreshold", &Rigidbody::sleepThreshold,
+            "speed (m/s) under which a resting body falls asleep");
     t.op("WakeUp", &Rigidbody::WakeUp);
     t.op("Sleep", &Rigidbody::Sleep);
 }
@@ -379,7 +435,9 @@ CONVOY_COMPONENT(CapsuleCollider) {
 
 CONVOY_COMPONENT(MeshCollider) {
     t.base<Collider>();
-    t.field("boxes", &MeshCollider::boxes, "static level geometry as boxes; empty: an endless ground plane through the object, facing its up");
+    t.field("boxes", &MeshCollider::boxes,
+            "static level geometry as boxes; empty: an endless ground plane through the object, "
+            "facing its up");
 }
 
 }  // namespace convoy

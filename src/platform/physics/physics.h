@@ -56,19 +56,21 @@ struct Bounds {
     Vector3 max() const { return center + extents; }
     bool Contains(const Vector3& p) const {
         Vector3 d = p - center;
-        return std::fabs(d.x) <= extents.x && std::fabs(d.y) <= extents.y && std::fabs(d.z) <= extents.z;
+        return std::fabs(d.x) <= extents.x && std::fabs(d.y) <= extents.y &&
+               std::fabs(d.z) <= extents.z;
     }
     bool Intersects(const Bounds& o) const {
         Vector3 d = o.center - center;
-        return std::fabs(d.x) <= extents.x + o.extents.x && std::fabs(d.y) <= extents.y + o.extents.y &&
+        return std::fabs(d.x) <= extents.x + o.extents.x &&
+               std::fabs(d.y) <= extents.y + o.extents.y &&
                std::fabs(d.z) <= extents.z + o.extents.z;
     }
 };
 
 struct ContactPoint {
-    Vector3 point;            // world position of the contact
-    Vector3 normal;           // points from the other collider towards this one
-    float separation = 0;     // negative when the shapes overlap
+    Vector3 point;         // world position of the contact
+    Vector3 normal;        // points from the other collider towards this one
+    float separation = 0;  // negative when the shapes overlap
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;
 };
@@ -77,12 +79,12 @@ struct ContactPoint {
 // `collider`, `rigidbody` and `gameObject` are the other party's.
 struct Collision {
     Collider* collider = nullptr;
-    Rigidbody* rigidbody = nullptr;     // nullptr when the other collider is static
-    GameObject* gameObject = nullptr;   // the other collider's object
+    Rigidbody* rigidbody = nullptr;    // nullptr when the other collider is static
+    GameObject* gameObject = nullptr;  // the other collider's object
     Transform* transform = nullptr;
-    Vector3 relativeVelocity;           // this side's velocity minus the other's, before the step
+    Vector3 relativeVelocity;  // this side's velocity minus the other's, before the step
     std::vector<ContactPoint> contacts;
-    Vector3 impulse;                    // total impulse of the contacts in the step
+    Vector3 impulse;  // total impulse of the contacts in the step
 };
 
 // ---- Rigidbody -------------------------------------------------------------------------------
@@ -108,7 +110,9 @@ inline RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstrain
 inline RigidbodyConstraints operator~(RigidbodyConstraints a) {
     return RigidbodyConstraints(~int(a) & int(RigidbodyConstraints::FreezeAll));
 }
-inline bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) { return (int(set) & int(flag)) == int(flag); }
+inline bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
+    return (int(set) & int(flag)) == int(flag);
+}
 
 enum class ForceMode {
     Force,           // newtons, over the step (scaled by dt, divided by mass)
@@ -120,22 +124,23 @@ enum class ForceMode {
 // A body moved by the simulation. Its colliders are the Colliders on its object and below it
 // (down to the next Rigidbody). Without colliders it still moves (a point mass, no collisions).
 class Rigidbody : public Behaviour {
-public:
-    float mass = 1.0f;                 // kg
-    float drag = 0.0f;                 // linear damping, 1/s
-    float angularDrag = 0.05f;         // angular damping, 1/s
+  public:
+    float mass = 1.0f;          // kg
+    float drag = 0.0f;          // linear damping, 1/s
+    float angularDrag = 0.05f;  // angular damping, 1/s
     bool useGravity = true;
-    bool isKinematic = false;          // moved only by MovePosition/MoveRotation or its Transform
+    bool isKinematic = false;  // moved only by MovePosition/MoveRotation or its Transform
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
-    Vector3 velocity;                  // m/s, world space; read it any time, write to set it
-    Vector3 angularVelocity;           // radians/s, world space
-    Vector3 centerOfMass;              // local offset of the centre of mass
-    float sleepThreshold = 0.05f;      // below this speed (m/s) for a while the body sleeps
+    Vector3 velocity;              // m/s, world space; read it any time, write to set it
+    Vector3 angularVelocity;       // radians/s, world space
+    Vector3 centerOfMass;          // local offset of the centre of mass
+    float sleepThreshold = 0.05f;  // below this speed (m/s) for a while the body sleeps
 
     void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
     void AddRelativeForce(const Vector3& force, ForceMode mode = ForceMode::Force);
     void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
-    void AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(const Vector3& force, const Vector3& position,
+                            ForceMode mode = ForceMode::Force);
     // Kinematic bodies: reach this pose by the end of the next step (others are teleported).
     void MovePosition(const Vector3& position);
     void MoveRotation(const Quaternion& rotation);
@@ -158,9 +163,9 @@ public:
 // ---- Colliders -------------------------------------------------------------------------------
 
 class Collider : public Behaviour {
-public:
+  public:
     bool isTrigger = false;
-    Vector3 center;                    // local offset of the shape
+    Vector3 center;  // local offset of the shape
 
     Rigidbody* attachedRigidbody() const;
     // World-space box around the collider (as last placed in the world, else from its Transform).
@@ -172,7 +177,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-    void* worldHandle = nullptr;       // internal
+    void* worldHandle = nullptr;  // internal
 
     // Shape parameters in the collider's local space (before the object's scale).
     enum class Shape { Box, Sphere, Capsule, Mesh };
@@ -181,24 +186,24 @@ public:
 };
 
 class BoxCollider : public Collider {
-public:
+  public:
     Vector3 size = Vector3::one();
     Shape shape() const override { return Shape::Box; }
     Vector3 LocalExtents() const override { return size * 0.5f; }
 };
 
 class SphereCollider : public Collider {
-public:
+  public:
     float radius = 0.5f;
     Shape shape() const override { return Shape::Sphere; }
     Vector3 LocalExtents() const override { return {radius, radius, radius}; }
 };
 
 class CapsuleCollider : public Collider {
-public:
+  public:
     float radius = 0.5f;
-    float height = 2.0f;               // end to end, the caps included
-    int direction = 1;                 // axis of the capsule: 0 = X, 1 = Y, 2 = Z
+    float height = 2.0f;  // end to end, the caps included
+    int direction = 1;    // axis of the capsule: 0 = X, 1 = Y, 2 = Z
     Shape shape() const override { return Shape::Capsule; }
     Vector3 LocalExtents() const override;
 };
@@ -210,12 +215,12 @@ public:
 struct GroundBox {
     Vector3 center;
     Vector3 size = Vector3::one();
-    Vector3 rotation;                  // Euler angles in degrees
+    Vector3 rotation;  // Euler angles in degrees
     static void Describe(StructBuilder<GroundBox>& t);
 };
 
 class MeshCollider : public Collider {
-public:
+  public:
     std::vector<GroundBox> boxes;
     Shape shape() const override { return Shape::Mesh; }
     Vector3 LocalExtents() const override;
@@ -226,7 +231,7 @@ public:
 struct RaycastHit {
     Collider* collider = nullptr;
     Rigidbody* rigidbody = nullptr;
-    Transform* transform = nullptr;    // the collider's
+    Transform* transform = nullptr;  // the collider's
     Vector3 point;
     Vector3 normal;
     float distance = 0;
@@ -240,8 +245,9 @@ struct Physics {
     // Triggers are skipped unless hitTriggers. Queries see the world as the last step left
     // it, plus colliders added since and whatever moved before the first query of the current
     // fixed step or frame; SyncTransforms() brings it fully up to date.
-    static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = kInfinity,
-                        RaycastHit* hit = nullptr, int layerMask = LayerMask::Everything, bool hitTriggers = false);
+    static bool Raycast(const Vector3& origin, const Vector3& direction,
+                        float maxDistance = kInfinity, RaycastHit* hit = nullptr,
+                        int layerMask = LayerMask::Everything, bool hitTriggers = false);
     static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit,
                         float maxDistance = kInfinity, int layerMask = LayerMask::Everything) {
         return Raycast(origin, direction, maxDistance, hit, layerMask, false);
@@ -249,10 +255,12 @@ struct Physics {
     // Every collider hit along the ray, nearest first.
     static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                               float maxDistance = kInfinity,
-                                              int layerMask = LayerMask::Everything, bool hitTriggers = false);
+                                              int layerMask = LayerMask::Everything,
+                                              bool hitTriggers = false);
     // Colliders whose shape overlaps the sphere.
     static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
-                                                int layerMask = LayerMask::Everything, bool hitTriggers = false);
+                                                int layerMask = LayerMask::Everything,
+                                                bool hitTriggers = false);
 
     // Two colliders stop colliding (and stop reporting trigger overlaps) with each other.
     static void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
@@ -274,7 +282,9 @@ template <>
 struct FieldCodec<RigidbodyConstraints> {
     static std::string Name() { return "RigidbodyConstraints"; }
     static bool Read(const Data& d, RigidbodyConstraints& out, ReadContext& c);
-    static void Copy(const RigidbodyConstraints& s, RigidbodyConstraints& d, const Remap&) { d = s; }
+    static void Copy(const RigidbodyConstraints& s, RigidbodyConstraints& d, const Remap&) {
+        d = s;
+    }
     static Data Write(const RigidbodyConstraints& v) { return Data(int(v)); }
 };
 

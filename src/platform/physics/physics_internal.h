@@ -1,8 +1,8 @@
 #pragma once
 // The physics world's own records, for the platform packages built on it (the vehicle). Game
 // code never includes this: it drags Bullet in.
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
 #include <functional>
@@ -18,10 +18,18 @@ namespace convoy {
 
 namespace phys {
 
-inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-inline Vector3 FromBt(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
-inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quaternion FromBt(const btQuaternion& q) { return {float(q.x()), float(q.y()), float(q.z()), float(q.w())}; }
+inline btVector3 ToBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {float(v.x()), float(v.y()), float(v.z())};
+}
+inline btQuaternion ToBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {float(q.x()), float(q.y()), float(q.z()), float(q.w())};
+}
 
 struct BodyRec;
 
@@ -30,31 +38,31 @@ struct BodyRec;
 // step comes first.
 struct ColRec {
     Collider* col = nullptr;
-    GameObject* go = nullptr;      // the collider's object
+    GameObject* go = nullptr;  // the collider's object
     // What it was built from.
     Vector3 center;
     Vector3 extents;
     int layer = 0;
     bool trigger = false;
-    bool onBodyObject = false;     // a solid collider on its body's own object: moves with it
+    bool onBodyObject = false;  // a solid collider on its body's own object: moves with it
     bool built = false;
     bool dead = false;
-    uint64_t version = 0;          // transform version (relative to the body's for children)
-    BodyRec* body = nullptr;       // attached rigid body, or nullptr
+    uint64_t version = 0;     // transform version (relative to the body's for children)
+    BodyRec* body = nullptr;  // attached rigid body, or nullptr
     // Who on its object (and its body's) can hear which callbacks, as of a hook epoch.
     uint32_t hearMask = 0;
-    uint32_t hearEpoch = 0;        // 0: not known
-    uint32_t serial = 0;           // new on every (re)build; pairs are keyed by it
+    uint32_t hearEpoch = 0;  // 0: not known
+    uint32_t serial = 0;     // new on every (re)build; pairs are keyed by it
     // The rest.
     ObjectId id;
-    uint64_t seq = 0;              // order of joining the world (the order of colliders_)
-    GameObject* bodyGo = nullptr;  // while built: the body's object when it is another one
-    const Transform* tf = nullptr; // the collider's own transform
-    std::unique_ptr<btCollisionObject> obj;   // own object (static or trigger), else nullptr
+    uint64_t seq = 0;               // order of joining the world (the order of colliders_)
+    GameObject* bodyGo = nullptr;   // while built: the body's object when it is another one
+    const Transform* tf = nullptr;  // the collider's own transform
+    std::unique_ptr<btCollisionObject> obj;  // own object (static or trigger), else nullptr
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> parts;  // boxes of a MeshCollider
-    int childIndex = -1;           // in the body's compound
-    bool inStatics = false;        // listed in the world's statics_
+    int childIndex = -1;                                   // in the body's compound
+    bool inStatics = false;                                // listed in the world's statics_
     Vector3 scale;
 };
 
@@ -68,7 +76,7 @@ struct BodyRec {
     ColRec* solo = nullptr;         // the one solid collider, when it has exactly one
     // Applied settings.
     float mass = -1;
-    float massSetting = -1;        // as the Rigidbody said it (mass is kept above zero)
+    float massSetting = -1;  // as the Rigidbody said it (mass is kept above zero)
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
     float drag = -1, angularDrag = -1, sleep = -1;
     Vector3 com;
@@ -80,17 +88,17 @@ struct BodyRec {
     bool shapeDirty = true;
     bool basisKnown = false;
     bool hasMove = false, hasRotate = false;
-    bool forced = false;            // forces or velocity changes pending from the API
+    bool forced = false;  // forces or velocity changes pending from the API
     // Set by actions that push the body after it moved (the raycast vehicle's springs): the
     // velocity it moved with in the step, reported instead of the pushed one.
     bool hasMovedVelocity = false;
-    uint32_t movedStamp = 0;        // kinematic: the step in which it was last moved
-    uint32_t turnStamp = 0;         // kinematic: the step in which its basis was last set
-    uint32_t outStamp = 0;          // the step whose SyncOut lists it
+    uint32_t movedStamp = 0;  // kinematic: the step in which it was last moved
+    uint32_t turnStamp = 0;   // kinematic: the step in which its basis was last set
+    uint32_t outStamp = 0;    // the step whose SyncOut lists it
     // Kinematic: the rotation the Bullet body's basis was last built from (only we turn it).
     Quaternion basisRot;
     Vector3 lastVelocity, lastAngular;  // as last written into the Rigidbody
-    Vector3 preVelocity;            // at the start of the step, for collision reports
+    Vector3 preVelocity;                // at the start of the step, for collision reports
     // Kinematic: where the last step found it, and the velocities last written into the Bullet
     // body (a walker moving on at an even pace needs no write).
     Vector3 stepOrigin;
@@ -101,7 +109,7 @@ struct BodyRec {
     ObjectId id;
     uint32_t serial = 0;
     std::unique_ptr<btCompoundShape> compound;
-    std::vector<ColRec*> solids;    // compound children, in child order
+    std::vector<ColRec*> solids;  // compound children, in child order
     // Pending from the API.
     btVector3 force{0, 0, 0}, torque{0, 0, 0}, dv{0, 0, 0}, dw{0, 0, 0};
     Vector3 movePos;
@@ -110,7 +118,7 @@ struct BodyRec {
 };
 
 class PhysicsWorld : public EngineSystem {
-public:
+  public:
     PhysicsWorld();
     ~PhysicsWorld() override;
     static PhysicsWorld* Get();  // the running engine's, or nullptr
@@ -132,12 +140,15 @@ public:
     void SyncForQuery();
 
     btDiscreteDynamicsWorld* world() { return world_.get(); }
-    BodyRec* BodyOf(const Rigidbody* rb) const { return rb ? static_cast<BodyRec*>(rb->worldHandle) : nullptr; }
+    BodyRec* BodyOf(const Rigidbody* rb) const {
+        return rb ? static_cast<BodyRec*>(rb->worldHandle) : nullptr;
+    }
     // The collider a collision object (and compound child index) stands for.
     Collider* ColliderOf(const btCollisionObject* o, int childIndex) const;
-    bool RayTest(const Vector3& from, const Vector3& to, int layerMask, bool triggers, const btCollisionObject* skip,
-                 RaycastHit* hit, std::vector<RaycastHit>* all);
-    std::vector<Collider*> Overlap(const Vector3& center, float radius, int layerMask, bool triggers);
+    bool RayTest(const Vector3& from, const Vector3& to, int layerMask, bool triggers,
+                 const btCollisionObject* skip, RaycastHit* hit, std::vector<RaycastHit>* all);
+    std::vector<Collider*> Overlap(const Vector3& center, float radius, int layerMask,
+                                   bool triggers);
 
     // Ignore sets.
     std::set<std::pair<uint64_t, uint64_t>> ignoredPairs;
@@ -147,7 +158,7 @@ public:
     // Called after each step (the vehicle keeps its wheel state here).
     std::vector<std::function<void()>> afterStep;
 
-private:
+  private:
     void BuildCollider(ColRec& r);
     void UnbuildCollider(ColRec& r);
     void RebuildBodyShape(BodyRec& b);
@@ -189,9 +200,9 @@ private:
         bool trigger;
         ObjectId ca, cb;
         uint32_t sa, sb;
-        std::vector<ContactPoint> contacts;   // seen from ca
+        std::vector<ContactPoint> contacts;  // seen from ca
         Vector3 impulse;
-        Vector3 relVel;                       // ca's body minus cb's body
+        Vector3 relVel;  // ca's body minus cb's body
         // The records the pair was found from, for the report of the step that found it (no
         // record is freed while the report runs); previous_ touches never look at them.
         ColRec* ra = nullptr;

@@ -34,7 +34,7 @@ constexpr int kStaticMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::St
 
 struct Info {
     ColRec* col = nullptr;
-    BodyRec* body = nullptr;   // the rigid body the object belongs to (own or attached)
+    BodyRec* body = nullptr;  // the rigid body the object belongs to (own or attached)
     bool trigger = false;
     bool noShape = false;
     int layer = 0;
@@ -104,9 +104,11 @@ void CallHooks(GameObject& go, const F& fn, const char* hook) {
         try {
             fn(*b);
         } catch (const std::exception& e) {
-            Debug::LogError(std::string(hook) + " on " + go.Path() + " (" + b->TypeName() + ") failed: " + e.what());
+            Debug::LogError(std::string(hook) + " on " + go.Path() + " (" + b->TypeName() +
+                            ") failed: " + e.what());
         } catch (...) {
-            Debug::LogError(std::string(hook) + " on " + go.Path() + " (" + b->TypeName() + ") failed");
+            Debug::LogError(std::string(hook) + " on " + go.Path() + " (" + b->TypeName() +
+                            ") failed");
         }
     }
 }
@@ -114,9 +116,9 @@ void CallHooks(GameObject& go, const F& fn, const char* hook) {
 // The dynamics world with the kinematic bookkeeping done by the physics world, which knows
 // which bodies it moved (Bullet's own visits every object every step).
 class KinematicWorld : public btDiscreteDynamicsWorld {
-public:
-    KinematicWorld(PhysicsWorld* owner, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
-                   btCollisionConfiguration* c)
+  public:
+    KinematicWorld(PhysicsWorld* owner, btDispatcher* d, btBroadphaseInterface* b,
+                   btConstraintSolver* s, btCollisionConfiguration* c)
         : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {}
 
     // Objects only the physics world moves (static colliders, triggers, kinematic bodies) are
@@ -130,8 +132,8 @@ public:
         }
         btVector3 lo, hi;
         o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
-        o->setBroadphaseHandle(getBroadphase()->createProxy(lo, hi, o->getCollisionShape()->getShapeType(), o, group,
-                                                            mask, m_dispatcher1));
+        o->setBroadphaseHandle(getBroadphase()->createProxy(
+            lo, hi, o->getCollisionShape()->getShapeType(), o, group, mask, m_dispatcher1));
     }
     void removeCollisionObject(btCollisionObject* o) override {
         if (o->getWorldArrayIndex() < 0) return Unfile(o);
@@ -144,7 +146,7 @@ public:
         btDiscreteDynamicsWorld::removeRigidBody(b);
     }
 
-protected:
+  protected:
     // The velocities kinematic bodies move with are set by the sync before the step, in the
     // same visit that moves them (Bullet's own visits every object).
     void saveKinematicState(btScalar) override {}
@@ -152,13 +154,15 @@ protected:
     // none there (a crowd of walkers among zones) there is nothing to group or to solve, and
     // Bullet would still walk every contact manifold to find that out.
     void calculateSimulationIslands() override {
-        if (getNumCollisionObjects() > 0 || getNumConstraints() > 0) btDiscreteDynamicsWorld::calculateSimulationIslands();
+        if (getNumCollisionObjects() > 0 || getNumConstraints() > 0)
+            btDiscreteDynamicsWorld::calculateSimulationIslands();
     }
     void solveConstraints(btContactSolverInfo& info) override {
-        if (getNumCollisionObjects() > 0 || getNumConstraints() > 0) btDiscreteDynamicsWorld::solveConstraints(info);
+        if (getNumCollisionObjects() > 0 || getNumConstraints() > 0)
+            btDiscreteDynamicsWorld::solveConstraints(info);
     }
 
-private:
+  private:
     void Unfile(btCollisionObject* o) {
         static_cast<PairDispatcher*>(m_dispatcher1)->Forget(o);
         btBroadphaseProxy* bp = o->getBroadphaseHandle();
@@ -175,7 +179,8 @@ private:
 
 PhysicsWorld::PhysicsWorld() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
-    config_->setPlaneConvexMultipointIterations(3, 3);  // a box resting on the ground plane gets all its corners
+    config_->setPlaneConvexMultipointIterations(
+        3, 3);  // a box resting on the ground plane gets all its corners
     auto dispatcher = std::make_unique<PairDispatcher>(config_.get());
     dispatcher->touchDistance = kTouchDistance;
     dispatcher_ = std::move(dispatcher);
@@ -184,8 +189,8 @@ PhysicsWorld::PhysicsWorld() {
     // of walkers never searches itself.
     broadphase_ = std::make_unique<SplitBroadphase>(kPassiveGroup);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<KinematicWorld>(this, dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                              config_.get());
+    world_ = std::make_unique<KinematicWorld>(this, dispatcher_.get(), broadphase_.get(),
+                                              solver_.get(), config_.get());
     gravity_ = Physics::gravity();
     world_->setGravity(ToBt(gravity_));
     world_->setForceUpdateAllAabbs(false);
@@ -193,8 +198,10 @@ PhysicsWorld::PhysicsWorld() {
     sphereBox_ = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
     boxSphere_ = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
     boxSphere_->m_swapped = true;
-    dispatcher_->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, sphereBox_.get());
-    dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, boxSphere_.get());
+    dispatcher_->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                             sphereBox_.get());
+    dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+                                             boxSphere_.get());
     auto f = std::make_unique<Filter>();
     f->w = this;
     filter_ = std::move(f);
@@ -252,7 +259,8 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
     b->tf = &rb->transform();
     b->id = rb->id();
     b->serial = nextSerial_++;
-    btRigidBody::btRigidBodyConstructionInfo ci(1.0f, nullptr, emptyShape_.get(), btVector3(1, 1, 1));
+    btRigidBody::btRigidBodyConstructionInfo ci(1.0f, nullptr, emptyShape_.get(),
+                                                btVector3(1, 1, 1));
     b->body = std::make_unique<btRigidBody>(ci);
     b->body->setUserPointer(b.get());
     b->body->setUserIndex(kKindBody);
@@ -308,25 +316,29 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::MakeShape(ColRec& r) {
             return shape;
         }
         case Collider::Shape::Sphere:
-            return std::make_unique<btSphereShape>(std::max(1e-3f, static_cast<SphereCollider*>(c)->radius * maxS));
+            return std::make_unique<btSphereShape>(
+                std::max(1e-3f, static_cast<SphereCollider*>(c)->radius * maxS));
         case Collider::Shape::Capsule: {
             auto* cap = static_cast<CapsuleCollider*>(c);
             float radius = std::max(1e-3f, cap->radius * maxS);
-            float len = std::max(0.0f, cap->height * s[std::clamp(cap->direction, 0, 2)] - 2 * radius);
+            float len =
+                std::max(0.0f, cap->height * s[std::clamp(cap->direction, 0, 2)] - 2 * radius);
             if (cap->direction == 0) return std::make_unique<btCapsuleShapeX>(radius, len);
             if (cap->direction == 2) return std::make_unique<btCapsuleShapeZ>(radius, len);
             return std::make_unique<btCapsuleShape>(radius, len);
         }
         case Collider::Shape::Mesh: {
             auto* mesh = static_cast<MeshCollider*>(c);
-            if (mesh->boxes.empty()) return std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0);
+            if (mesh->boxes.empty())
+                return std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0);
             auto compound = std::make_unique<btCompoundShape>();
             for (const GroundBox& gb : mesh->boxes) {
                 Vector3 h = Vector3::Scale(gb.size, s) * 0.5f;
                 h = {std::max(h.x, 1e-3f), std::max(h.y, 1e-3f), std::max(h.z, 1e-3f)};
                 auto part = std::make_unique<btBoxShape>(ToBt(h));
                 part->setMargin(std::min({0.04f, h.x * 0.2f, h.y * 0.2f, h.z * 0.2f}));
-                btTransform t(ToBt(Quaternion::Euler(gb.rotation)), ToBt(Vector3::Scale(gb.center, s)));
+                btTransform t(ToBt(Quaternion::Euler(gb.rotation)),
+                              ToBt(Vector3::Scale(gb.center, s)));
                 compound->addChildShape(t, part.get());
                 r.parts.push_back(std::move(part));
             }
@@ -385,7 +397,8 @@ void PhysicsWorld::BuildCollider(ColRec& r) {
     r.serial = nextSerial_++;
     r.version = MoveVersion(r);
     r.built = true;
-    if (r.body) r.body->attached.push_back(&r);
+    if (r.body)
+        r.body->attached.push_back(&r);
     else if (!r.inStatics) {
         r.inStatics = true;
         statics_.push_back(&r);
@@ -428,7 +441,8 @@ void PhysicsWorld::UnbuildCollider(ColRec& r) {
     }
     if (r.obj) {
         world_->removeCollisionObject(r.obj.get());
-        wokenStatics_.erase(std::remove(wokenStatics_.begin(), wokenStatics_.end(), r.obj.get()), wokenStatics_.end());
+        wokenStatics_.erase(std::remove(wokenStatics_.begin(), wokenStatics_.end(), r.obj.get()),
+                            wokenStatics_.end());
         r.obj.reset();
     }
     if (r.body && (r.childIndex >= 0 || !r.trigger)) MarkShapeDirty(*r.body);
@@ -450,9 +464,10 @@ void PhysicsWorld::AttachColliders() {
 void PhysicsWorld::ApplyBodySettings(BodyRec& b, bool force) {
     Rigidbody& rb = *b.rb;
     // Nothing changed (every body, every step): one look at the settings.
-    if (!force && rb.isKinematic == b.kinematic && rb.mass == b.massSetting && rb.useGravity == b.gravity &&
-        rb.constraints == b.constraints && rb.drag == b.drag && rb.angularDrag == b.angularDrag &&
-        rb.sleepThreshold == b.sleep && rb.centerOfMass == b.com && rb.gameObject().layer == b.layer)
+    if (!force && rb.isKinematic == b.kinematic && rb.mass == b.massSetting &&
+        rb.useGravity == b.gravity && rb.constraints == b.constraints && rb.drag == b.drag &&
+        rb.angularDrag == b.angularDrag && rb.sleepThreshold == b.sleep &&
+        rb.centerOfMass == b.com && rb.gameObject().layer == b.layer)
         return;
     btRigidBody& body = *b.body;
     float dt = Time::fixedDeltaTime() > 0 ? Time::fixedDeltaTime() : 0.02f;
@@ -479,9 +494,11 @@ void PhysicsWorld::ApplyBodySettings(BodyRec& b, bool force) {
     if (force || rb.constraints != b.constraints) {
         b.constraints = rb.constraints;
         auto on = [&](RigidbodyConstraints f) { return HasFlag(b.constraints, f) ? 0.0f : 1.0f; };
-        btVector3 lin(on(RigidbodyConstraints::FreezePositionX), on(RigidbodyConstraints::FreezePositionY),
+        btVector3 lin(on(RigidbodyConstraints::FreezePositionX),
+                      on(RigidbodyConstraints::FreezePositionY),
                       on(RigidbodyConstraints::FreezePositionZ));
-        btVector3 ang(on(RigidbodyConstraints::FreezeRotationX), on(RigidbodyConstraints::FreezeRotationY),
+        btVector3 ang(on(RigidbodyConstraints::FreezeRotationX),
+                      on(RigidbodyConstraints::FreezeRotationY),
                       on(RigidbodyConstraints::FreezeRotationZ));
         body.setLinearFactor(lin);
         body.setAngularFactor(ang);
@@ -526,7 +543,8 @@ void PhysicsWorld::RebuildBodyShape(BodyRec& b) {
         s->version = RelativeVersion(*s->col, &b);
     }
     b.solo = b.solids.size() == 1 ? b.solids[0] : nullptr;
-    btCollisionShape* shape = b.solids.empty() ? static_cast<btCollisionShape*>(emptyShape_.get()) : compound.get();
+    btCollisionShape* shape =
+        b.solids.empty() ? static_cast<btCollisionShape*>(emptyShape_.get()) : compound.get();
     // One shape sitting at the body's own frame needs no compound around it.
     if (b.solids.size() == 1) {
         btTransform local = inv * ColliderPose(*b.solids[0]);
@@ -535,7 +553,8 @@ void PhysicsWorld::RebuildBodyShape(BodyRec& b) {
             shape = b.solids[0]->shape.get();
     }
     body.setCollisionShape(shape);
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags = body.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (b.kinematic) {
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         body.setMassProps(0, btVector3(0, 0, 0));
@@ -544,8 +563,10 @@ void PhysicsWorld::RebuildBodyShape(BodyRec& b) {
     } else {
         body.setCollisionFlags(flags);
         btVector3 inertia(1, 1, 1);
-        if (!b.solids.empty()) shape->calculateLocalInertia(b.mass, inertia);
-        else inertia *= b.mass * 0.1f;
+        if (!b.solids.empty())
+            shape->calculateLocalInertia(b.mass, inertia);
+        else
+            inertia *= b.mass * 0.1f;
         body.setMassProps(b.mass, inertia);
         body.forceActivationState(ACTIVE_TAG);
         body.setDeactivationTime(0);
@@ -564,7 +585,8 @@ void PhysicsWorld::RebuildBodyShape(BodyRec& b) {
         // over its dynamic bodies (gravity, prediction, integration, forces, sleeping) never
         // visit it. Crowds of walkers cost their collision detection and nothing else.
         // removeRigidBody takes it out again.
-        world_->addCollisionObject(&body, btBroadphaseProxy::StaticFilter | kPassiveGroup, kStaticMask);
+        world_->addCollisionObject(&body, btBroadphaseProxy::StaticFilter | kPassiveGroup,
+                                   kStaticMask);
     } else {
         world_->addRigidBody(&body);
     }
@@ -581,7 +603,8 @@ void PhysicsWorld::RebuildBodyShape(BodyRec& b) {
 // move of its own is followed.
 bool PhysicsWorld::ColliderChanged(ColRec& r) {
     Collider& c = *r.col;
-    if (c.isTrigger != r.trigger || !(c.center == r.center) || !(c.LocalExtents() == r.extents) || r.go->layer != r.layer)
+    if (c.isTrigger != r.trigger || !(c.center == r.center) || !(c.LocalExtents() == r.extents) ||
+        r.go->layer != r.layer)
         return true;
     auto rescaled = [&] {
         Vector3 ls = r.tf->lossyScale();
@@ -621,7 +644,9 @@ void PhysicsWorld::SyncIn(float stepDt) {
     // it): the report holds on to the ones it found.
     if (needCompact_ && !reporting_) {
         needCompact_ = false;
-        unbuilt_.erase(std::remove_if(unbuilt_.begin(), unbuilt_.end(), [](ColRec* r) { return r->dead; }), unbuilt_.end());
+        unbuilt_.erase(
+            std::remove_if(unbuilt_.begin(), unbuilt_.end(), [](ColRec* r) { return r->dead; }),
+            unbuilt_.end());
         statics_.erase(std::remove_if(statics_.begin(), statics_.end(),
                                       [](ColRec* r) {
                                           if (!r->dead && r->built && !r->body) return false;
@@ -629,9 +654,12 @@ void PhysicsWorld::SyncIn(float stepDt) {
                                           return true;
                                       }),
                        statics_.end());
-        colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(), [](auto& r) { return r->dead; }),
-                         colliders_.end());
-        bodies_.erase(std::remove_if(bodies_.begin(), bodies_.end(), [](auto& b) { return b->dead; }), bodies_.end());
+        colliders_.erase(
+            std::remove_if(colliders_.begin(), colliders_.end(), [](auto& r) { return r->dead; }),
+            colliders_.end());
+        bodies_.erase(
+            std::remove_if(bodies_.begin(), bodies_.end(), [](auto& b) { return b->dead; }),
+            bodies_.end());
     }
     if (attachDirty_) AttachColliders();
 
@@ -662,7 +690,8 @@ void PhysicsWorld::SyncIn(float stepDt) {
     // Changed colliders are rebuilt (with a new identity: their overlaps start again), in the
     // order they joined the world.
     if (!changed_.empty()) {
-        std::sort(changed_.begin(), changed_.end(), [](const ColRec* a, const ColRec* b) { return a->seq < b->seq; });
+        std::sort(changed_.begin(), changed_.end(),
+                  [](const ColRec* a, const ColRec* b) { return a->seq < b->seq; });
         unbuilt_.insert(unbuilt_.end(), changed_.begin(), changed_.end());
         changed_.clear();
     }
@@ -681,7 +710,8 @@ void PhysicsWorld::SyncIn(float stepDt) {
             if (!b->dead && b->shapeDirty) b->solids.clear();
         for (auto& r : colliders_)
             if (!r->dead && r->built && r->body && !r->trigger && r->body->shapeDirty && !r->obj) {
-                if (r->col->shape() == Collider::Shape::Mesh && static_cast<MeshCollider*>(r->col)->boxes.empty())
+                if (r->col->shape() == Collider::Shape::Mesh &&
+                    static_cast<MeshCollider*>(r->col)->boxes.empty())
                     continue;
                 r->body->solids.push_back(r.get());
             }
@@ -725,8 +755,10 @@ void PhysicsWorld::SyncBody(BodyRec& b, float stepDt) {
             at = origin;
             static_cast<SplitBroadphase*>(broadphase_.get())->Shift(b.proxy, shift);
         }
-        if (b.kinematic) NoteKinematicMove(b);
-        else body.activate(true);
+        if (b.kinematic)
+            NoteKinematicMove(b);
+        else
+            body.activate(true);
     }
     if (b.hasMove || b.hasRotate) {
         btTransform t = body.getWorldTransform();
@@ -750,7 +782,8 @@ void PhysicsWorld::SyncBody(BodyRec& b, float stepDt) {
             body.setAngularVelocity(ToBt(rb.angularVelocity) * body.getAngularFactor());
             body.activate(true);
         }
-        if (b.forced && (!b.force.isZero() || !b.torque.isZero() || !b.dv.isZero() || !b.dw.isZero())) {
+        if (b.forced &&
+            (!b.force.isZero() || !b.torque.isZero() || !b.dv.isZero() || !b.dw.isZero())) {
             body.applyCentralForce(b.force);
             body.applyTorque(b.torque);
             body.setLinearVelocity(body.getLinearVelocity() + b.dv * body.getLinearFactor());
@@ -786,9 +819,11 @@ void PhysicsWorld::SyncBody(BodyRec& b, float stepDt) {
             // Bullet's body already holds the velocities when they did not change. Positions in
             // floats make an even pace differ from step to step, by about the float spacing at
             // that distance from the origin over the step (0.6 cm/s at 600 m).
-            const float reach = std::max({std::fabs(now.x), std::fabs(now.y), std::fabs(now.z), 1.0f});
+            const float reach =
+                std::max({std::fabs(now.x), std::fabs(now.y), std::fabs(now.z), 1.0f});
             const float drift = 1e-3f * std::max(1.0f, lin.magnitude()) + 4e-7f * reach / stepDt;
-            if ((lin - b.stepVelocity).sqrMagnitude() > drift * drift || b.stepSpinning || !a.isZero()) {
+            if ((lin - b.stepVelocity).sqrMagnitude() > drift * drift || b.stepSpinning ||
+                !a.isZero()) {
                 btVector3 l = ToBt(lin);
                 body.setLinearVelocity(l);
                 body.setAngularVelocity(a);
@@ -823,7 +858,9 @@ void PhysicsWorld::SyncForQuery() {
     SyncIn();
 }
 
-void PhysicsWorld::NoteKinematicMove(BodyRec& b) { b.movedStamp = stepStamp_; }
+void PhysicsWorld::NoteKinematicMove(BodyRec& b) {
+    b.movedStamp = stepStamp_;
+}
 
 // Poses and velocities back to the scene, for the bodies the sync before the step listed:
 // dynamic ones, and kinematic ones moved by MovePosition/MoveRotation (the others' velocities
@@ -838,16 +875,19 @@ void PhysicsWorld::SyncOut() {
             if (b.hasMove || b.hasRotate) {
                 const btTransform& t = body.getWorldTransform();
                 Quaternion q = FromBt(t.getRotation());
-                rb.transform().SetPositionAndRotation(FromBt(t.getOrigin()) - q * rb.centerOfMass, q);
+                rb.transform().SetPositionAndRotation(FromBt(t.getOrigin()) - q * rb.centerOfMass,
+                                                      q);
                 b.version = rb.transform().version();
             }
         } else {
             if (body.isActive() || b.hasMove || b.hasRotate) {
                 const btTransform& t = body.getWorldTransform();
                 Quaternion q = FromBt(t.getRotation()).normalized();
-                rb.transform().SetPositionAndRotation(FromBt(t.getOrigin()) - q * rb.centerOfMass, q);
+                rb.transform().SetPositionAndRotation(FromBt(t.getOrigin()) - q * rb.centerOfMass,
+                                                      q);
                 b.version = rb.transform().version();
-                rb.velocity = FromBt(b.hasMovedVelocity ? b.movedVelocity : body.getLinearVelocity());
+                rb.velocity =
+                    FromBt(b.hasMovedVelocity ? b.movedVelocity : body.getLinearVelocity());
                 rb.angularVelocity = FromBt(body.getAngularVelocity());
             } else {
                 rb.velocity = Vector3::zero();
@@ -866,7 +906,8 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) c
     if (o->getUserIndex() == kKindCollider) return static_cast<ColRec*>(o->getUserPointer())->col;
     if (o->getUserIndex() == kKindBody) {
         auto* b = static_cast<BodyRec*>(o->getUserPointer());
-        if (childIndex >= 0 && childIndex < int(b->solids.size())) return b->solids[size_t(childIndex)]->col;
+        if (childIndex >= 0 && childIndex < int(b->solids.size()))
+            return b->solids[size_t(childIndex)]->col;
         if (b->solids.size() == 1) return b->solids[0]->col;
     }
     return nullptr;
@@ -878,7 +919,8 @@ static ColRec* RecOf(int kind, void* user, int childIndex) {
     if (kind == kKindBody) {
         auto* b = static_cast<BodyRec*>(user);
         if (b->solo) return b->solo;  // most bodies: no look at the list
-        if (childIndex >= 0 && childIndex < int(b->solids.size())) return b->solids[size_t(childIndex)];
+        if (childIndex >= 0 && childIndex < int(b->solids.size()))
+            return b->solids[size_t(childIndex)];
     }
     return nullptr;
 }
@@ -890,7 +932,8 @@ static ColRec* RecOf(const btCollisionObject* o, int childIndex) {
 bool PhysicsWorld::PairIgnored(const btCollisionObject* a, const btCollisionObject* b) const {
     auto keys = [](const btCollisionObject* o, uint64_t* out, int max) {
         int n = 0;
-        if (o->getUserIndex() == kKindCollider) out[n++] = static_cast<ColRec*>(o->getUserPointer())->id.Key();
+        if (o->getUserIndex() == kKindCollider)
+            out[n++] = static_cast<ColRec*>(o->getUserPointer())->id.Key();
         else if (o->getUserIndex() == kKindBody)
             for (ColRec* s : static_cast<BodyRec*>(o->getUserPointer())->solids)
                 if (n < max) out[n++] = s->id.Key();
@@ -968,7 +1011,7 @@ void PhysicsWorld::Report() {
             if (t->trigger) return;
             ContactPoint cp;
             cp.point = FromBt(flip ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA());
-            Vector3 nrm = FromBt(pt.m_normalWorldOnB);   // from body1 towards body0
+            Vector3 nrm = FromBt(pt.m_normalWorldOnB);  // from body1 towards body0
             cp.normal = flip ? -nrm : nrm;
             cp.separation = float(pt.getDistance());
             cp.thisCollider = a->col;
@@ -985,7 +1028,8 @@ void PhysicsWorld::Report() {
         int early = 0;
         if (solids)
             for (int j = 0; j < m->getNumContacts(); ++j)
-                if (m->getContactPoint(j).getDistance() <= kTouchDistance) measured[early++] = m->getContactPoint(j);
+                if (m->getContactPoint(j).getDistance() <= kTouchDistance)
+                    measured[early++] = m->getContactPoint(j);
         m->refreshContactPoints(o0->getWorldTransform(), o1->getWorldTransform());
         bool now = false;
         for (int j = 0; j < m->getNumContacts(); ++j) {
@@ -997,7 +1041,8 @@ void PhysicsWorld::Report() {
         if (!now)
             for (int j = 0; j < early; ++j) note(measured[j]);
     }
-    std::sort(current_.begin(), current_.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+    std::sort(current_.begin(), current_.end(),
+              [](const Touch& x, const Touch& y) { return x.key < y.key; });
     // Merge duplicates (several manifolds of one collider pair).
     if (current_.size() > 1) {
         size_t w = 0;
@@ -1037,7 +1082,8 @@ void PhysicsWorld::Report() {
     // objects' hook masks tell without a look at their components.
     // A record keeps what its objects' masks said until some object anywhere gains a hook.
     auto mayHear = [](ColRec* r, uint32_t bit) {
-        if (!r->built || r->dead) return true;  // left the world under this report: the full path decides
+        if (!r->built || r->dead)
+            return true;  // left the world under this report: the full path decides
         const uint32_t epoch = GameObject::HooksEpoch();
         if (r->hearEpoch != epoch) {
             r->hearMask = r->go->hooks() | (r->bodyGo ? r->bodyGo->hooks() : 0u);
@@ -1048,8 +1094,12 @@ void PhysicsWorld::Report() {
     reporting_ = true;
     for (const Event& e : events) {
         const Touch& t = *e.t;
-        const uint32_t bit = t.trigger ? (e.phase == Enter ? kHookTriggerEnter : e.phase == Stay ? kHookTriggerStay : kHookTriggerExit)
-                                       : (e.phase == Enter ? kHookCollisionEnter : e.phase == Stay ? kHookCollisionStay : kHookCollisionExit);
+        const uint32_t bit = t.trigger ? (e.phase == Enter  ? kHookTriggerEnter
+                                          : e.phase == Stay ? kHookTriggerStay
+                                                            : kHookTriggerExit)
+                                       : (e.phase == Enter  ? kHookCollisionEnter
+                                          : e.phase == Stay ? kHookCollisionStay
+                                                            : kHookCollisionExit);
         if (e.phase == Stay && !mayHear(t.ra, bit) && !mayHear(t.rb, bit)) continue;
         auto* ca = static_cast<Collider*>(Object::Resolve(t.ca));
         auto* cb = static_cast<Collider*>(Object::Resolve(t.cb));
@@ -1060,16 +1110,22 @@ void PhysicsWorld::Report() {
             GameObject& go = self->gameObject();
             if (!go.activeInHierarchy() || go.destroyed()) continue;
             Rigidbody* selfBody = self->attachedRigidbody();
-            GameObject* bodyGo = selfBody && &selfBody->gameObject() != &go ? &selfBody->gameObject() : nullptr;
+            GameObject* bodyGo =
+                selfBody && &selfBody->gameObject() != &go ? &selfBody->gameObject() : nullptr;
             // Masks are read at each call: a callback may add a component that hears the next.
             auto hears = [bit](const GameObject* g) { return g && (g->hooks() & bit); };
             if (!hears(&go) && !hears(bodyGo)) continue;
             if (t.trigger) {
-                const char* hook = e.phase == Enter ? "OnTriggerEnter" : e.phase == Stay ? "OnTriggerStay" : "OnTriggerExit";
+                const char* hook = e.phase == Enter  ? "OnTriggerEnter"
+                                   : e.phase == Stay ? "OnTriggerStay"
+                                                     : "OnTriggerExit";
                 auto call = [&](Behaviour& b) {
-                    if (e.phase == Enter) b.OnTriggerEnter(*other);
-                    else if (e.phase == Stay) b.OnTriggerStay(*other);
-                    else b.OnTriggerExit(*other);
+                    if (e.phase == Enter)
+                        b.OnTriggerEnter(*other);
+                    else if (e.phase == Stay)
+                        b.OnTriggerStay(*other);
+                    else
+                        b.OnTriggerExit(*other);
                 };
                 if (hears(&go)) CallHooks(go, call, hook);
                 if (hears(bodyGo) && bodyGo->activeInHierarchy()) CallHooks(*bodyGo, call, hook);
@@ -1087,11 +1143,16 @@ void PhysicsWorld::Report() {
                         cp.normal = -cp.normal;
                         std::swap(cp.thisCollider, cp.otherCollider);
                     }
-                const char* hook = e.phase == Enter ? "OnCollisionEnter" : e.phase == Stay ? "OnCollisionStay" : "OnCollisionExit";
+                const char* hook = e.phase == Enter  ? "OnCollisionEnter"
+                                   : e.phase == Stay ? "OnCollisionStay"
+                                                     : "OnCollisionExit";
                 auto call = [&](Behaviour& b) {
-                    if (e.phase == Enter) b.OnCollisionEnter(col);
-                    else if (e.phase == Stay) b.OnCollisionStay(col);
-                    else b.OnCollisionExit(col);
+                    if (e.phase == Enter)
+                        b.OnCollisionEnter(col);
+                    else if (e.phase == Stay)
+                        b.OnCollisionStay(col);
+                    else
+                        b.OnCollisionExit(col);
                 };
                 if (hears(&go)) CallHooks(go, call, hook);
                 if (hears(bodyGo) && bodyGo->activeInHierarchy()) CallHooks(*bodyGo, call, hook);
@@ -1119,7 +1180,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         if (o->getUserIndex() == kKindCollider) {
             auto* r = static_cast<ColRec*>(o->getUserPointer());
             if (r->trigger && !triggers) return false;
-            if (skip && skip->getUserIndex() == kKindBody && r->body && r->body->body.get() == skip) return false;
+            if (skip && skip->getUserIndex() == kKindBody && r->body && r->body->body.get() == skip)
+                return false;
             return true;
         }
         return o->getUserIndex() == kKindBody;
@@ -1134,7 +1196,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         h.rigidbody = c->attachedRigidbody();
         h.transform = &c->transform();
         btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+                                    : r.m_collisionObject->getWorldTransform().getBasis() *
+                                          r.m_hitNormalLocal;
         h.normal = FromBt(n.normalized());
         btVector3 p = from.lerp(to, r.m_hitFraction);
         h.point = FromBt(p);
@@ -1162,8 +1225,9 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
             return triggers || !static_cast<ColRec*>(o->getUserPointer())->trigger;
         return o->getUserIndex() == kKindBody;
     }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
-                             const btCollisionObjectWrapper* b, int, int indexB) override {
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int,
+                             int indexA, const btCollisionObjectWrapper* b, int,
+                             int indexB) override {
         if (cp.getDistance() > 0) return 0;
         bool aIsProbe = a->getCollisionObject() == probe;
         const btCollisionObject* o = aIsProbe ? b->getCollisionObject() : a->getCollisionObject();
@@ -1176,7 +1240,8 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 bool PhysicsWorld::RayTest(const Vector3& from, const Vector3& to, int layerMask, bool triggers,
-                           const btCollisionObject* skip, RaycastHit* hit, std::vector<RaycastHit>* all) {
+                           const btCollisionObject* skip, RaycastHit* hit,
+                           std::vector<RaycastHit>* all) {
     RayCallback cb;
     cb.w = this;
     cb.mask = layerMask;
@@ -1187,7 +1252,8 @@ bool PhysicsWorld::RayTest(const Vector3& from, const Vector3& to, int layerMask
     cb.all = all;
     world_->rayTest(cb.from, cb.to, cb);
     if (all) {
-        std::sort(all->begin(), all->end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+        std::sort(all->begin(), all->end(),
+                  [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
         return !all->empty();
     }
     if (!cb.best.collider) return false;
@@ -1195,7 +1261,8 @@ bool PhysicsWorld::RayTest(const Vector3& from, const Vector3& to, int layerMask
     return true;
 }
 
-std::vector<Collider*> PhysicsWorld::Overlap(const Vector3& center, float radius, int layerMask, bool triggers) {
+std::vector<Collider*> PhysicsWorld::Overlap(const Vector3& center, float radius, int layerMask,
+                                             bool triggers) {
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);

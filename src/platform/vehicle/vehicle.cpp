@@ -87,7 +87,9 @@ float VehicleEngine::Step(float wheelRPM, float ratio, float accel, float dt) {
     return torque;
 }
 
-float GearboxTransmission::CurrentRatio() const { return shiftTimer > 0 ? 0.0f : EngagedRatio(); }
+float GearboxTransmission::CurrentRatio() const {
+    return shiftTimer > 0 ? 0.0f : EngagedRatio();
+}
 
 float GearboxTransmission::EngagedRatio() const {
     if (gear == 0) return -reverseRatio * finalDrive;
@@ -138,7 +140,9 @@ void GearboxTransmission::Step(float engineRPM, float wheelRPM, float accel, flo
     }
 }
 
-float ContinuousTransmission::CurrentRatio() const { return (reverse ? -reverseRatio : ratio) * finalDrive; }
+float ContinuousTransmission::CurrentRatio() const {
+    return (reverse ? -reverseRatio : ratio) * finalDrive;
+}
 
 void ContinuousTransmission::Step(float, float wheelRPM, float, float dt) {
     if (reverse || !automaticShift) return;
@@ -152,13 +156,15 @@ void ContinuousTransmission::Step(float, float wheelRPM, float, float dt) {
 namespace {
 
 class WorldRaycaster : public btVehicleRaycaster {
-public:
+  public:
     PhysicsWorld* world = nullptr;
     const btCollisionObject* chassis = nullptr;
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    void* castRay(const btVector3& from, const btVector3& to,
+                  btVehicleRaycasterResult& result) override {
         RaycastHit hit;
         Vector3 f = FromBt(from), t = FromBt(to);
-        if (!world->RayTest(f, t, LayerMask::Everything, false, chassis, &hit, nullptr)) return nullptr;
+        if (!world->RayTest(f, t, LayerMask::Everything, false, chassis, &hit, nullptr))
+            return nullptr;
         result.m_hitPointInWorld = ToBt(hit.point);
         result.m_hitNormalInWorld = ToBt(hit.normal);
         float len = (t - f).magnitude();
@@ -192,11 +198,15 @@ struct VehicleRec {
     }
 };
 
-VehicleRec* RecOf(const VehicleRoot& v) { return static_cast<VehicleRec*>(v.vehicleHandle); }
+VehicleRec* RecOf(const VehicleRoot& v) {
+    return static_cast<VehicleRec*>(v.vehicleHandle);
+}
 
 }  // namespace
 
-Rigidbody* VehicleRoot::body() const { return body_.get(); }
+Rigidbody* VehicleRoot::body() const {
+    return body_.get();
+}
 
 std::vector<VehicleWheel*> VehicleRoot::wheels() const {
     std::vector<VehicleWheel*> out;
@@ -217,7 +227,8 @@ void VehicleRoot::Start() {
         MobileInput* own = GetComponent<MobileInput>();
         if (GetComponent<FollowAI>()) {
             input = own ? own : gameObject().AddComponent<MobileInput>();
-        } else if (GameObject* canvas = GameObject::Find("Canvas"); canvas && canvas->GetComponent<MobileInput>()) {
+        } else if (GameObject* canvas = GameObject::Find("Canvas");
+                   canvas && canvas->GetComponent<MobileInput>()) {
             input = canvas->GetComponent<MobileInput>();
         } else {
             input = own ? own : gameObject().AddComponent<MobileInput>();
@@ -225,9 +236,15 @@ void VehicleRoot::Start() {
     }
 }
 
-void VehicleRoot::OnEnable() { built_ = false; }
-void VehicleRoot::OnDisable() { Release(); }
-void VehicleRoot::OnDestroy() { Release(); }
+void VehicleRoot::OnEnable() {
+    built_ = false;
+}
+void VehicleRoot::OnDisable() {
+    Release();
+}
+void VehicleRoot::OnDestroy() {
+    Release();
+}
 
 void VehicleRoot::Release() {
     delete RecOf(*this);
@@ -235,7 +252,9 @@ void VehicleRoot::Release() {
     built_ = false;
 }
 
-void VehicleRoot::Rebuild() { Release(); }
+void VehicleRoot::Rebuild() {
+    Release();
+}
 
 void VehicleRoot::Build() {
     Release();
@@ -269,13 +288,15 @@ void VehicleRoot::Build() {
         tuning.m_maxSuspensionTravelCm = rest * 100.0f;
         tuning.m_frictionSlip = w->friction;
         tuning.m_maxSuspensionForce = std::max(1.0f, rb->mass) * 30.0f;
-        btWheelInfo& info = rec->vehicle->addWheel(connection, btVector3(0, -1, 0), btVector3(-1, 0, 0), rest,
-                                                   w->radius, tuning, w->steer);
+        btWheelInfo& info =
+            rec->vehicle->addWheel(connection, btVector3(0, -1, 0), btVector3(-1, 0, 0), rest,
+                                   w->radius, tuning, w->steer);
         info.m_rollInfluence = w->rollInfluence;
         w->index = int(wheels_.size());
         wheels_.push_back(w);
     }
-    if (wheels_.empty()) Debug::LogWarning("VehicleRoot on " + gameObject().Path() + ": no VehicleWheel below it");
+    if (wheels_.empty())
+        Debug::LogWarning("VehicleRoot on " + gameObject().Path() + ": no VehicleWheel below it");
     vehicleHandle = rec;
     built_ = true;
 }
@@ -294,8 +315,10 @@ void VehicleRoot::FixedUpdate() {
     // The raycast vehicle only acts on a dynamic body.
     bool want = !rb->isKinematic && !b->kinematic && b->inWorld;
     if (want != rec->inWorld) {
-        if (want) rec->world->world()->addAction(&rec->action);
-        else rec->world->world()->removeAction(&rec->action);
+        if (want)
+            rec->world->world()->addAction(&rec->action);
+        else
+            rec->world->world()->removeAction(&rec->action);
         rec->inWorld = want;
     }
 
@@ -346,12 +369,14 @@ void VehicleRoot::FixedUpdate() {
     float torque = 0;
     if (en) {
         en->roadSpeed = std::fabs(forwardSpeed) * 3.6f;
-        torque = en->Step(wheelRPM, tr ? tr->EngagedRatio() : 0.0f, brakeApplied > 0.05f ? 0.0f : throttle, dt);
+        torque = en->Step(wheelRPM, tr ? tr->EngagedRatio() : 0.0f,
+                          brakeApplied > 0.05f ? 0.0f : throttle, dt);
         if (ratio == 0) torque = 0;
         if (tr) tr->Step(en->rpm, wheelRPM, throttle, dt);
     }
     float efficiency = tr ? tr->efficiency : 1.0f;
-    float driveForce = driven > 0 ? torque * ratio * efficiency / std::max(0.05f, radius) / float(driven) : 0.0f;
+    float driveForce =
+        driven > 0 ? torque * ratio * efficiency / std::max(0.05f, radius) / float(driven) : 0.0f;
 
     // Steering, softer at speed.
     float atSpeed = Mathf::Lerp(1.0f, steerAtSpeed, speed / 25.0f);
@@ -367,11 +392,13 @@ void VehicleRoot::FixedUpdate() {
         }
         float force = w->drive ? driveForce : 0.0f;
         float brakeForce = brakeApplied * brakeTorque / std::max(0.05f, w->radius);
-        if (w->handbrake && hand > 0) brakeForce = std::max(brakeForce, hand * handbrakeTorque / std::max(0.05f, w->radius));
+        if (w->handbrake && hand > 0)
+            brakeForce = std::max(brakeForce, hand * handbrakeTorque / std::max(0.05f, w->radius));
         // Off the accelerator in gear the engine holds the vehicle back a little.
         if (w->drive && throttle < 0.05f && en && ratio != 0 && speed > 0.5f)
-            brakeForce = std::max(brakeForce, en->engineBraking * en->maxTorque * std::fabs(ratio) /
-                                                  std::max(0.05f, w->radius) / float(std::max(driven, 1)));
+            brakeForce =
+                std::max(brakeForce, en->engineBraking * en->maxTorque * std::fabs(ratio) /
+                                         std::max(0.05f, w->radius) / float(std::max(driven, 1)));
         if (brakeForce > 0) force = 0;
         v.applyEngineForce(force, i);
         v.setBrake(brakeForce * dt, i);
@@ -387,7 +414,8 @@ void VehicleRoot::FixedUpdate() {
     }
     // The springs push the chassis every step, so it must never be put to sleep (a sleeping
     // body would gather their pushes and leap when woken).
-    if (want && b->body->getActivationState() != DISABLE_DEACTIVATION) b->body->forceActivationState(DISABLE_DEACTIVATION);
+    if (want && b->body->getActivationState() != DISABLE_DEACTIVATION)
+        b->body->forceActivationState(DISABLE_DEACTIVATION);
 }
 
 void VehicleRoot::LateUpdate() {
@@ -406,7 +434,8 @@ void VehicleRoot::LateUpdate() {
         w->rpm = float(info.m_deltaRotation) / dt * kRpmPerRadS;
         w->spin = std::fmod(float(info.m_rotation) * Mathf::Rad2Deg, 360.0f);
         GameObject* vis = w->visual.get();
-        if (!vis && w->transform().childCount() > 0) vis = &w->transform().GetChild(0)->gameObject();
+        if (!vis && w->transform().childCount() > 0)
+            vis = &w->transform().GetChild(0)->gameObject();
         if (vis) {
             vis->transform().SetLocalPosition({0, rest - len, 0});
             vis->transform().SetLocalRotation(Quaternion::AngleAxis(w->steerAngle, Vector3::up()) *
@@ -450,13 +479,15 @@ void FollowAI::FixedUpdate() {
             (!rb || hit.rigidbody != rb) && hit.transform != t->transform().parent())
             avoid -= float(side) * (1.0f - hit.distance / lookAhead);
     }
-    float want = dist <= stopDistance ? 0.0f : std::min(maxSpeed, maxSpeed * dist / std::max(1.0f, slowDistance));
+    float want = dist <= stopDistance
+                     ? 0.0f
+                     : std::min(maxSpeed, maxSpeed * dist / std::max(1.0f, slowDistance));
     if (std::fabs(angle) > 60) want = std::min(want, 4.0f);
 
     if (reverseTime_ > 0) {
         reverseTime_ -= dt;
         in->accelerator = 0;
-        in->brake = 1;   // brake-as-reverse backs up
+        in->brake = 1;  // brake-as-reverse backs up
         in->steering = -Mathf::Clamp(angle / 30.0f, -1.0f, 1.0f);
         return;
     }
@@ -476,8 +507,10 @@ void FollowAI::FixedUpdate() {
         in->brake = 0;
     }
     // Stuck: pushing but not moving.
-    if (in->accelerator > 0.3f && std::fabs(v) < 0.3f) stuckTime_ += dt;
-    else stuckTime_ = 0;
+    if (in->accelerator > 0.3f && std::fabs(v) < 0.3f)
+        stuckTime_ += dt;
+    else
+        stuckTime_ = 0;
     if (stuckTime_ > 2.0f) {
         stuckTime_ = 0;
         reverseTime_ = 2.0f;
@@ -504,12 +537,16 @@ CONVOY_COMPONENT(VehicleWheel) {
     t.field("drive", &VehicleWheel::drive, "driven by the engine");
     t.field("handbrake", &VehicleWheel::handbrake, "held by the handbrake");
     t.field("suspensionDistance", &VehicleWheel::suspensionDistance, "spring travel, m");
-    t.field("suspensionStiffness", &VehicleWheel::suspensionStiffness, "spring rate per kg of the vehicle");
+    t.field("suspensionStiffness", &VehicleWheel::suspensionStiffness,
+            "spring rate per kg of the vehicle");
     t.field("suspensionDamping", &VehicleWheel::suspensionDamping, "damping when extending");
-    t.field("suspensionCompression", &VehicleWheel::suspensionCompression, "damping when compressing");
+    t.field("suspensionCompression", &VehicleWheel::suspensionCompression,
+            "damping when compressing");
     t.field("friction", &VehicleWheel::friction, "tyre grip");
-    t.field("rollInfluence", &VehicleWheel::rollInfluence, "0: side forces at the ground, 1: at the centre of mass");
-    t.field("visual", &VehicleWheel::visual, "object turned and spun with the wheel (default: first child)");
+    t.field("rollInfluence", &VehicleWheel::rollInfluence,
+            "0: side forces at the ground, 1: at the centre of mass");
+    t.field("visual", &VehicleWheel::visual,
+            "object turned and spun with the wheel (default: first child)");
     t.field("isGrounded", &VehicleWheel::isGrounded, "state: touching the ground");
     t.field("rpm", &VehicleWheel::rpm, "state");
     t.field("steerAngle", &VehicleWheel::steerAngle, "state, degrees");
@@ -519,10 +556,12 @@ CONVOY_COMPONENT(VehicleEngine) {
     t.field("maxTorque", &VehicleEngine::maxTorque, "N·m");
     t.field("idleRPM", &VehicleEngine::idleRPM, "");
     t.field("maxRPM", &VehicleEngine::maxRPM, "rev limit");
-    t.field("engineBraking", &VehicleEngine::engineBraking, "share of maxTorque holding back off throttle");
+    t.field("engineBraking", &VehicleEngine::engineBraking,
+            "share of maxTorque holding back off throttle");
     t.field("minPitch", &VehicleEngine::minPitch, "sound pitch at idle");
     t.field("maxPitch", &VehicleEngine::maxPitch, "sound pitch at the rev limit");
-    t.field("targetPitch", &VehicleEngine::targetPitch, "state: pitch for the current engine speed");
+    t.field("targetPitch", &VehicleEngine::targetPitch,
+            "state: pitch for the current engine speed");
     t.field("rpm", &VehicleEngine::rpm, "state");
     t.field("boost", &VehicleEngine::boost, "boost reserve, s");
     t.field("maximumBoost", &VehicleEngine::maximumBoost, "boost capacity, s (0: no boost)");
@@ -563,7 +602,8 @@ CONVOY_COMPONENT(ContinuousTransmission) {
 }
 
 CONVOY_COMPONENT(VehicleRoot) {
-    t.field("input", &VehicleRoot::input, "driving input (default: \"Canvas\"'s MobileInput, else this object's)");
+    t.field("input", &VehicleRoot::input,
+            "driving input (default: \"Canvas\"'s MobileInput, else this object's)");
     t.field("maxSteerAngle", &VehicleRoot::maxSteerAngle, "degrees at full steering");
     t.field("steerSpeed", &VehicleRoot::steerSpeed, "degrees per second");
     t.field("steerAtSpeed", &VehicleRoot::steerAtSpeed, "share of the steering left at 25 m/s");
@@ -573,8 +613,10 @@ CONVOY_COMPONENT(VehicleRoot) {
     t.field("airDrag", &VehicleRoot::airDrag, "N per (m/s)²");
     t.field("downforce", &VehicleRoot::downforce, "N per (m/s)²");
     t.field("centerOfMass", &VehicleRoot::centerOfMass, "local");
-    t.field("brakeActsAsReverse", &VehicleRoot::brakeActsAsReverse, "brake when nearly stopped selects reverse");
-    t.field("reverseSpeed", &VehicleRoot::reverseSpeed, "m/s under which the brake may select reverse");
+    t.field("brakeActsAsReverse", &VehicleRoot::brakeActsAsReverse,
+            "brake when nearly stopped selects reverse");
+    t.field("reverseSpeed", &VehicleRoot::reverseSpeed,
+            "m/s under which the brake may select reverse");
     t.field("speed", &VehicleRoot::speed, "state: m/s");
     t.field("forwardSpeed", &VehicleRoot::forwardSpeed, "state: m/s along forward");
     t.field("brakeInput", &VehicleRoot::brakeInput, "state: brake applied, 0..1");

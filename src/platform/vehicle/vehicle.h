@@ -28,11 +28,11 @@ class VehicleTransmission;
 // The values a driver sets. Reset() puts all four to 0: the vehicle gets no input until a
 // control is touched again.
 class MobileInput : public Behaviour {
-public:
-    float accelerator = 0;   // 0..1
-    float brake = 0;         // 0..1
-    float steering = 0;      // -1 (full left) .. 1 (full right)
-    float handbrake = 0;     // 0..1
+  public:
+    float accelerator = 0;  // 0..1
+    float brake = 0;        // 0..1
+    float steering = 0;     // -1 (full left) .. 1 (full right)
+    float handbrake = 0;    // 0..1
     // How the on-screen controls steer; exactly one is on.
     bool steeringWheel = true;
     bool tilt = false;
@@ -42,54 +42,54 @@ public:
     void Reset();
     void SetSteeringMode(int mode);  // 0 wheel, 1 tilt, 2 buttons; others are ignored (logged)
     int steeringMode() const { return tilt ? kTilt : (buttons ? kButtons : kSteeringWheel); }
-    void Awake() override;          // repairs a scene that switched on none or several modes
+    void Awake() override;  // repairs a scene that switched on none or several modes
 };
 
 // One wheel, on its own child object of the vehicle (the object's position is the wheel's
 // centre with the suspension at rest).
 class VehicleWheel : public Behaviour {
-public:
-    float radius = 0.5f;             // m
-    bool steer = false;              // turned by the steering input
-    bool drive = false;              // driven by the engine
-    bool handbrake = false;          // held by the handbrake
-    float suspensionDistance = 0.3f; // travel of the spring, m
-    float suspensionStiffness = 50;  // spring rate per kg of the vehicle's mass share (1/s²)
-    float suspensionDamping = 4.4f;  // damping when extending
+  public:
+    float radius = 0.5f;                 // m
+    bool steer = false;                  // turned by the steering input
+    bool drive = false;                  // driven by the engine
+    bool handbrake = false;              // held by the handbrake
+    float suspensionDistance = 0.3f;     // travel of the spring, m
+    float suspensionStiffness = 50;      // spring rate per kg of the vehicle's mass share (1/s²)
+    float suspensionDamping = 4.4f;      // damping when extending
     float suspensionCompression = 4.0f;  // damping when compressing
-    float friction = 1.2f;           // tyre grip
-    float rollInfluence = 0.1f;      // 0: side forces at the ground, 1: at the centre of mass
-    ObjectRef visual;                // turned and spun; default: the wheel's first child
+    float friction = 1.2f;               // tyre grip
+    float rollInfluence = 0.1f;          // 0: side forces at the ground, 1: at the centre of mass
+    ObjectRef visual;                    // turned and spun; default: the wheel's first child
 
     // State, updated every fixed step.
     bool isGrounded = false;
     float rpm = 0;
-    float steerAngle = 0;            // degrees
-    float compression = 0;           // 0 (extended) .. 1 (fully compressed)
-    float spin = 0;                  // degrees turned so far, for the visual
+    float steerAngle = 0;   // degrees
+    float compression = 0;  // 0 (extended) .. 1 (fully compressed)
+    float spin = 0;         // degrees turned so far, for the visual
 
-    int index = -1;                  // internal: the wheel's slot in its vehicle
+    int index = -1;  // internal: the wheel's slot in its vehicle
 };
 
 // The engine. Torque is the maximum at full accelerator, falling off towards maxRPM.
 class VehicleEngine : public Behaviour {
-public:
-    float maxTorque = 2600;          // N·m at the crank
+  public:
+    float maxTorque = 2600;  // N·m at the crank
     float idleRPM = 700;
     float maxRPM = 2400;
-    float engineBraking = 0.08f;     // share of maxTorque that holds the vehicle back off throttle
+    float engineBraking = 0.08f;  // share of maxTorque that holds the vehicle back off throttle
     // Engine sound pitch follows the engine speed between these two.
     float minPitch = 0.6f;
     float maxPitch = 1.6f;
-    float targetPitch = 0.6f;        // state
-    float rpm = 700;                 // state
+    float targetPitch = 0.6f;  // state
+    float rpm = 700;           // state
     // Boost: a reserve (seconds at full use) that adds boostTorque while the accelerator is full
     // and the vehicle is above boostMinSpeed; it refills slowly. maximumBoost 0 = no boost.
     float boost = 0;
     float maximumBoost = 0;
     float boostTorque = 0;
     float boostMinSpeed = 2;
-    float roadSpeed = 0;             // state: the vehicle's speed in km/h, set by the vehicle
+    float roadSpeed = 0;  // state: the vehicle's speed in km/h, set by the vehicle
 
     // Torque at the crank for an engine speed and accelerator (state is not changed).
     virtual float TorqueAt(float engineRPM, float accelerator) const;
@@ -100,16 +100,16 @@ public:
 
 // A fuel engine with a governor: `speed` is the road speed (km/h) above which it gives no drive.
 class GasEngine : public VehicleEngine {
-public:
+  public:
     float speed = 1000;
     float TorqueAt(float engineRPM, float accelerator) const override;
 };
 
 // Between the engine and the driven wheels.
 class VehicleTransmission : public Behaviour {
-public:
+  public:
     bool automaticShift = true;
-    float finalDrive = 5.0f;         // axle ratio
+    float finalDrive = 5.0f;  // axle ratio
     float efficiency = 0.9f;
     // Overall ratio from engine to wheel (sign: negative in reverse), 0 in neutral.
     virtual float CurrentRatio() const = 0;
@@ -125,14 +125,15 @@ public:
 
 // Stepped gears. `gear`: 0 = reverse, 1 = neutral, n >= 2 = forward gear n - 1.
 class GearboxTransmission : public VehicleTransmission {
-public:
-    std::vector<float> gearRatios{6.5f, 4.2f, 2.8f, 1.9f, 1.35f, 1.0f};  // forward gears, first first
+  public:
+    std::vector<float> gearRatios{6.5f, 4.2f,  2.8f,
+                                  1.9f, 1.35f, 1.0f};  // forward gears, first first
     float reverseRatio = 6.0f;
     int gear = 1;
     float shiftUpRPM = 2100;
     float shiftDownRPM = 1100;
-    float shiftTime = 0.3f;          // s without drive while shifting
-    float shiftTimer = 0;            // state
+    float shiftTime = 0.3f;  // s without drive while shifting
+    float shiftTimer = 0;    // state
 
     float CurrentRatio() const override;
     float EngagedRatio() const override;
@@ -148,13 +149,13 @@ public:
 // A continuously variable transmission: the ratio slides between maxRatio (starting off) and
 // minRatio (cruising), holding the engine near targetRPM.
 class ContinuousTransmission : public VehicleTransmission {
-public:
-    float ratio = 4.0f;              // current, state
+  public:
+    float ratio = 4.0f;  // current, state
     float minRatio = 0.8f;
     float maxRatio = 6.0f;
     float targetRPM = 1800;
     float reverseRatio = 5.0f;
-    bool reverse = false;            // state
+    bool reverse = false;  // state
 
     float CurrentRatio() const override;
     void Step(float engineRPM, float wheelRPM, float accelerator, float dt) override;
@@ -165,27 +166,27 @@ public:
 
 // The vehicle itself, on the root object with the Rigidbody.
 class VehicleRoot : public Behaviour {
-public:
-    Ref<MobileInput> input;          // default: "Canvas"'s MobileInput, else this object's
-    float maxSteerAngle = 35;        // degrees at full steering
-    float steerSpeed = 120;          // degrees/s the front wheels turn at most
-    float steerAtSpeed = 0.45f;      // share of maxSteerAngle left at 25 m/s
-    float brakeTorque = 9000;        // N·m per wheel at full brake
-    float handbrakeTorque = 12000;   // N·m per handbrake wheel
-    float rollingResistance = 0.012f;// share of the weight
-    float airDrag = 2.8f;            // N per (m/s)², the whole vehicle
-    float downforce = 0;             // N per (m/s)²
-    Vector3 centerOfMass{0, 0.5f, 0};// local
-    bool brakeActsAsReverse = true;  // brake with the vehicle (nearly) stopped selects reverse
-    float reverseSpeed = 0.8f;       // m/s under which the brake may select reverse
+  public:
+    Ref<MobileInput> input;            // default: "Canvas"'s MobileInput, else this object's
+    float maxSteerAngle = 35;          // degrees at full steering
+    float steerSpeed = 120;            // degrees/s the front wheels turn at most
+    float steerAtSpeed = 0.45f;        // share of maxSteerAngle left at 25 m/s
+    float brakeTorque = 9000;          // N·m per wheel at full brake
+    float handbrakeTorque = 12000;     // N·m per handbrake wheel
+    float rollingResistance = 0.012f;  // share of the weight
+    float airDrag = 2.8f;              // N per (m/s)², the whole vehicle
+    float downforce = 0;               // N per (m/s)²
+    Vector3 centerOfMass{0, 0.5f, 0};  // local
+    bool brakeActsAsReverse = true;    // brake with the vehicle (nearly) stopped selects reverse
+    float reverseSpeed = 0.8f;         // m/s under which the brake may select reverse
 
     // State, updated every fixed step.
-    float speed = 0;                 // m/s, the rigid body's speed
-    float forwardSpeed = 0;          // m/s along the vehicle's forward (negative backwards)
+    float speed = 0;         // m/s, the rigid body's speed
+    float forwardSpeed = 0;  // m/s along the vehicle's forward (negative backwards)
     float throttleInput = 0;
-    float brakeInput = 0;            // 0..1, the brake actually applied
+    float brakeInput = 0;  // 0..1, the brake actually applied
     float steerInput = 0;
-    bool reversing = false;          // in reverse (gear 0 or a reversing transmission)
+    bool reversing = false;  // in reverse (gear 0 or a reversing transmission)
 
     MobileInput* GetInput() const { return input.get(); }
     Rigidbody* body() const;
@@ -203,9 +204,9 @@ public:
     void FixedUpdate() override;
     void LateUpdate() override;
 
-    void* vehicleHandle = nullptr;   // internal
+    void* vehicleHandle = nullptr;  // internal
 
-private:
+  private:
     void Build();
     void Release();
     std::vector<Ref<VehicleWheel>> wheels_;
@@ -218,17 +219,17 @@ private:
 // Drives a vehicle towards `target` through the vehicle's own MobileInput: steers at it, slows
 // on the way in and stops within stopDistance; backs off when stuck against something.
 class FollowAI : public Behaviour {
-public:
+  public:
     ObjectRef target;
-    float maxSpeed = 12;             // m/s
-    float stopDistance = 6;          // m
-    float slowDistance = 25;         // m: from here it slows down towards the target
-    float lookAhead = 12;            // m: obstacles closer than this ahead make it steer away
+    float maxSpeed = 12;      // m/s
+    float stopDistance = 6;   // m
+    float slowDistance = 25;  // m: from here it slows down towards the target
+    float lookAhead = 12;     // m: obstacles closer than this ahead make it steer away
 
     void Awake() override;
     void FixedUpdate() override;
 
-private:
+  private:
     float stuckTime_ = 0;
     float reverseTime_ = 0;
 };

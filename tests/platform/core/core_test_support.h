@@ -11,7 +11,7 @@ namespace convoy::test {
 
 // Collects the debug log ("log" transcript events) while it lives.
 class LogCapture {
-public:
+  public:
     LogCapture() {
         id_ = Transcript::AddListener([this](const TranscriptEvent& e) {
             if (e.kind() == "log") lines.push_back(e.fields());
@@ -39,7 +39,7 @@ public:
     }
     std::vector<std::string> lines;
 
-private:
+  private:
     int id_ = -1;
 };
 

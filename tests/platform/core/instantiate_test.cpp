@@ -55,17 +55,20 @@ GameObject* Child(GameObject* go, const char* path) {
     Transform* t = go->transform().Find(path);
     return t ? &t->gameObject() : nullptr;
 }
-TestLinker* Linker(GameObject* go) { return go ? go->GetComponent<TestLinker>() : nullptr; }
+TestLinker* Linker(GameObject* go) {
+    return go ? go->GetComponent<TestLinker>() : nullptr;
+}
 
 class Instances : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     GameObject* depot = nullptr;
     GameObject* crate = nullptr;
     void SetUp() override {
         Assets::SetRoots({test::Fixture("assets")});
         std::string error;
-        ASSERT_TRUE(engine.scenes().LoadFileNow(test::Fixture("instantiate.json"), &error)) << error;
+        ASSERT_TRUE(engine.scenes().LoadFileNow(test::Fixture("instantiate.json"), &error))
+            << error;
         depot = GameObject::Find("Depot");
         crate = GameObject::Find("Crate1");
         ASSERT_NE(depot, nullptr);
@@ -165,7 +168,8 @@ TEST_F(Instances, CopyOfATemplateIsPlacedAndTheTemplateStaysOutOfTheScene) {
     EXPECT_EQ(GameObject::Find("Crate"), nullptr);
     EXPECT_EQ(Linker(tmpl)->awakes, 0);
 
-    GameObject* copy = Instantiate(tmpl, Vector3(1, 2, 3), Quaternion::Euler(0, 90, 0), &depot->transform());
+    GameObject* copy =
+        Instantiate(tmpl, Vector3(1, 2, 3), Quaternion::Euler(0, 90, 0), &depot->transform());
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->isLive());
     EXPECT_FALSE(copy->isAsset());

@@ -53,7 +53,7 @@ CONVOY_COMPONENT(TestRecorder) {
 constexpr double kDt = 0.02;  // one fixed step per frame
 
 class Lifecycle : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     void SetUp() override {
         Calls().clear();
@@ -84,16 +84,17 @@ protected:
 TEST_F(Lifecycle, LoadAndFirstFrameRunHooksInSceneOrder) {
     // Awake and OnEnable on load, parents before children, objects in file order; a disabled
     // component awakes but is not enabled; an inactive object gets nothing.
-    EXPECT_THAT(Take(), ElementsAre("A.Awake", "A.OnEnable", "C.Awake", "C.OnEnable", "B.Awake", "B.OnEnable",
-                                    "B2.Awake"));
+    EXPECT_THAT(Take(), ElementsAre("A.Awake", "A.OnEnable", "C.Awake", "C.OnEnable", "B.Awake",
+                                    "B.OnEnable", "B2.Awake"));
     Frame();
     EXPECT_THAT(Take(), ElementsAre("A.Start", "C.Start", "B.Start",                    //
                                     "A.FixedUpdate", "C.FixedUpdate", "B.FixedUpdate",  //
                                     "A.Update", "C.Update", "B.Update",                 //
                                     "A.LateUpdate", "C.LateUpdate", "B.LateUpdate"));
     Frame();
-    EXPECT_THAT(Take(), ElementsAre("A.FixedUpdate", "C.FixedUpdate", "B.FixedUpdate", "A.Update", "C.Update",
-                                    "B.Update", "A.LateUpdate", "C.LateUpdate", "B.LateUpdate"));
+    EXPECT_THAT(Take(), ElementsAre("A.FixedUpdate", "C.FixedUpdate", "B.FixedUpdate", "A.Update",
+                                    "C.Update", "B.Update", "A.LateUpdate", "C.LateUpdate",
+                                    "B.LateUpdate"));
 }
 
 TEST_F(Lifecycle, DeactivationDisablesTheSubtreeAndReactivationEnablesItWithoutAwakeOrStart) {
@@ -108,8 +109,9 @@ TEST_F(Lifecycle, DeactivationDisablesTheSubtreeAndReactivationEnablesItWithoutA
     a->SetActive(true);
     EXPECT_THAT(Take(), ElementsAre("A.OnEnable", "C.OnEnable"));
     Frame();
-    EXPECT_THAT(Take(), ElementsAre("A.FixedUpdate", "C.FixedUpdate", "B.FixedUpdate", "A.Update", "C.Update",
-                                    "B.Update", "A.LateUpdate", "C.LateUpdate", "B.LateUpdate"));
+    EXPECT_THAT(Take(), ElementsAre("A.FixedUpdate", "C.FixedUpdate", "B.FixedUpdate", "A.Update",
+                                    "C.Update", "B.Update", "A.LateUpdate", "C.LateUpdate",
+                                    "B.LateUpdate"));
 
     // A child switched off by itself stays off when its parent comes back.
     Rec("A/C")->gameObject().SetActive(false);
@@ -160,7 +162,7 @@ TEST_F(Lifecycle, StartRunsAtTheBeginningOfTheFirstFrameThatBeginsEnabled) {
     EXPECT_THAT(Take(), ElementsAre("A.OnEnable"));
     Frame();
     b->on = nullptr;
-    EXPECT_THAT(Take(), ElementsAre("A.Start",                                           //
+    EXPECT_THAT(Take(), ElementsAre("A.Start",                                          //
                                     "A.FixedUpdate", "C.FixedUpdate", "B.FixedUpdate",  //
                                     "A.Update", "C.Update", "B.Update", "B2.OnEnable",  //
                                     "A.LateUpdate", "C.LateUpdate", "B.LateUpdate"));
@@ -184,13 +186,14 @@ TEST_F(Lifecycle, ObjectCreatedMidFrameJoinsFromTheNextFrame) {
     Rec("B")->on = nullptr;
     // Added to a live object: Awake and OnEnable at once (the label is set only after), then
     // nothing more in this frame, not even LateUpdate.
-    EXPECT_THAT(Take(), ElementsAre("A.FixedUpdate", "C.FixedUpdate", "B.FixedUpdate", "A.Update", "C.Update",
-                                    "B.Update", "?.Awake", "?.OnEnable", "A.LateUpdate", "C.LateUpdate",
-                                    "B.LateUpdate"));
+    EXPECT_THAT(Take(), ElementsAre("A.FixedUpdate", "C.FixedUpdate", "B.FixedUpdate", "A.Update",
+                                    "C.Update", "B.Update", "?.Awake", "?.OnEnable", "A.LateUpdate",
+                                    "C.LateUpdate", "B.LateUpdate"));
     Frame();
-    EXPECT_THAT(Take(), ElementsAre("M.Start", "A.FixedUpdate", "C.FixedUpdate", "B.FixedUpdate", "M.FixedUpdate",
-                                    "A.Update", "C.Update", "B.Update", "M.Update", "A.LateUpdate", "C.LateUpdate",
-                                    "B.LateUpdate", "M.LateUpdate"));
+    EXPECT_THAT(Take(),
+                ElementsAre("M.Start", "A.FixedUpdate", "C.FixedUpdate", "B.FixedUpdate",
+                            "M.FixedUpdate", "A.Update", "C.Update", "B.Update", "M.Update",
+                            "A.LateUpdate", "C.LateUpdate", "B.LateUpdate", "M.LateUpdate"));
 }
 
 TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
@@ -209,9 +212,10 @@ TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
     EXPECT_FALSE(refA);
     EXPECT_FALSE(refC);
     // A and C still ran their whole frame; OnDisable, then OnDestroy, come after LateUpdate.
-    EXPECT_THAT(Take(), ElementsAre("A.FixedUpdate", "C.FixedUpdate", "B.FixedUpdate", "A.Update", "C.Update",
-                                    "B.Update", "A.LateUpdate", "C.LateUpdate", "B.LateUpdate", "A.OnDisable",
-                                    "C.OnDisable", "A.OnDestroy", "C.OnDestroy"));
+    EXPECT_THAT(Take(),
+                ElementsAre("A.FixedUpdate", "C.FixedUpdate", "B.FixedUpdate", "A.Update",
+                            "C.Update", "B.Update", "A.LateUpdate", "C.LateUpdate", "B.LateUpdate",
+                            "A.OnDisable", "C.OnDisable", "A.OnDestroy", "C.OnDestroy"));
     EXPECT_EQ(Find("A"), nullptr);
     EXPECT_EQ(Find("C"), nullptr);
 }
@@ -277,9 +281,9 @@ TEST_P(LifecycleThrow, HookExceptionIsLoggedWithThePathAndTheFrameGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hooks, LifecycleThrow,
-                         ::testing::Values(ThrowCase{"Start", 1}, ThrowCase{"FixedUpdate", 2}, ThrowCase{"Update", 2},
-                                           ThrowCase{"LateUpdate", 2}, ThrowCase{"OnDisable", 1},
-                                           ThrowCase{"OnDestroy", 1}),
+                         ::testing::Values(ThrowCase{"Start", 1}, ThrowCase{"FixedUpdate", 2},
+                                           ThrowCase{"Update", 2}, ThrowCase{"LateUpdate", 2},
+                                           ThrowCase{"OnDisable", 1}, ThrowCase{"OnDestroy", 1}),
                          [](const auto& info) { return std::string(info.param.hook); });
 
 TEST(LifecycleAwake, ExceptionInAwakeIsLoggedAndTheRestOfTheSceneLoads) {
@@ -287,10 +291,12 @@ TEST(LifecycleAwake, ExceptionInAwakeIsLoggedAndTheRestOfTheSceneLoads) {
     Calls().clear();
     test::LogCapture log;
     std::string error;
-    ASSERT_TRUE(engine.scenes().LoadFileNow(test::Fixture("lifecycle_throw_awake.json"), &error)) << error;
+    ASSERT_TRUE(engine.scenes().LoadFileNow(test::Fixture("lifecycle_throw_awake.json"), &error))
+        << error;
     EXPECT_EQ(log.Count({"error", "Awake", "Bad/Inner", "boom"}), 1) << log.All();
     // The failing component still counts as awake and enabled; the next object is untouched.
-    EXPECT_THAT(Calls(), ElementsAre("Inner.Awake", "Inner.OnEnable", "Next.Awake", "Next.OnEnable"));
+    EXPECT_THAT(Calls(),
+                ElementsAre("Inner.Awake", "Inner.OnEnable", "Next.Awake", "Next.OnEnable"));
     engine.Frame(kDt);
     EXPECT_THAT(Calls(), ::testing::Contains("Next.Update"));
     Calls().clear();

@@ -1,13 +1,13 @@
 // The game's one stream of randomness: integer ranges leave out their maximum, float ranges
 // include both ends, and a seed gives the same sequence every time.
+#include "platform/core/random.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
 #include <set>
 #include <vector>
-
-#include "platform/core/random.h"
 
 namespace convoy {
 namespace {
@@ -18,11 +18,9 @@ TEST(RandomTest, IntegerRangesNeverReturnTheirMaximum) {
         std::set<int> values;  // every value that must come out, and nothing else
     };
     const Case cases[] = {
-        {0, 3, {0, 1, 2}},
-        {-2, 1, {-2, -1, 0}},
-        {7, 8, {7}},
-        {5, 5, {5}},   // empty range: the minimum
-        {9, 4, {9}},   // reversed: the minimum as well
+        {0, 3, {0, 1, 2}}, {-2, 1, {-2, -1, 0}},
+        {7, 8, {7}},       {5, 5, {5}},  // empty range: the minimum
+        {9, 4, {9}},                     // reversed: the minimum as well
     };
     Random::InitState(11);
     for (const Case& c : cases) {
@@ -64,7 +62,8 @@ TEST(RandomTest, TheSameSeedGivesTheSameSequence) {
     auto draw = [](uint64_t seed) {
         Random::InitState(seed);
         std::vector<float> v;
-        for (int i = 0; i < 50; ++i) v.push_back(i % 2 ? Random::Range(0.0f, 10.0f) : float(Random::Range(0, 1000)));
+        for (int i = 0; i < 50; ++i)
+            v.push_back(i % 2 ? Random::Range(0.0f, 10.0f) : float(Random::Range(0, 1000)));
         return v;
     };
     EXPECT_EQ(draw(42), draw(42));

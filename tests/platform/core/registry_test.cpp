@@ -1,5 +1,7 @@
 // The registry as buttons, callback lists and scripts use it: operations by name with their
 // argument, callback lists in order, fields by name.
+#include "platform/core/registry.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,7 +10,6 @@
 
 #include "core_test_support.h"
 #include "platform/core/game_object.h"
-#include "platform/core/registry.h"
 
 using ::testing::ElementsAre;
 
@@ -29,7 +30,9 @@ struct TestTarget : Behaviour {
         Order().push_back(gameObject().name + ".Add " + std::to_string(n));
     }
     void Say(std::string s) { Order().push_back(gameObject().name + ".Say " + s); }
-    void Place(GameObject* go) { Order().push_back(gameObject().name + ".Place " + (go ? go->name : "null")); }
+    void Place(GameObject* go) {
+        Order().push_back(gameObject().name + ".Place " + (go ? go->name : "null"));
+    }
     void Fail() { throw std::runtime_error("no luck"); }
 };
 CONVOY_COMPONENT(TestTarget) {
@@ -46,10 +49,12 @@ CONVOY_COMPONENT(TestTarget) {
 struct TestOtherTarget : Behaviour {
     void Hit() { Order().push_back(gameObject().name + ".OtherHit"); }
 };
-CONVOY_COMPONENT(TestOtherTarget) { t.op("Hit", &TestOtherTarget::Hit); }
+CONVOY_COMPONENT(TestOtherTarget) {
+    t.op("Hit", &TestOtherTarget::Hit);
+}
 
 class Callbacks : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     GameObject* a = nullptr;
     GameObject* b = nullptr;

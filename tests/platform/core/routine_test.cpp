@@ -18,7 +18,9 @@ using ::testing::ElementsAre;
 namespace convoy {
 namespace {
 
-std::string FrameTag(const char* what) { return std::string(what) + std::to_string(Time::frameCount()); }
+std::string FrameTag(const char* what) {
+    return std::string(what) + std::to_string(Time::frameCount());
+}
 
 // Logs its updates ("F2" = FixedUpdate of frame 2) and the steps of its routines.
 struct TestRoutines : Behaviour {
@@ -89,7 +91,7 @@ CONVOY_COMPONENT(TestRoutines) {
 }
 
 class Routines : public ::testing::Test {
-public:
+  public:
     Engine engine;
     GameObject* parent = nullptr;
     GameObject* holder = nullptr;
@@ -104,7 +106,9 @@ public:
         out.swap(r->log);
         return out;
     }
-    bool Has(const std::string& entry) const { return std::count(r->log.begin(), r->log.end(), entry) > 0; }
+    bool Has(const std::string& entry) const {
+        return std::count(r->log.begin(), r->log.end(), entry) > 0;
+    }
 };
 
 struct WaitCase {
@@ -129,20 +133,27 @@ TEST_P(RoutineWaits, ResumeAtTheirPlaceInTheFrame) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, RoutineWaits,
     ::testing::Values(
-        WaitCase{"NextFrame", [](TestRoutines*) { return NextFrame(); },
+        WaitCase{"NextFrame",
+                 [](TestRoutines*) { return NextFrame(); },
                  {"F2", "U2", "start2", "L2", "F3", "U3", "resumed3", "L3"}},
-        WaitCase{"ZeroSeconds", [](TestRoutines*) { return Wait(0); },
+        WaitCase{"ZeroSeconds",
+                 [](TestRoutines*) { return Wait(0); },
                  {"F2", "U2", "start2", "L2", "F3", "U3", "resumed3", "L3"}},
-        WaitCase{"OneFrameOfGameTime", [](TestRoutines*) { return Wait(0.02); },
+        WaitCase{"OneFrameOfGameTime",
+                 [](TestRoutines*) { return Wait(0.02); },
                  {"F2", "U2", "start2", "L2", "F3", "U3", "resumed3", "L3"}},
-        WaitCase{"OneFrameOfRealTime", [](TestRoutines*) { return WaitRealtime(0.02); },
+        WaitCase{"OneFrameOfRealTime",
+                 [](TestRoutines*) { return WaitRealtime(0.02); },
                  {"F2", "U2", "start2", "L2", "F3", "U3", "resumed3", "L3"}},
-        WaitCase{"NextFixedStep", [](TestRoutines*) { return NextFixedStep(); },
+        WaitCase{"NextFixedStep",
+                 [](TestRoutines*) { return NextFixedStep(); },
                  {"F2", "U2", "start2", "L2", "F3", "resumed3", "U3", "L3"}},
-        WaitCase{"EndOfFrame", [](TestRoutines*) { return EndOfFrame(); },
+        WaitCase{"EndOfFrame",
+                 [](TestRoutines*) { return EndOfFrame(); },
                  {"F2", "U2", "start2", "L2", "resumed2", "F3", "U3", "L3"}},
         // The condition is checked after the updates of every frame, this one included.
-        WaitCase{"UntilAlreadyTrue", [](TestRoutines*) { return Until([] { return true; }); },
+        WaitCase{"UntilAlreadyTrue",
+                 [](TestRoutines*) { return Until([] { return true; }); },
                  {"F2", "U2", "start2", "resumed2", "L2", "F3", "U3", "L3"}},
         WaitCase{"UntilSetInNextUpdate",
                  [](TestRoutines* self) {
@@ -191,16 +202,17 @@ TEST_P(RoutineOwner, RoutinesEndWithTheirObjectNotWithTheComponent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, RoutineOwner,
-    ::testing::Values(OwnerCase{"DisableComponent", [](Routines& t) { t.r->SetEnabled(false); }, true},
-                      OwnerCase{"DeactivateObject", [](Routines& t) { t.holder->SetActive(false); }, false},
-                      OwnerCase{"DeactivateParent", [](Routines& t) { t.parent->SetActive(false); }, false},
-                      OwnerCase{"DestroyObject",
-                                [](Routines& t) {
-                                    Destroy(t.holder);
-                                    t.holder = nullptr;
-                                },
-                                false},
-                      OwnerCase{"DestroyComponent", [](Routines& t) { Destroy(t.r); }, false}),
+    ::testing::Values(
+        OwnerCase{"DisableComponent", [](Routines& t) { t.r->SetEnabled(false); }, true},
+        OwnerCase{"DeactivateObject", [](Routines& t) { t.holder->SetActive(false); }, false},
+        OwnerCase{"DeactivateParent", [](Routines& t) { t.parent->SetActive(false); }, false},
+        OwnerCase{"DestroyObject",
+                  [](Routines& t) {
+                      Destroy(t.holder);
+                      t.holder = nullptr;
+                  },
+                  false},
+        OwnerCase{"DestroyComponent", [](Routines& t) { Destroy(t.r); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Routines, StopCoroutineByNameStopsOnlyThatName) {
@@ -250,8 +262,11 @@ TEST_F(Routines, TimeScaleZeroStopsFixedStepsAndGameTimeButNotRealTime) {
     Time::SetTimeScale(0);
     test::Frames(engine, 20, 0.02);  // 0.4 s of real time
     auto frozen = Take();
-    EXPECT_EQ(std::count(frozen.begin(), frozen.end(), "resumed14"), 1);  // realtime 0.02 + 0.25 -> frame 14
-    EXPECT_EQ(std::count_if(frozen.begin(), frozen.end(), [](auto& s) { return s.rfind("resumed", 0) == 0; }), 1);
+    EXPECT_EQ(std::count(frozen.begin(), frozen.end(), "resumed14"),
+              1);  // realtime 0.02 + 0.25 -> frame 14
+    EXPECT_EQ(std::count_if(frozen.begin(), frozen.end(),
+                            [](auto& s) { return s.rfind("resumed", 0) == 0; }),
+              1);
     EXPECT_EQ(std::count_if(frozen.begin(), frozen.end(), [](auto& s) { return s[0] == 'F'; }), 0);
     EXPECT_EQ(std::count_if(frozen.begin(), frozen.end(), [](auto& s) { return s[0] == 'U'; }), 20);
     EXPECT_FLOAT_EQ(Time::time(), 0.02f);
@@ -272,7 +287,7 @@ TEST_F(Routines, RepeatingRoutineStartsAFreshCopyOfItselfEachTime) {
     RoutineHandle first = r->StartCoroutine("Tick");
     test::Frames(engine, 8, 0.125);  // 1 s
     EXPECT_EQ(r->ticks, 4);
-    EXPECT_FALSE(first.running());           // the first copy has ended...
+    EXPECT_FALSE(first.running());             // the first copy has ended...
     EXPECT_EQ(engine.routines().Count(), 1u);  // ...and exactly one fresh copy waits
     r->StopCoroutine("Tick");
     EXPECT_EQ(engine.routines().Count(), 0u);
@@ -285,7 +300,8 @@ TEST_F(Routines, AwaitingASubRoutineGoesOnInTheFrameItEnds) {
     engine.Frame(0.02);
     r->StartCoroutine(r->Parent(2));
     test::Frames(engine, 3, 0.02);
-    EXPECT_THAT(Take(), ElementsAre("parent begin1", "child1", "child2", "child end3", "parent after child3"));
+    EXPECT_THAT(Take(), ElementsAre("parent begin1", "child1", "child2", "child end3",
+                                    "parent after child3"));
 
     // A sub-routine that ends at once: the parent does not wait at all.
     r->StartCoroutine(r->Parent(0));

@@ -1,8 +1,11 @@
 // Scene files: every field form reads into its member; every fault names the file and the place
-// and builds nothing; the headless runner stops with exit code 1 on a faulty scene, and gives the same
-// transcript for the same seed and script.
+// and builds nothing; the headless runner stops with exit code 1 on a faulty scene, and gives the
+// same transcript for the same seed and script.
+#include "platform/core/scene_file.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,14 +14,12 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "core_test_support.h"
 #include "platform/core/game_object.h"
 #include "platform/core/layers.h"
 #include "platform/core/registry.h"
-#include "platform/core/scene_file.h"
 #include "platform/core/scene_manager.h"
 
 using ::testing::HasSubstr;
@@ -110,7 +111,7 @@ CONVOY_COMPONENT(TestFields) {
 }
 
 class SceneFiles : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     void SetUp() override { Assets::SetRoots({test::Fixture("assets")}); }
     void TearDown() override { Assets::SetRoots({}); }
@@ -152,7 +153,8 @@ TEST_F(SceneFiles, EveryFieldFormReadsIntoItsMember) {
 
     // References: a path from a root (inactive objects included), an id, self, a child, null,
     // a prefab template.
-    GameObject* inner = far->transform().Find("Inner") ? &far->transform().Find("Inner")->gameObject() : nullptr;
+    GameObject* inner =
+        far->transform().Find("Inner") ? &far->transform().Find("Inner")->gameObject() : nullptr;
     ASSERT_NE(inner, nullptr);
     EXPECT_TRUE(f->target == inner);
     EXPECT_TRUE(f->counted == far->GetComponent<TestCounted>());
@@ -210,28 +212,34 @@ TEST_P(SceneFaults, FailWithTheFileAndThePlaceAndBuildNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Files, SceneFaults,
     ::testing::Values(
-        FaultCase{"unknown_type.json", "unknown_type.json: /objects/1/components/0/type", "NoSuchComponent"},
-        FaultCase{"unknown_field.json", "unknown_field.json: /objects/0/children/0/components/0/fields/bogus",
+        FaultCase{"unknown_type.json", "unknown_type.json: /objects/1/components/0/type",
+                  "NoSuchComponent"},
+        FaultCase{"unknown_field.json",
+                  "unknown_field.json: /objects/0/children/0/components/0/fields/bogus",
                   "unknown field \"bogus\" of TestFields"},
-        FaultCase{"wrong_int.json", "wrong_int.json: /objects/0/components/1/fields/count", "expected an integer"},
-        FaultCase{"wrong_fraction.json", "wrong_fraction.json: /objects/0/components/1/fields/count",
+        FaultCase{"wrong_int.json", "wrong_int.json: /objects/0/components/1/fields/count",
+                  "expected an integer"},
+        FaultCase{"wrong_fraction.json",
+                  "wrong_fraction.json: /objects/0/components/1/fields/count",
                   "32-bit integer, got 2.5"},
         FaultCase{"wrong_position.json", "wrong_position.json: /objects/1/position", "[x, y, z]"},
         FaultCase{"wrong_enum.json", "wrong_enum.json: /objects/0/components/1/fields/mode",
                   "one of Forward, Backward, Still"},
-        FaultCase{"wrong_list_item.json", "wrong_list_item.json: /objects/0/components/1/fields/points/1",
-                  "[x, y, z]"},
-        FaultCase{"unresolved_ref.json", "unresolved_ref.json: /objects/0/components/1/fields/target",
+        FaultCase{"wrong_list_item.json",
+                  "wrong_list_item.json: /objects/0/components/1/fields/points/1", "[x, y, z]"},
+        FaultCase{"unresolved_ref.json",
+                  "unresolved_ref.json: /objects/0/components/1/fields/target",
                   "\"Canvas/HUD/Missing\" does not resolve"},
-        FaultCase{"wrong_component_ref.json", "wrong_component_ref.json: /objects/0/components/1/fields/counted",
+        FaultCase{"wrong_component_ref.json",
+                  "wrong_component_ref.json: /objects/0/components/1/fields/counted",
                   "has no TestCounted"},
         FaultCase{"unknown_key.json", "unknown_key.json: /objects/1/colour", "unknown key"},
         FaultCase{"unknown_prefab.json", "unknown_prefab.json: /objects/1/prefab", "NoSuchPrefab"},
         FaultCase{"faulty_prefab.json", "TestBroken.json: /children/0/components/0/fields/target",
                   "\"NotInThisPrefab\" does not resolve"},
         FaultCase{"duplicate_id.json", "duplicate_id.json: /objects/1/id", "id used twice"},
-        FaultCase{"bad_callback.json", "bad_callback.json: /objects/0/components/1/fields/calls/0/when",
-                  "unknown key"},
+        FaultCase{"bad_callback.json",
+                  "bad_callback.json: /objects/0/components/1/fields/calls/0/when", "unknown key"},
         FaultCase{"malformed.json", "malformed.json:4:5:", "malformed JSON"},
         FaultCase{"no_such_file.json", "no_such_file.json", "cannot be read"}),
     [](const auto& info) {
@@ -265,8 +273,8 @@ RunResult RunSim(const std::string& args, const std::string& tag) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string out = (dir / "out").string(), err = (dir / "err").string();
-    std::string cmd = "'" + SimPath() + "' --data-dir '" + (dir / "data").string() + "' " + args + " >'" + out +
-                      "' 2>'" + err + "'";
+    std::string cmd = "'" + SimPath() + "' --data-dir '" + (dir / "data").string() + "' " + args +
+                      " >'" + out + "' 2>'" + err + "'";
     RunResult r;
     int status = std::system(cmd.c_str());
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -282,11 +290,12 @@ TEST(SimRunner, FaultySceneExitsWithOneAndNamesTheFileAndPlace) {
         const char* place;
         const char* message;
     };
-    for (const Case& c : {Case{0, "scene0.json: /objects/1/components/0/type", "NoSuchComponentType"},
-                          Case{1, "scene1.json: /objects/0/position", "[x, y, z]"}}) {
+    for (const Case& c :
+         {Case{0, "scene0.json: /objects/1/components/0/type", "NoSuchComponentType"},
+          Case{1, "scene1.json: /objects/0/position", "[x, y, z]"}}) {
         SCOPED_TRACE("scene " + std::to_string(c.scene));
-        RunResult r = RunSim("--assets '" + test::Fixture("sim_faulty") + "' --scene " + std::to_string(c.scene) +
-                                 " --seconds 1 --transcript -",
+        RunResult r = RunSim("--assets '" + test::Fixture("sim_faulty") + "' --scene " +
+                                 std::to_string(c.scene) + " --seconds 1 --transcript -",
                              "faulty" + std::to_string(c.scene));
         EXPECT_EQ(r.code, 1) << r.err;
         EXPECT_THAT(r.err, HasSubstr(c.place));
@@ -305,8 +314,9 @@ TEST(SimRunner, SameSeedAndScriptGiveTheSameTranscript) {
     // Junctions that pick a successor at random every second, each in its own routine; the script
     // switches off whichever junction holds a given pick at a given moment.
     auto run = [](int seed, const char* tag) {
-        return RunSim("--assets '" + test::Fixture("sim_random") + "' --seed " + std::to_string(seed) +
-                          " --script '" + test::Fixture("sim_random/script.json") + "' --seconds 20 --transcript -",
+        return RunSim("--assets '" + test::Fixture("sim_random") + "' --seed " +
+                          std::to_string(seed) + " --script '" +
+                          test::Fixture("sim_random/script.json") + "' --seconds 20 --transcript -",
                       tag);
     };
     RunResult first = run(7, "seed7a");
@@ -315,7 +325,8 @@ TEST(SimRunner, SameSeedAndScriptGiveTheSameTranscript) {
     ASSERT_EQ(second.code, 0) << second.err;
     // Five junctions were switched off, as the script's five steps asked.
     size_t offs = 0;
-    for (size_t at = 0; (at = first.out.find("\"kind\":\"active\"", at)) != std::string::npos; ++at) ++offs;
+    for (size_t at = 0; (at = first.out.find("\"kind\":\"active\"", at)) != std::string::npos; ++at)
+        ++offs;
     EXPECT_EQ(offs, 5u) << first.out;
     EXPECT_EQ(WithoutRealTime(first.out), WithoutRealTime(second.out));
 

@@ -1,5 +1,7 @@
 // Scene loading: the build table, loads at the end of the frame, held-back asynchronous loads,
 // objects kept across loads, and loads that fail.
+#include "platform/core/scene_manager.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +12,6 @@
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_file.h"
-#include "platform/core/scene_manager.h"
 
 namespace convoy {
 namespace {
@@ -58,10 +59,13 @@ struct TestLoadInHook : Behaviour {
         Calls().push_back(gameObject().name + "." + hook);
         if (scene.empty() || Hook() != hook) return;
         std::string error;
-        if (!Engine::Current().scenes().LoadFileNow(test::Fixture(scene), &error)) Calls().push_back(error);
+        if (!Engine::Current().scenes().LoadFileNow(test::Fixture(scene), &error))
+            Calls().push_back(error);
     }
 };
-CONVOY_COMPONENT(TestLoadInHook) { t.field("scene", &TestLoadInHook::scene, "scene file loaded from a hook"); }
+CONVOY_COMPONENT(TestLoadInHook) {
+    t.field("scene", &TestLoadInHook::scene, "scene file loaded from a hook");
+}
 
 Routine AwaitLoad(std::shared_ptr<AsyncOperation> op, int* resumedInFrame) {
     co_await op;
@@ -69,7 +73,7 @@ Routine AwaitLoad(std::shared_ptr<AsyncOperation> op, int* resumedInFrame) {
 }
 
 class Scenes : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     void SetUp() override {
         TestSingleton::Instance() = nullptr;
@@ -201,7 +205,8 @@ TEST_F(Scenes, FaultySceneFailsWithoutTouchingTheRunningOne) {
     EXPECT_TRUE(Has("OnlyInA"));
     EXPECT_FALSE(Has("Fine"));
     EXPECT_THAT(engine.fatalError, ::testing::HasSubstr("bad.json"));
-    EXPECT_THAT(engine.fatalError, ::testing::HasSubstr("/objects/1/components/0/fields/noSuchField"));
+    EXPECT_THAT(engine.fatalError,
+                ::testing::HasSubstr("/objects/1/components/0/fields/noSuchField"));
 
     engine.fatalError.clear();
     auto op = SceneManager::LoadSceneAsync(3);
@@ -227,7 +232,8 @@ TEST(ScenesFromHooks, LoadInsideAHookReplacesTheSceneAndTheRestOfThePassSkipsThe
         TestLoadInHook::Calls().clear();
         TestLoadInHook::Hook() = hook;
         std::string error;
-        ASSERT_TRUE(engine.scenes().LoadFileNow(test::Fixture("load_in_hook.json"), &error)) << error;
+        ASSERT_TRUE(engine.scenes().LoadFileNow(test::Fixture("load_in_hook.json"), &error))
+            << error;
         engine.Frame(0.02);
         EXPECT_NE(GameObject::Find("OnlyInC"), nullptr);
         EXPECT_EQ(GameObject::Find("After1"), nullptr);
@@ -236,7 +242,8 @@ TEST(ScenesFromHooks, LoadInsideAHookReplacesTheSceneAndTheRestOfThePassSkipsThe
         if (std::string_view(hook) == "Start")
             EXPECT_THAT(calls, ::testing::ElementsAre("Loader.Start"));
         else
-            EXPECT_THAT(calls, ::testing::ElementsAre("Loader.Start", "After1.Start", "After2.Start", "Loader.Update"));
+            EXPECT_THAT(calls, ::testing::ElementsAre("Loader.Start", "After1.Start",
+                                                      "After2.Start", "Loader.Update"));
         engine.Frame(0.02);
         EXPECT_EQ(TestLoadInHook::Calls().size(), calls.size());
         Assets::SetRoots({});

@@ -25,17 +25,20 @@ float Flat(const Vector3& a, const Vector3& b) {
 
 // The yard: 40 x 40 ground, a wall from x -5 to 5 across z 0, an island yard at z 27..33.
 class NavYardTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(engine.scenes().LoadFileNow(CONVOY_SOURCE_DIR "/tests/fixtures/nav_yard.json", &error)) << error;
+        ASSERT_TRUE(
+            engine.scenes().LoadFileNow(CONVOY_SOURCE_DIR "/tests/fixtures/nav_yard.json", &error))
+            << error;
         ASSERT_TRUE(NavMesh::HasMesh(NavAgentKind::People));
         walker = GameObject::Find("Walker")->GetComponent<NavMeshAgent>();
         ASSERT_NE(walker, nullptr);
         engine.Frame(kStep);
     }
     // Runs frames until `done` holds (true) or `seconds` pass (false); `each` sees every frame.
-    bool RunUntil(double seconds, const std::function<bool()>& done, const std::function<void()>& each = {}) {
+    bool RunUntil(double seconds, const std::function<bool()>& done,
+                  const std::function<void()>& each = {}) {
         for (double t = 0; t < seconds; t += kStep) {
             engine.Frame(kStep);
             if (each) each();
@@ -44,7 +47,8 @@ protected:
         return false;
     }
     static bool Arrived(const NavMeshAgent* a) {
-        return !a->pathPending && a->remainingDistance <= a->stoppingDistance + 1e-3f && a->velocity.magnitude() < 0.05f;
+        return !a->pathPending && a->remainingDistance <= a->stoppingDistance + 1e-3f &&
+               a->velocity.magnitude() < 0.05f;
     }
     NavMeshAgent* AddAgent(const char* name, Vector3 at) {
         GameObject* go = GameObject::Create(name);
@@ -65,12 +69,15 @@ TEST_F(NavYardTest, WalksRoundTheWallAndComesToRestWithinStoppingDistance) {
         if (std::fabs(p.x) < 5.0f && std::fabs(p.z) < 0.5f) crossedWall = true;
         maxCorners = std::max(maxCorners, walker->pathCorners().size());
     };
-    ASSERT_TRUE(RunUntil(20, [&] { return Arrived(walker); }, watch));
+    ASSERT_TRUE(RunUntil(
+        20, [&] { return Arrived(walker); }, watch));
     const Vector3 rest = walker->transform().position();
     EXPECT_FALSE(crossedWall);
-    EXPECT_GE(maxCorners, 3u) << "the straight line is blocked: the path must turn at the wall's end";
+    EXPECT_GE(maxCorners, 3u)
+        << "the straight line is blocked: the path must turn at the wall's end";
     EXPECT_LE(Flat(rest, goal), walker->stoppingDistance + 0.05f);
-    EXPECT_GT(Flat(rest, goal), walker->stoppingDistance - 0.2f) << "brakes at the stopping distance, not past it";
+    EXPECT_GT(Flat(rest, goal), walker->stoppingDistance - 0.2f)
+        << "brakes at the stopping distance, not past it";
     EXPECT_EQ(walker->pathStatus, NavMeshPathStatus::PathComplete);
     // It stays at rest.
     RunUntil(1.0, nullptr);
@@ -98,7 +105,8 @@ TEST_F(NavYardTest, StoppingHoldsTheAgentAndResumingWalksOnAlongTheSamePath) {
     engine.Frame(kStep);
     const std::vector<Vector3> resumed = walker->pathCorners();
     ASSERT_EQ(resumed.size(), heldPath.size());
-    for (size_t i = 1; i < resumed.size(); ++i) EXPECT_LT(Vector3::Distance(resumed[i], heldPath[i]), 1e-3f) << i;
+    for (size_t i = 1; i < resumed.size(); ++i)
+        EXPECT_LT(Vector3::Distance(resumed[i], heldPath[i]), 1e-3f) << i;
     ASSERT_TRUE(RunUntil(20, [&] { return Arrived(walker); }));
     EXPECT_LE(Flat(walker->transform().position(), goal), walker->stoppingDistance + 0.05f);
     EXPECT_EQ(walker->pathStatus, NavMeshPathStatus::PathComplete);
@@ -113,8 +121,11 @@ TEST_F(NavYardTest, TwoAgentsWalkingAtEachOtherPassWithoutOverlapping) {
     ASSERT_TRUE(b->SetDestination(a0));
     const float contact = 2 * NavMesh::Settings(NavAgentKind::People).agentRadius;
     float closest = 1e9f;
-    ASSERT_TRUE(RunUntil(30, [&] { return Arrived(a) && Arrived(b); },
-                         [&] { closest = std::min(closest, Flat(a->transform().position(), b->transform().position())); }));
+    ASSERT_TRUE(RunUntil(
+        30, [&] { return Arrived(a) && Arrived(b); },
+        [&] {
+            closest = std::min(closest, Flat(a->transform().position(), b->transform().position()));
+        }));
     EXPECT_GE(closest, contact - 0.05f) << closest;
     EXPECT_LT(Flat(a->transform().position(), b0), 0.1f);
     EXPECT_LT(Flat(b->transform().position(), a0), 0.1f);
@@ -124,7 +135,8 @@ TEST_F(NavYardTest, ACopyOfAWalkingAgentStandsStillUntilSent) {
     ASSERT_TRUE(walker->SetDestination({0, 0, 8}));
     RunUntil(1.0, nullptr);
     ASSERT_GT(walker->velocity.magnitude(), 1.0f);
-    GameObject* copy = Instantiate(&walker->gameObject(), Vector3(12, 0, -12), Quaternion::identity());
+    GameObject* copy =
+        Instantiate(&walker->gameObject(), Vector3(12, 0, -12), Quaternion::identity());
     auto* agent = copy->GetComponent<NavMeshAgent>();
     RunUntil(1.0, nullptr);
     EXPECT_LT(Flat(copy->transform().position(), {12, 0, -12}), 1e-3f);
@@ -174,15 +186,17 @@ TEST_F(NavYardTest, AgentsJoiningAFullCrowdKeepEveryonesDestination) {
     for (int i = 0; i < 60; ++i) add(i);
     RunUntil(0.3, nullptr);
     for (int i = 60; i < 100; ++i) add(i);
-    ASSERT_TRUE(RunUntil(8, [&] {
-        for (NavMeshAgent* a : agents)
-            if (!Arrived(a)) return false;
-        return true;
-    })) << [&] {
-        int waiting = 0;
-        for (NavMeshAgent* a : agents) waiting += Arrived(a) ? 0 : 1;
-        return std::to_string(waiting) + " agents still on their way";
-    }();
+    ASSERT_TRUE(RunUntil(8,
+                         [&] {
+                             for (NavMeshAgent* a : agents)
+                                 if (!Arrived(a)) return false;
+                             return true;
+                         }))
+        << [&] {
+               int waiting = 0;
+               for (NavMeshAgent* a : agents) waiting += Arrived(a) ? 0 : 1;
+               return std::to_string(waiting) + " agents still on their way";
+           }();
 
     for (size_t i = 0; i < agents.size(); ++i) {
         SCOPED_TRACE(i);
@@ -204,14 +218,19 @@ TEST_F(NavYardTest, DestinationsOffTheReachableMeshGiveAPartialPathToTheNearestP
     const Case cases[] = {
         {"open ground", {12, 0, 6}, NavMeshPathStatus::PathComplete, {12, 0, 6}, 0.05f},
         {"on the island", {0, 0, 30}, NavMeshPathStatus::PathPartial, {0, 0, 20 - r}, 0.3f},
-        {"past the yard's edge", {-35, 0, 5}, NavMeshPathStatus::PathPartial, {-20 + r, 0, 5}, 0.3f},
+        {"past the yard's edge",
+         {-35, 0, 5},
+         NavMeshPathStatus::PathPartial,
+         {-20 + r, 0, 5},
+         0.3f},
         {"inside the wall", {2, 1, 0}, NavMeshPathStatus::PathPartial, {2, 0, -0.5f - r}, 0.3f},
     };
     const Vector3 start = walker->transform().position();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<Vector3> corners;
-        EXPECT_EQ(NavMesh::CalculatePath(start, c.target, NavAgentKind::People, &corners), c.status);
+        EXPECT_EQ(NavMesh::CalculatePath(start, c.target, NavAgentKind::People, &corners),
+                  c.status);
         ASSERT_GE(corners.size(), 2u);
         EXPECT_LT(Flat(corners.front(), start), 0.05f);
         EXPECT_LT(Flat(corners.back(), c.end), c.tolerance);
@@ -243,7 +262,8 @@ TEST_F(NavYardTest, AMeshBuiltOnFirstUseIsTheSceneAsItLoaded) {
     const Vector3 from(0, 0, -8), to(0, 0, 8);
     auto widest = [&](NavAgentKind kind) {
         std::vector<Vector3> corners;
-        EXPECT_EQ(NavMesh::CalculatePath(from, to, kind, &corners), NavMeshPathStatus::PathComplete);
+        EXPECT_EQ(NavMesh::CalculatePath(from, to, kind, &corners),
+                  NavMeshPathStatus::PathComplete);
         float x = 0;
         for (const Vector3& c : corners) x = std::max(x, std::fabs(c.x));
         return x;
@@ -258,12 +278,15 @@ TEST_F(NavYardTest, AMeshBuiltOnFirstUseIsTheSceneAsItLoaded) {
 TEST(NavEmptySceneTest, SaysSoOnceAndAgentsStayPut) {
     std::vector<std::string> logs;
     int id = Transcript::AddListener([&](const TranscriptEvent& e) {
-        if (e.kind() == "log" && e.fields().find("walkable") != std::string::npos) logs.push_back(e.fields());
+        if (e.kind() == "log" && e.fields().find("walkable") != std::string::npos)
+            logs.push_back(e.fields());
     });
     {
         Engine engine;
         std::string error;
-        ASSERT_TRUE(engine.scenes().LoadFileNow(CONVOY_SOURCE_DIR "/tests/fixtures/nav_empty.json", &error)) << error;
+        ASSERT_TRUE(
+            engine.scenes().LoadFileNow(CONVOY_SOURCE_DIR "/tests/fixtures/nav_empty.json", &error))
+            << error;
         auto* agent = GameObject::Find("Walker")->GetComponent<NavMeshAgent>();
         EXPECT_FALSE(NavMesh::HasMesh(NavAgentKind::People));
         EXPECT_FALSE(agent->SetDestination({5, 0, 5}));
@@ -281,12 +304,17 @@ TEST(NavEmptySceneTest, SaysSoOnceAndAgentsStayPut) {
 TEST(NavCollidersTest, StaticCollidersShapeTheMesh) {
     Engine engine;
     std::string error;
-    ASSERT_TRUE(engine.scenes().LoadFileNow(CONVOY_SOURCE_DIR "/tests/fixtures/nav_colliders.json", &error)) << error;
+    ASSERT_TRUE(
+        engine.scenes().LoadFileNow(CONVOY_SOURCE_DIR "/tests/fixtures/nav_colliders.json", &error))
+        << error;
     struct Case {
         const char* wall;
         float x;
         bool inTheWay;
-    } cases[] = {{"static", 0, true}, {"trigger", 20, false}, {"dynamic body", -20, false}, {"kinematic body", 40, true}};
+    } cases[] = {{"static", 0, true},
+                 {"trigger", 20, false},
+                 {"dynamic body", -20, false},
+                 {"kinematic body", 40, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wall);
         std::vector<Vector3> corners;

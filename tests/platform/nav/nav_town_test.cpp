@@ -24,11 +24,13 @@ float ToFootprint(const Vector3& p, const Bounds& b) {
 // A walled town of blocks with a rotunda in the middle; the truck outside the south gate, the
 // goal outside the north gate.
 class NavTownTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Assets::SetRoots({std::string(CONVOY_SOURCE_DIR) + "/assets"});
         std::string error;
-        ASSERT_TRUE(engine.scenes().LoadFileNow(CONVOY_SOURCE_DIR "/tests/fixtures/nav_town.json", &error)) << error;
+        ASSERT_TRUE(
+            engine.scenes().LoadFileNow(CONVOY_SOURCE_DIR "/tests/fixtures/nav_town.json", &error))
+            << error;
         ASSERT_TRUE(NavMesh::HasMesh(NavAgentKind::Cars));
         for (Collider* c : FindObjectsOfType<Collider>())
             if (!c->isTrigger && !c->attachedRigidbody() && c->shape() != Collider::Shape::Mesh)
@@ -51,12 +53,14 @@ TEST_F(NavTownTest, DrivingLineTakesTheCornersWideWhereTheStreetsAllow) {
     const float radius = NavMesh::Settings(NavAgentKind::Cars).agentRadius;
     const float extra = 3.5f;
     std::vector<Vector3> corners, line;
-    ASSERT_EQ(NavMesh::CalculatePath(start, goal, NavAgentKind::Cars, &corners), NavMeshPathStatus::PathComplete);
+    ASSERT_EQ(NavMesh::CalculatePath(start, goal, NavAgentKind::Cars, &corners),
+              NavMeshPathStatus::PathComplete);
     ASSERT_EQ(NavMesh::CalculateDrivingLine(start, goal, NavAgentKind::Cars, extra, 4.0f, &line),
               NavMeshPathStatus::PathComplete);
     ASSERT_GE(corners.size(), 4u) << "through the gates and round the blocks";
     float tightest = 1e9f;
-    for (size_t i = 1; i + 1 < corners.size(); ++i) tightest = std::min(tightest, Clearance(corners[i]));
+    for (size_t i = 1; i + 1 < corners.size(); ++i)
+        tightest = std::min(tightest, Clearance(corners[i]));
     EXPECT_LT(tightest, radius + extra - 0.5f) << "the shortest path passes the corners closer";
 
     EXPECT_LT(Vector3::Distance(line.front(), corners.front()), 1e-3f);
@@ -71,7 +75,8 @@ TEST_F(NavTownTest, DrivingLineTakesTheCornersWideWhereTheStreetsAllow) {
         if (i > 0) {
             // Each step is a short run on the mesh, no detour.
             std::vector<Vector3> leg;
-            EXPECT_EQ(NavMesh::CalculatePath(line[i - 1], line[i], NavAgentKind::Cars, &leg), NavMeshPathStatus::PathComplete);
+            EXPECT_EQ(NavMesh::CalculatePath(line[i - 1], line[i], NavAgentKind::Cars, &leg),
+                      NavMeshPathStatus::PathComplete);
             float length = 0;
             for (size_t k = 1; k < leg.size(); ++k) length += Vector3::Distance(leg[k - 1], leg[k]);
             EXPECT_LT(length, Vector3::Distance(line[i - 1], line[i]) * 1.1f + 0.3f);

@@ -16,12 +16,12 @@ namespace {
 
 // Records every trigger and collision callback it gets, with the fixed step it came in.
 class Recorder : public Behaviour {
-public:
+  public:
     struct Entry {
         std::string what;
         std::string other;
         int step;
-        float speed;   // the other side's rigid body speed at the time, -1 without one
+        float speed;  // the other side's rigid body speed at the time, -1 without one
         float relative = 0;
     };
     std::vector<Entry> log;
@@ -29,12 +29,15 @@ public:
     void FixedUpdate() override { ++step; }
     void Note(const char* what, Collider& c, float rel = 0) {
         Rigidbody* rb = c.attachedRigidbody();
-        log.push_back({what, c.gameObject().name, step, rb ? rb->velocity.magnitude() : -1.0f, rel});
+        log.push_back(
+            {what, c.gameObject().name, step, rb ? rb->velocity.magnitude() : -1.0f, rel});
     }
     void OnTriggerEnter(Collider& c) override { Note("TriggerEnter", c); }
     void OnTriggerStay(Collider& c) override { Note("TriggerStay", c); }
     void OnTriggerExit(Collider& c) override { Note("TriggerExit", c); }
-    void OnCollisionEnter(const Collision& c) override { Note("CollisionEnter", *c.collider, c.relativeVelocity.magnitude()); }
+    void OnCollisionEnter(const Collision& c) override {
+        Note("CollisionEnter", *c.collider, c.relativeVelocity.magnitude());
+    }
     void OnCollisionStay(const Collision& c) override { Note("CollisionStay", *c.collider); }
     void OnCollisionExit(const Collision& c) override { Note("CollisionExit", *c.collider); }
     int Count(const std::string& what) const {
@@ -45,7 +48,7 @@ public:
 };
 
 class PhysicsTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     static constexpr double kStep = 0.02;
 
@@ -96,7 +99,11 @@ TEST_F(PhysicsTest, BodyRestingInTriggerGetsStayEveryStepEvenAsleep) {
 
 // A body that crosses a trigger: fast all the way through, or slowing (by drag) to a stop inside.
 TEST_F(PhysicsTest, StayReportsTheSpeedOfThatStep) {
-    struct Case { const char* name; float drag; bool stopsInside; };
+    struct Case {
+        const char* name;
+        float drag;
+        bool stopsInside;
+    };
     for (Case c : {Case{"rolling through", 0.0f, false}, Case{"slowing inside", 1.2f, true}}) {
         SCOPED_TRACE(c.name);
         GameObject* zone = Box("Zone", {0, 0, 10}, {6, 4, 10}, true);
@@ -108,7 +115,7 @@ TEST_F(PhysicsTest, StayReportsTheSpeedOfThatStep) {
         rb->useGravity = false;
         rb->drag = c.drag;
         rb->velocity = {0, 0, c.stopsInside ? 9.0f : 6.0f};
-        std::vector<float> speedAfterStep;   // the body's speed at the end of each step
+        std::vector<float> speedAfterStep;  // the body's speed at the end of each step
         for (int i = 0; i < 200; ++i) {
             Steps(1);
             speedAfterStep.push_back(rb->velocity.magnitude());
@@ -124,7 +131,8 @@ TEST_F(PhysicsTest, StayReportsTheSpeedOfThatStep) {
         }
         if (c.stopsInside) {
             ASSERT_GT(firstSlow, 0);
-            EXPECT_GT(speedAfterStep[size_t(firstSlow - 2)], 1.0f);  // still above 1 m/s the step before
+            EXPECT_GT(speedAfterStep[size_t(firstSlow - 2)],
+                      1.0f);  // still above 1 m/s the step before
         } else {
             EXPECT_EQ(firstSlow, -1);
         }
@@ -135,7 +143,10 @@ TEST_F(PhysicsTest, StayReportsTheSpeedOfThatStep) {
 }
 
 TEST_F(PhysicsTest, FrozenAxesHoldTheirPart) {
-    struct Case { RigidbodyConstraints frozen; bool xMoves, yMoves, turns; };
+    struct Case {
+        RigidbodyConstraints frozen;
+        bool xMoves, yMoves, turns;
+    };
     for (Case c : {Case{RigidbodyConstraints::FreezeAll, false, false, false},
                    Case{RigidbodyConstraints::FreezePositionY, true, false, true},
                    Case{RigidbodyConstraints::FreezeRotation, true, true, false}}) {
@@ -201,7 +212,8 @@ TEST_F(PhysicsTest, KinematicBodiesIgnoreForcesButMoveAndPush) {
     // The shove is a collision on both sides, although the solver leaves a gap by the end of
     // each step.
     auto count = [](const Recorder* r, const std::string& what, const std::string& other) {
-        return std::count_if(r->log.begin(), r->log.end(), [&](auto& e) { return e.what == what && e.other == other; });
+        return std::count_if(r->log.begin(), r->log.end(),
+                             [&](auto& e) { return e.what == what && e.other == other; });
     };
     EXPECT_EQ(count(pusherLog, "CollisionEnter", "Crate"), 1);
     EXPECT_EQ(count(crateLog, "CollisionEnter", "Pusher"), 1);
@@ -212,11 +224,16 @@ TEST_F(PhysicsTest, KinematicBodiesIgnoreForcesButMoveAndPush) {
 // rest again in the first step it is not moved.
 TEST_F(PhysicsTest, KinematicBodiesReportTheVelocityTheyMoveWith) {
     enum How { ByTransform, ByMovePosition, TurnedByTransform, MovedAroundAQuery };
-    struct Case { How how; Vector3 velocity; float spinY; };
+    struct Case {
+        How how;
+        Vector3 velocity;
+        float spinY;
+    };
     const float degPerStep = 2.0f;
     const float spin = degPerStep * 3.14159265f / 180.0f / float(kStep);
-    for (Case c : {Case{ByTransform, {5, 0, 0}, 0}, Case{ByMovePosition, {0, 0, -2.5f}, 0},
-                   Case{TurnedByTransform, {0, 0, 0}, spin}, Case{MovedAroundAQuery, {10, 0, 0}, 0}}) {
+    for (Case c :
+         {Case{ByTransform, {5, 0, 0}, 0}, Case{ByMovePosition, {0, 0, -2.5f}, 0},
+          Case{TurnedByTransform, {0, 0, 0}, spin}, Case{MovedAroundAQuery, {10, 0, 0}, 0}}) {
         SCOPED_TRACE(int(c.how));
         GameObject* go = Box("Mover", {0, 1, 0}, {1, 1, 1}, false);
         Rigidbody* rb = Body(go, 5);
@@ -226,10 +243,12 @@ TEST_F(PhysicsTest, KinematicBodiesReportTheVelocityTheyMoveWith) {
             Transform& t = go->transform();
             if (c.how == ByTransform) t.SetPosition(t.position() + Vector3{0.1f, 0, 0});
             if (c.how == ByMovePosition) rb->MovePosition(t.position() + Vector3{0, 0, -0.05f});
-            if (c.how == TurnedByTransform) t.SetRotation(Quaternion::Euler(0, degPerStep * float(i), 0));
+            if (c.how == TurnedByTransform)
+                t.SetRotation(Quaternion::Euler(0, degPerStep * float(i), 0));
             if (c.how == MovedAroundAQuery) {
                 t.SetPosition(t.position() + Vector3{0.1f, 0, 0});
-                Physics::Raycast({0, 50, 0}, {0, -1, 0}, 100);  // syncs the world between the two moves
+                Physics::Raycast({0, 50, 0}, {0, -1, 0},
+                                 100);  // syncs the world between the two moves
                 t.SetPosition(t.position() + Vector3{0.1f, 0, 0});
             }
             Steps(1);
@@ -268,7 +287,8 @@ TEST_F(PhysicsTest, SwitchingKinematicOffAndOnAtRunTime) {
     rb->isKinematic = false;
     Steps(15);
     float fallen = crate->transform().position().y;
-    EXPECT_NEAR(fallen, 5.0f - 0.5f * 9.81f * 0.3f * 0.3f, 0.1f);  // gravity takes it from the next step
+    EXPECT_NEAR(fallen, 5.0f - 0.5f * 9.81f * 0.3f * 0.3f,
+                0.1f);  // gravity takes it from the next step
     EXPECT_NEAR(rb->velocity.y, -9.81f * 0.3f, 0.15f);
     rb->isKinematic = true;
     Steps(20);
@@ -315,7 +335,9 @@ TEST_F(PhysicsTest, SwitchingToTriggerAndBackChangesWhatCollidesFromTheNextStep)
 }
 
 TEST_F(PhysicsTest, CollisionEnterReportsTheImpactSpeedToBothSides) {
-    struct Case { float height; };
+    struct Case {
+        float height;
+    };
     for (Case c : {Case{1.0f}, Case{5.0f}, Case{12.0f}}) {
         SCOPED_TRACE(c.height);
         GameObject* ground = Ground();
@@ -345,7 +367,10 @@ TEST_F(PhysicsTest, CollisionEnterReportsTheImpactSpeedToBothSides) {
 // Leaving the world while overlapping: the other side is told, the way it left decides who else.
 TEST_F(PhysicsTest, LeavingWhileInsideATrigger) {
     enum How { Deactivate, DisableCollider, DestroyIt };
-    struct Case { How how; int zoneExits; };
+    struct Case {
+        How how;
+        int zoneExits;
+    };
     for (Case c : {Case{Deactivate, 1}, Case{DisableCollider, 1}, Case{DestroyIt, 0}}) {
         SCOPED_TRACE(int(c.how));
         Ground();
@@ -365,8 +390,10 @@ TEST_F(PhysicsTest, LeavingWhileInsideATrigger) {
         EXPECT_EQ(staysAfter, 0);
         if (c.how != DestroyIt) {
             // Back in, it is a new overlap.
-            if (c.how == Deactivate) truck->SetActive(true);
-            else truck->GetComponent<BoxCollider>()->SetEnabled(true);
+            if (c.how == Deactivate)
+                truck->SetActive(true);
+            else
+                truck->GetComponent<BoxCollider>()->SetEnabled(true);
             Steps(2);
             EXPECT_EQ(zoneRec->Count("TriggerEnter"), 2);
         }
@@ -432,13 +459,19 @@ TEST_F(PhysicsTest, KinematicShapesTouchTurnedTriggersAtTheirTrueEdges) {
     // A 2 m box turned 45 degrees reaches sqrt(2) along x; the sphere zone has a 1 m radius.
     const float corner = std::sqrt(2.0f);
     const Case cases[] = {
-        {Mover::Sphere, Zone::TurnedBox, corner + 0.45f, true},  {Mover::Sphere, Zone::TurnedBox, corner + 0.55f, false},
-        {Mover::Box, Zone::TurnedBox, corner + 0.45f, true},     {Mover::Box, Zone::TurnedBox, corner + 0.55f, false},
-        {Mover::Capsule, Zone::TurnedBox, corner + 0.45f, true}, {Mover::Capsule, Zone::TurnedBox, corner + 0.55f, false},
-        {Mover::Sphere, Zone::Sphere, 1.45f, true},              {Mover::Sphere, Zone::Sphere, 1.55f, false},
-        {Mover::Box, Zone::Sphere, 1.45f, true},                 {Mover::Box, Zone::Sphere, 1.55f, false},
+        {Mover::Sphere, Zone::TurnedBox, corner + 0.45f, true},
+        {Mover::Sphere, Zone::TurnedBox, corner + 0.55f, false},
+        {Mover::Box, Zone::TurnedBox, corner + 0.45f, true},
+        {Mover::Box, Zone::TurnedBox, corner + 0.55f, false},
+        {Mover::Capsule, Zone::TurnedBox, corner + 0.45f, true},
+        {Mover::Capsule, Zone::TurnedBox, corner + 0.55f, false},
+        {Mover::Sphere, Zone::Sphere, 1.45f, true},
+        {Mover::Sphere, Zone::Sphere, 1.55f, false},
+        {Mover::Box, Zone::Sphere, 1.45f, true},
+        {Mover::Box, Zone::Sphere, 1.55f, false},
         // A 1 m box turned 45 degrees as it arrives reaches sqrt(0.5) along x.
-        {Mover::BoxTurnedOnArrival, Zone::Sphere, 1.66f, true},  {Mover::BoxTurnedOnArrival, Zone::Sphere, 1.76f, false},
+        {Mover::BoxTurnedOnArrival, Zone::Sphere, 1.66f, true},
+        {Mover::BoxTurnedOnArrival, Zone::Sphere, 1.76f, false},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -471,7 +504,8 @@ TEST_F(PhysicsTest, KinematicShapesTouchTurnedTriggersAtTheirTrueEdges) {
         Body(mover)->isKinematic = true;
         Steps(2);
         mover->transform().SetPosition({c.x, 1, z});
-        if (c.mover == Mover::BoxTurnedOnArrival) mover->transform().SetRotation(Quaternion::Euler(0, 45, 0));
+        if (c.mover == Mover::BoxTurnedOnArrival)
+            mover->transform().SetRotation(Quaternion::Euler(0, 45, 0));
         Steps(2);
         EXPECT_EQ(rec->Count("TriggerEnter"), c.touches ? 1 : 0);
         EXPECT_EQ(rec->Count("TriggerStay"), c.touches ? 1 : 0);
@@ -487,8 +521,14 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestSolidOnTheMaskedLayers) {
     GameObject* nearWall = Box("Near", {0, 1, 10}, {4, 2, 1}, false);
     nearWall->layer = 4;
     Box("Far", {0, 1, 20}, {4, 2, 1}, false);
-    struct Case { int mask; bool triggers; const char* hit; float distance; };
-    for (Case c : {Case{LayerMask::Everything, false, "Near", 9.5f}, Case{LayerMask::Everything, true, "Trigger", 4.5f},
+    struct Case {
+        int mask;
+        bool triggers;
+        const char* hit;
+        float distance;
+    };
+    for (Case c : {Case{LayerMask::Everything, false, "Near", 9.5f},
+                   Case{LayerMask::Everything, true, "Trigger", 4.5f},
                    Case{~(1 << 4), false, "Far", 19.5f}, Case{1 << 7, false, nullptr, 0}}) {
         RaycastHit hit;
         bool got = Physics::Raycast({0, 1, 0}, {0, 0, 1}, 100, &hit, c.mask, c.triggers);
@@ -601,7 +641,8 @@ TEST_F(PhysicsTest, IgnoredPairsPassThroughEachOther) {
     Body(a);
     Body(b);
     Physics::IgnoreCollision(*a->GetComponent<Collider>(), *ground->GetComponent<Collider>());
-    EXPECT_TRUE(Physics::GetIgnoreCollision(*ground->GetComponent<Collider>(), *a->GetComponent<Collider>()));
+    EXPECT_TRUE(Physics::GetIgnoreCollision(*ground->GetComponent<Collider>(),
+                                            *a->GetComponent<Collider>()));
     Steps(60);
     EXPECT_LT(a->transform().position().y, -2.0f);
     EXPECT_NEAR(b->transform().position().y, 0.5f, 0.05f);
@@ -650,14 +691,14 @@ TEST_F(PhysicsTest, MovingAColliderByItsTransformMovesItAtTheNextStep) {
 // Hears one kind of callback only, like most game components: the world skips objects whose
 // components cannot hear a callback, and must still reach one added while a pair touches.
 class StayCounter : public Behaviour {
-public:
+  public:
     int triggerStays = 0;
     int collisionStays = 0;
     void OnTriggerStay(Collider&) override { ++triggerStays; }
     void OnCollisionStay(const Collision&) override { ++collisionStays; }
 };
 class EnterCounter : public Behaviour {
-public:
+  public:
     int enters = 0;
     void OnTriggerEnter(Collider&) override { ++enters; }
 };
@@ -679,7 +720,10 @@ TEST_F(PhysicsTest, StaysReachAListenerAddedWhileThePairTouches) {
         Body(crate, 10);
         Steps(30);
         ASSERT_EQ(zoneEnters->enters, 1);
-        GameObject* target = where == OnZone ? zone : where == OnChildCollider ? child : where == OnBodyObject ? cart : ground;
+        GameObject* target = where == OnZone            ? zone
+                             : where == OnChildCollider ? child
+                             : where == OnBodyObject    ? cart
+                                                        : ground;
         auto* stays = target->AddComponent<StayCounter>();
         Steps(4);
         if (where == OnGround) {
@@ -691,16 +735,18 @@ TEST_F(PhysicsTest, StaysReachAListenerAddedWhileThePairTouches) {
         }
         stays->SetEnabled(false);
         Steps(2);
-        EXPECT_EQ(stays->triggerStays + stays->collisionStays, 4);  // a disabled behaviour hears nothing
+        EXPECT_EQ(stays->triggerStays + stays->collisionStays,
+                  4);  // a disabled behaviour hears nothing
         for (GameObject* go : engine.RootObjects()) Destroy(go);
         Steps(1);
     }
 }
 
 TEST(HookMask, NamesTheCallbacksATypeOverrides) {
-    EXPECT_EQ(HooksOf<StayCounter>() & (kHookTriggerEnter | kHookTriggerStay | kHookTriggerExit | kHookCollisionEnter |
-                                        kHookCollisionStay | kHookCollisionExit),
-              kHookTriggerStay | kHookCollisionStay);
+    EXPECT_EQ(
+        HooksOf<StayCounter>() & (kHookTriggerEnter | kHookTriggerStay | kHookTriggerExit |
+                                  kHookCollisionEnter | kHookCollisionStay | kHookCollisionExit),
+        kHookTriggerStay | kHookCollisionStay);
     EXPECT_EQ(HooksOf<EnterCounter>() & (kHookTriggerStay | kHookCollisionStay), 0u);
     EXPECT_NE(HooksOf<EnterCounter>() & kHookTriggerEnter, 0u);
 }
@@ -709,7 +755,8 @@ TEST(HookMask, NamesTheCallbacksATypeOverrides) {
 // world finds the change (a static collider, or one riding a body): the new overlaps are told
 // in that order too.
 TEST_F(PhysicsTest, CollidersChangedTogetherRejoinInTheirJoiningOrder) {
-    GameObject* cart = GameObject::Create("Cart");  // joins first: a kinematic body in both triggers
+    GameObject* cart =
+        GameObject::Create("Cart");  // joins first: a kinematic body in both triggers
     cart->transform().SetPosition({0, 1, 0});
     cart->AddComponent<SphereCollider>()->radius = 0.5f;
     cart->AddComponent<Rigidbody>()->isKinematic = true;
@@ -743,7 +790,8 @@ TEST_F(PhysicsTest, SameInputsGiveTheSameResults) {
         std::vector<Rigidbody*> bodies;
         for (int i = 0; i < 12; ++i) {
             GameObject* go = GameObject::Create("Crate");
-            go->transform().SetPosition({float(i % 3) * 0.6f, 1.0f + float(i) * 1.1f, float(i % 2) * 0.4f});
+            go->transform().SetPosition(
+                {float(i % 3) * 0.6f, 1.0f + float(i) * 1.1f, float(i % 2) * 0.4f});
             go->transform().SetRotation(Quaternion::Euler(float(i) * 7, float(i) * 13, 0));
             go->AddComponent<BoxCollider>();
             bodies.push_back(go->AddComponent<Rigidbody>());

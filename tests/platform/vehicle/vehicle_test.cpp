@@ -19,7 +19,7 @@ constexpr float kKmh = 1 / 3.6f;
 
 // A flat ground, a "Canvas" with the driver's MobileInput, and one vehicle from its prefab.
 class VehicleTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     MobileInput* input = nullptr;
     GameObject* truck = nullptr;
@@ -61,7 +61,8 @@ TEST_F(VehicleTest, BigRigReadsTheCanvasInputAndCarriesThePlayerTag) {
     EXPECT_EQ(truck->name, "Big Rig");
     EXPECT_EQ(root->GetInput(), input);
     EXPECT_EQ(truck->tag, "Player");
-    for (Collider* c : truck->GetComponentsInChildren<Collider>()) EXPECT_EQ(c->tag(), "Player") << c->name();
+    for (Collider* c : truck->GetComponentsInChildren<Collider>())
+        EXPECT_EQ(c->tag(), "Player") << c->name();
     EXPECT_NEAR(rb->mass, 8000, 1);
     EXPECT_EQ(root->wheels().size(), 6u);
     for (VehicleWheel* w : root->wheels()) EXPECT_TRUE(w->isGrounded) << w->name();
@@ -70,7 +71,7 @@ TEST_F(VehicleTest, BigRigReadsTheCanvasInputAndCarriesThePlayerTag) {
 
 struct DriveCase {
     const char* prefab;
-    float topKmhLow, topKmhHigh;   // after 60 s of full accelerator on the flat
+    float topKmhLow, topKmhHigh;            // after 60 s of full accelerator on the flat
     float brakeMetresLow, brakeMetresHigh;  // full brake from 60 km/h to rest
 };
 
@@ -126,8 +127,11 @@ TEST_P(VehicleDriveTest, BrakesFrom60ToRestThenTheBrakeBacksItUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Prefabs, VehicleDriveTest,
-                         ::testing::Values(DriveCase{"Big Rig", 82, 95, 34, 46}, DriveCase{"Bus", 75, 100, 30, 55}),
-                         [](const auto& info) { return std::string(info.param.prefab) == "Bus" ? "Bus" : "BigRig"; });
+                         ::testing::Values(DriveCase{"Big Rig", 82, 95, 34, 46},
+                                           DriveCase{"Bus", 75, 100, 30, 55}),
+                         [](const auto& info) {
+                             return std::string(info.param.prefab) == "Bus" ? "Bus" : "BigRig";
+                         });
 
 TEST_F(VehicleTest, ResetLeavesItCoastingWithNoInput) {
     Spawn("Big Rig");
@@ -162,7 +166,10 @@ TEST_F(VehicleTest, WithoutBrakeAsReverseTheBrakeOnlyHolds) {
 }
 
 TEST_F(VehicleTest, SteeringTurnsTheWayItIsTold) {
-    struct Case { float steering; float sign; };
+    struct Case {
+        float steering;
+        float sign;
+    };
     for (Case c : {Case{1, 1}, Case{-1, -1}}) {
         Spawn("Big Rig");
         // The front left wheel's first child is its visual, turned and spun with it.
@@ -210,9 +217,13 @@ TEST_F(VehicleTest, ContinuousTransmissionLowersItsRatioWithSpeed) {
 TEST(MobileInputTest, SteeringModesAreExclusive) {
     Engine engine;
     auto* in = GameObject::Create("Canvas")->AddComponent<MobileInput>();
-    struct Case { int mode; bool wheel, tilt, buttons; };
-    for (Case c : {Case{1, false, true, false}, Case{2, false, false, true}, Case{0, true, false, false},
-                   Case{7, true, false, false} /* unknown: ignored */}) {
+    struct Case {
+        int mode;
+        bool wheel, tilt, buttons;
+    };
+    for (Case c :
+         {Case{1, false, true, false}, Case{2, false, false, true}, Case{0, true, false, false},
+          Case{7, true, false, false} /* unknown: ignored */}) {
         in->SetSteeringMode(c.mode);
         EXPECT_EQ(in->steeringWheel, c.wheel) << c.mode;
         EXPECT_EQ(in->tilt, c.tilt) << c.mode;
@@ -223,7 +234,8 @@ TEST(MobileInputTest, SteeringModesAreExclusive) {
 TEST_F(VehicleTest, FollowAIDrivesItsOwnInputToTheTarget) {
     Spawn("Big Rig");
     std::string err;
-    GameObject* other = Instantiate(Prefabs::Get("Bus", &err), {20, 0.1f, 0}, Quaternion::identity());
+    GameObject* other =
+        Instantiate(Prefabs::Get("Bus", &err), {20, 0.1f, 0}, Quaternion::identity());
     other->name = "Traffic Bus";
     auto* ai = other->AddComponent<FollowAI>();
     GameObject* goal = GameObject::Create("Goal");
@@ -233,7 +245,8 @@ TEST_F(VehicleTest, FollowAIDrivesItsOwnInputToTheTarget) {
     auto* busRoot = other->GetComponent<VehicleRoot>();
     EXPECT_NE(busRoot->GetInput(), input);
     EXPECT_EQ(busRoot->GetInput(), other->GetComponent<MobileInput>());
-    EXPECT_LT(Vector3::Distance(other->transform().position(), goal->transform().position()), ai->stopDistance + 4);
+    EXPECT_LT(Vector3::Distance(other->transform().position(), goal->transform().position()),
+              ai->stopDistance + 4);
     EXPECT_LT(busRoot->speed, 1.0f);
     EXPECT_LT(root->speed, 0.2f);  // the player's truck got none of it
 }
