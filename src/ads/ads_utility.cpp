@@ -1,9 +1,9 @@
 #include "ads/ads_utility.h"
 
-#include "flow/game_links.h"
 #include "platform/core/debug.h"
 #include "platform/core/transcript.h"
 #include "platform/services/application.h"
+#include "platform/services/game_links.h"
 
 namespace convoy {
 

@@ -1,12 +1,12 @@
 #include "flow/consent_script.h"
 
-#include "flow/game_links.h"
 #include "flow/progress_keys.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/services/application.h"
+#include "platform/services/game_links.h"
 
 namespace convoy {
 

@@ -1,5 +1,6 @@
 #include "flow/loading.h"
 
+#include "flow/combat_menu.h"
 #include "flow/play_ui_anim.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
@@ -8,19 +9,19 @@
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/services/application.h"
-#include "shooter/main_menu_controller.h"
 
 namespace convoy {
 
 bool loading::mIsFirstTime = true;
+bool CombatMenu::selectionshow = false;
 
 namespace {
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 576;
 }  // namespace
 
-MainMenuController* loading::Controller() const {
-    return Mainmenu ? Mainmenu->GetComponent<MainMenuController>() : nullptr;
+CombatMenu* loading::Controller() const {
+    return Mainmenu ? Mainmenu->GetComponent<CombatMenu>() : nullptr;
 }
 
 void loading::PlayFade() {
@@ -32,17 +33,16 @@ void loading::Awake() {
     Time::SetTimeScale(1.0f);
     Screen::SetResolution(kScreenWidth, kScreenHeight, true);
     PlayFade();
-    if (MainMenuController::selectionshow) {
+    if (CombatMenu::selectionshow) {
         // Back from a combat level: straight to its level selection. The flag is spent here, so
         // that a later return from a driving level opens the menu as usual.
-        MainMenuController::selectionshow = false;
+        CombatMenu::selectionshow = false;
         if (disclaimer) disclaimer->SetActive(false);
         if (fadePanel) fadePanel->SetActive(false);
         gameObject().SetActive(false);
         if (Mainmenu) Mainmenu->SetActive(true);
         if (backButton) backButton->SetActive(false);
-        if (MainMenuController* c = Controller())
-            if (c->LSPanel) c->LSPanel->SetActive(true);
+        if (CombatMenu* c = Controller()) c->ShowLevelSelection();
         PlayFade();
         if (MenuPanel) MenuPanel->SetActive(false);
         StartMenuCamera();
@@ -71,8 +71,7 @@ Routine loading::st() {
 }
 
 void loading::ShowMenu() {
-    if (MainMenuController* c = Controller())
-        if (c->MMPanel) c->MMPanel->SetActive(true);
+    if (CombatMenu* c = Controller()) c->ShowMainPanel();
     if (Mainmenu) Mainmenu->SetActive(true);
     gameObject().SetActive(false);
     StartMenuCamera();

@@ -1,7 +1,7 @@
 #pragma once
 // The boot sequence in front of the combat menu: fades, the disclaimer (first visit of the menu
-// scene in a run only), then the menu. A return from a combat level (MainMenuController::
-// selectionshow) skips all of it and opens level selection at once.
+// scene in a run only), then the menu. A return from a combat level (CombatMenu::selectionshow)
+// skips all of it and opens level selection at once.
 //
 // The first visit takes 9 s of game time (2 s, fade, 1 s, fade and the disclaimer goes, 4 s,
 // fade, 2 s); a later one 2 s. At the end the menu camera ("Main Camera") plays its music and
@@ -15,11 +15,11 @@
 
 namespace convoy {
 
-class MainMenuController;
+class CombatMenu;
 
 class loading : public Behaviour {
   public:
-    ObjectRef Mainmenu;    // the menu root, carrying MainMenuController
+    ObjectRef Mainmenu;    // the menu root, carrying the combat menu (MainMenuController)
     ObjectRef MenuPanel;   // hidden when level selection is opened directly
     ObjectRef fadePanel;   // full-screen fade carrying a PlayUIAnim
     ObjectRef disclaimer;  // the disclaimer screen
@@ -34,7 +34,7 @@ class loading : public Behaviour {
     void PlayFade();
     void ShowMenu();
     void StartMenuCamera();
-    MainMenuController* Controller() const;
+    CombatMenu* Controller() const;
 };
 
 }  // namespace convoy

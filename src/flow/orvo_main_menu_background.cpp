@@ -3,7 +3,6 @@
 #include "ads/ads_manager.h"
 #include "ads/ads_utility.h"
 #include "flow/back_button.h"
-#include "flow/game_links.h"
 #include "flow/level_unlocker.h"
 #include "flow/loading_bar.h"
 #include "flow/progress_keys.h"
@@ -12,6 +11,7 @@
 #include "platform/core/registry.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/services/application.h"
+#include "platform/services/game_links.h"
 #include "platform/ui/ui_tween.h"
 
 namespace convoy {

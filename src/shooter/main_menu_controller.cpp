@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "ads/ads_utility.h"
-#include "flow/game_links.h"
 #include "flow/play_ui_anim.h"
 #include "flow/progress_keys.h"
 #include "platform/audio/audio_source.h"
@@ -15,6 +14,7 @@
 #include "platform/core/time.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/services/application.h"
+#include "platform/services/game_links.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -22,8 +22,6 @@
 #include "shooter/change_level_description.h"
 
 namespace convoy {
-
-bool MainMenuController::selectionshow = false;
 
 namespace {
 constexpr int kRatingAfter = 1;  // loads counted before the rating request comes up

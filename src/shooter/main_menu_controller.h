@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/combat_menu.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
@@ -21,7 +22,7 @@ class Image;
 class PlayUIAnim;
 class Text;
 
-class MainMenuController : public Behaviour {
+class MainMenuController : public CombatMenu {
   public:
     int LevelsUnlocked = 1;    // read from "LevelsUnlocked" (default 1) when the menu starts
     std::string Button_Sound;  // clip played on button presses ("Audio/click")
@@ -37,14 +38,14 @@ class MainMenuController : public Behaviour {
     ObjectRef DescriptionText;  // label with an AutoType: typed afresh when switched on
     Ref<Image> LevelImage;
     ObjectRef LevelStartButton;
-    ObjectRef loading;  // loading indicator
-    // Set by the combat HUD before it returns to the menu: the boot opens level selection.
-    static bool selectionshow;
+    ObjectRef loading;      // loading indicator
     int numberOfTimes = 0;  // level loads since the last rating check ("NUMBER")
     int levelSelected = 0;  // the last level button pressed
     ObjectRef appExitPopUp;
 
     void Start() override;
+    void ShowMainPanel() override { SetActive(MMPanel, true); }
+    void ShowLevelSelection() override { SetActive(LSPanel, true); }
 
     void PlayButton();
     void BackToMM();

@@ -57,7 +57,7 @@ TEST_F(LoadingTest, ALaterVisitInTheSameRunSkipsTheDisclaimerAndTakesTwoSeconds)
 }
 
 TEST_F(LoadingTest, ReturnFromACombatLevelOpensLevelSelectionAtOnce) {
-    MainMenuController::selectionshow = true;
+    CombatMenu::selectionshow = true;
     world.Load("boot.json");
     EXPECT_TRUE(world.Active("Menu/LSPanel"));
     EXPECT_FALSE(world.Active("Menu/MMPanel"));
@@ -66,7 +66,7 @@ TEST_F(LoadingTest, ReturnFromACombatLevelOpensLevelSelectionAtOnce) {
     EXPECT_FALSE(world.Active("Boot/Disclaimer"));
     EXPECT_TRUE(world.Obj("Main Camera")->GetComponent<Animator>()->enabled());
     // Spent: the next visit runs the boot sequence as usual (still the run's first disclaimer).
-    EXPECT_FALSE(MainMenuController::selectionshow);
+    EXPECT_FALSE(CombatMenu::selectionshow);
     world.Load("boot.json");
     EXPECT_TRUE(world.Active("Boot/Disclaimer"));
     EXPECT_NEAR(TimeToMenu(Time::time()), 9.0, kFrames);

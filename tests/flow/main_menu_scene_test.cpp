@@ -257,7 +257,7 @@ TEST_F(MainMenuSceneVisit, ASecondVisitSkipsTheIntroAndTheDisclaimerAndOpensAfte
 }
 
 TEST_F(MainMenuSceneVisit, BackFromACombatLevelOpensItsLevelSelection) {
-    MainMenuController::selectionshow = true;
+    CombatMenu::selectionshow = true;
     Visit();
     world.Frame();
     EXPECT_TRUE(world.Active("Canvas/Menu/CombatSelection"));

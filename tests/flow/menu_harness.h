@@ -84,7 +84,7 @@ inline MenuWorld::MenuWorld(bool keepPrefs) {
     // What a fresh process starts with.
     VelmoraScript::GameStart = true;
     loading::mIsFirstTime = true;
-    MainMenuController::selectionshow = false;
+    CombatMenu::selectionshow = false;
     Input::Reset();
     std::vector<BuildEntry> table;
     table.push_back({0, "scene0.json", {"MainMenu"}});  // the game's own

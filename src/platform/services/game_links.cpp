@@ -1,4 +1,4 @@
-#include "flow/game_links.h"
+#include "platform/services/game_links.h"
 
 #include "platform/core/data.h"
 #include "platform/core/debug.h"

@@ -1,0 +1,2 @@
+// A probe of the boundary tests: this file must not compile where it is built.
+#include <sqlite3.h>
