@@ -77,12 +77,20 @@ bool SceneFile::ReadFile(const std::string& path, std::string* text, std::string
 
 namespace {
 
+// An object named by an "id", and the file that named it.
+struct IdEntry {
+    GameObject* object = nullptr;
+    std::string file;
+};
+
 struct Scope {
     std::string file;
     GameObject* prefabRoot = nullptr;  // set in a prefab's own scope
     std::string prefabRootName;        // the root's name in the prefab file
     std::vector<GameObject*>* sceneRoots = nullptr;
-    std::map<std::string, GameObject*> ids;
+    // A scene file and its parts share one set of ids; a prefab has its own.
+    std::shared_ptr<std::map<std::string, IdEntry>> ids =
+        std::make_shared<std::map<std::string, IdEntry>>();
 };
 
 struct DeferredRef {
@@ -156,9 +164,13 @@ class Builder {
         }
         if (const Data* v = node.Find("id")) {
             if (!v->IsString()) return Fail(scope->file, path + "/id", "expected a string");
-            if (scope->ids.count(v->AsString()))
-                return Fail(scope->file, path + "/id", "id used twice: " + v->AsString());
-            scope->ids[v->AsString()] = go;
+            auto [it, fresh] = scope->ids->try_emplace(v->AsString(), IdEntry{go, scope->file});
+            if (!fresh)
+                return Fail(
+                    scope->file, path + "/id",
+                    "id used twice: " + v->AsString() +
+                        (it->second.file == scope->file ? std::string()
+                                                        : " (also in " + it->second.file + ")"));
         }
         if (const Data* v = node.Find("tag")) {
             c.path = path + "/tag";
@@ -369,8 +381,8 @@ class Builder {
             return t ? &t->gameObject() : nullptr;
         }
         if (!text.empty() && text[0] == '#') {
-            auto it = r.scope->ids.find(text.substr(1));
-            return it == r.scope->ids.end() ? nullptr : it->second;
+            auto it = r.scope->ids->find(text.substr(1));
+            return it == r.scope->ids->end() ? nullptr : it->second.object;
         }
         std::string_view p = text;
         if (!p.empty() && p[0] == '/') p.remove_prefix(1);
@@ -458,6 +470,65 @@ PendingScene::~PendingScene() {
     }
 }
 
+namespace {
+
+// The root objects of one file of a scene, appended to the scene's roots in file order.
+bool BuildRoots(Builder& b, const Data& doc, const std::shared_ptr<Scope>& scope) {
+    const Data* objects = doc.Find("objects");
+    if (!objects || !objects->IsList())
+        return b.Fail(scope->file, "/objects", "expected a list of objects");
+    for (size_t i = 0; i < objects->size(); ++i) {
+        GameObject* go =
+            b.BuildNode((*objects)[i], nullptr, scope, "/objects/" + std::to_string(i));
+        if (!go) return false;
+        scope->sceneRoots->push_back(go);
+    }
+    return true;
+}
+
+// The parts a scene file includes: each is read relative to the scene file's folder and its
+// roots follow the scene's own, in include order. Parts share the scene's paths and ids; a part
+// includes no further parts.
+bool BuildParts(Builder& b, const Data& include, const std::shared_ptr<Scope>& scene) {
+    if (!include.IsList()) return b.Fail(scene->file, "/include", "expected a list of part files");
+    const std::filesystem::path folder = std::filesystem::path(scene->file).parent_path();
+    std::vector<std::string> seen;
+    for (size_t i = 0; i < include.size(); ++i) {
+        const std::string where = "/include/" + std::to_string(i);
+        if (!include[i].IsString() || include[i].AsString().empty())
+            return b.Fail(scene->file, where, "expected a part file name");
+        const std::string& name = include[i].AsString();
+        if (std::find(seen.begin(), seen.end(), name) != seen.end())
+            return b.Fail(scene->file, where, "\"" + name + "\" is included twice");
+        seen.push_back(name);
+        const std::string file = (folder / name).string();
+        std::string text, err;
+        Data doc;
+        if (!SceneFile::ReadFile(file, &text, &err))
+            return b.Fail(scene->file, where, "cannot read the part " + file);
+        if (!SceneFile::ParseJson(text, file, &doc, &err)) {
+            if (b.error.empty()) b.error = err;
+            return false;
+        }
+        if (!doc.IsMap()) return b.Fail(file, "/", "expected {\"objects\": [...]}");
+        for (auto& [k, v] : doc.entries()) {
+            if (k == "include")
+                return b.Fail(file, "/include",
+                              "a part cannot include parts (only the scene file includes)");
+            if (k != "objects" && k != "comment")
+                return b.Fail(file, "/" + k, "unknown key (objects, comment)");
+        }
+        auto part = std::make_shared<Scope>();
+        part->file = file;
+        part->sceneRoots = scene->sceneRoots;
+        part->ids = scene->ids;
+        if (!BuildRoots(b, doc, part)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::shared_ptr<PendingScene> SceneFile::BuildData(const Data& doc, const std::string& file,
                                                    std::string* error) {
     Builder b;
@@ -471,22 +542,13 @@ std::shared_ptr<PendingScene> SceneFile::BuildData(const Data& doc, const std::s
         return nullptr;
     }
     for (auto& [k, v] : doc.entries())
-        if (k != "objects" && k != "name" && k != "comment") {
-            *error = file + ": /" + k + ": unknown key (objects, name, comment)";
+        if (k != "objects" && k != "include" && k != "name" && k != "comment") {
+            *error = file + ": /" + k + ": unknown key (objects, include, name, comment)";
             return nullptr;
         }
-    const Data* objects = doc.Find("objects");
-    if (!objects || !objects->IsList()) {
-        *error = file + ": /objects: expected a list of objects";
-        return nullptr;
-    }
-    bool ok = true;
-    for (size_t i = 0; i < objects->size() && ok; ++i) {
-        GameObject* go =
-            b.BuildNode((*objects)[i], nullptr, scope, "/objects/" + std::to_string(i));
-        if (go) pending->roots.push_back(go);
-        ok = go != nullptr;
-    }
+    bool ok = BuildRoots(b, doc, scope);
+    if (ok)
+        if (const Data* include = doc.Find("include")) ok = BuildParts(b, *include, scope);
     if (ok) ok = b.ResolveAll();
     if (!ok) {
         *error = b.error;
