@@ -18,15 +18,13 @@
 #include <vector>
 
 #include "platform/core/data.h"
+#include "platform/core/field_types.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 
 namespace convoy {
-
-// Ids of originals -> ids of their copies; unmapped ids are kept.
-using Remap = std::function<ObjectId(ObjectId)>;
 
 // What a field reader needs from the scene loader.
 struct ReadContext {
@@ -42,23 +40,6 @@ struct ReadContext {
         if (error.empty()) error = path + ": " + std::move(message);
         return false;
     }
-};
-
-// One entry of a callback list: an operation on a target object, with an optional argument.
-struct CallbackEntry {
-    ObjectRef target;
-    std::string component;  // type name; empty: the first component that has the operation
-    std::string op;
-    Data arg;
-    ObjectRef objectArg;  // for operations that take an object
-};
-
-// An ordered list of calls, invoked in order (a missing target is logged and skipped).
-struct CallbackList {
-    std::vector<CallbackEntry> entries;
-    void Invoke() const;
-    bool empty() const { return entries.empty(); }
-    void Add(GameObject* target, std::string op, Data arg = {}, std::string component = {});
 };
 
 struct OpArg {
@@ -104,12 +85,6 @@ struct TypeInfo {
     const OpInfo* Op(std::string_view n) const;
 };
 
-// Nested plain structs describe their fields with the same builder:
-//   struct Wave { int enemies = 5; float delay = 2; static void Describe(StructBuilder<Wave>& t);
-//   };
-template <class S>
-class StructBuilder;
-
 template <class T>
 class TypeBuilder;
 
@@ -146,25 +121,10 @@ struct Registry {
 
 // ---- value codecs ------------------------------------------------------------------------
 
-template <class M, class = void>
-struct FieldCodec;
-
 template <class M>
 concept Described = requires(StructBuilder<M>& b) {
     M::Describe(b);
 };
-
-// Enums: names listed with CONVOY_ENUM(Type, "A", "B", ...), read as a name or a number.
-template <class E>
-struct EnumNames;
-#define CONVOY_ENUM(E, ...)                                       \
-    template <>                                                   \
-    struct convoy::EnumNames<E> {                                 \
-        static const std::vector<std::string>& names() {          \
-            static const std::vector<std::string> n{__VA_ARGS__}; \
-            return n;                                             \
-        }                                                         \
-    }
 
 namespace codec {
 bool ReadInt(const Data& d, int& out, ReadContext& ctx);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/field_types.h"
 #include "platform/core/math.h"
-#include "platform/core/registry.h"
 #include "platform/graphics/layer_set.h"
 #include "platform/graphics/matrix.h"
 #include "platform/graphics/rect.h"

@@ -1,8 +1,8 @@
 #pragma once
 // A set of layers as a scene file writes it: a number (bit mask, -1 for every layer), a list of
 // layer names (["Default", "Road"]), or every layer except some ({"except": ["Radar"]}).
+#include "platform/core/field_types.h"
 #include "platform/core/layers.h"
-#include "platform/core/registry.h"
 
 namespace convoy {
 

@@ -1,8 +1,8 @@
 #pragma once
 // A directional light: shines along its object's forward axis on every lit surface.
 #include "platform/core/component.h"
+#include "platform/core/field_types.h"
 #include "platform/core/math.h"
-#include "platform/core/registry.h"
 
 namespace convoy {
 

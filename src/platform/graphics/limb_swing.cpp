@@ -4,6 +4,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
+#include "platform/core/registry.h"
 #include "platform/core/time.h"
 
 namespace convoy {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/field_types.h"
 #include "platform/core/math.h"
-#include "platform/core/registry.h"
 #include "platform/graphics/material.h"
 
 namespace convoy {

@@ -1,6 +1,7 @@
 #include "platform/graphics/on_screen_control.h"
 
 #include "platform/core/game_object.h"
+#include "platform/core/registry.h"
 #include "platform/graphics/ui_pointer.h"
 
 namespace convoy {

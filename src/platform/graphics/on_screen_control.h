@@ -4,8 +4,8 @@
 // to 0. Pedals and buttons give `amount`; a steering wheel steers by how far the pointer has
 // been dragged sideways from where it pressed (half the control's width is full lock).
 #include "platform/core/component.h"
+#include "platform/core/field_types.h"
 #include "platform/core/object.h"
-#include "platform/core/registry.h"
 
 namespace convoy {
 

@@ -2,6 +2,7 @@
 // A rectangle (x, y, width, height). Camera viewports use it in normalised units (0..1 of the
 // window, origin bottom-left); the immediate-mode GUI uses it in reference-canvas pixels
 // (1024 x 576, origin top-left).
+#include "platform/core/field_types.h"
 #include "platform/core/registry.h"
 
 namespace convoy {

@@ -3,8 +3,8 @@
 // RenderSettings component; without one the defaults below apply. Game code changes the scene's
 // look through RenderSettings::Active() (e.g. Active().fog = true).
 #include "platform/core/component.h"
+#include "platform/core/field_types.h"
 #include "platform/core/math.h"
-#include "platform/core/registry.h"
 
 namespace convoy {
 

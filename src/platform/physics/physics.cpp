@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/debug.h"
+#include "platform/core/registry.h"
 #include "platform/physics/physics_internal.h"
 
 namespace convoy {

@@ -37,6 +37,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/data.h"
+#include "platform/core/field_types.h"
 #include "platform/core/game_object.h"
 #include "platform/core/layers.h"
 #include "platform/core/math.h"

@@ -4,6 +4,7 @@
 
 #include "platform/core/debug.h"
 #include "platform/core/game_object.h"
+#include "platform/core/registry.h"
 
 namespace convoy {
 

@@ -1,5 +1,6 @@
 #include "platform/ui/toggle.h"
 
+#include "platform/core/registry.h"
 #include "platform/ui/slider.h"
 
 namespace convoy {
