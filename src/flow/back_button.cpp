@@ -29,7 +29,14 @@ void BackButton::EscapePressed() {
     if (duplicate_ || PanelShowed) return;
     StartCoroutine(ExitButtonAd(), "ExitButtonAd");
     PanelShowed = true;
-    scaleBeforePanel_ = Time::timeScale();
+    if (closing_.running()) {
+        // Opened again during the second of "no": the game never ran meanwhile, so the scale to
+        // go back to is still the one from before the first opening, and that close is off.
+        StopCoroutine(closing_);
+        closing_ = {};
+    } else {
+        scaleBeforePanel_ = Time::timeScale();
+    }
     Time::SetTimeScale(0.0f);
     if (!PanelBg) {
         Debug::LogWarning("BackButton: PanelBg not set");
@@ -57,7 +64,7 @@ void BackButton::Btn_Yes() {
 
 void BackButton::Btn_No() {
     if (!PanelShowed) return;
-    StartCoroutine(ClosePanel(), "ClosePanel");
+    closing_ = StartCoroutine(ClosePanel(), "ClosePanel");
 }
 
 Routine BackButton::ClosePanel() {
@@ -69,8 +76,9 @@ Routine BackButton::ClosePanel() {
             PanelBg->SetActive(false);
     }
     co_await WaitRealtime(1.0);
-    // Opened again meanwhile: the game stays frozen behind it.
-    if (PanelShowed) co_return;
+    closing_ = {};
+    // Something else set the time scale meanwhile (the consent dialog answered): it stands.
+    if (Time::timeScale() != 0.0f) co_return;
     Time::SetTimeScale(scaleBeforePanel_);
 }
 

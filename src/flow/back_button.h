@@ -5,6 +5,8 @@
 // the next frame, and the panel asks whether to quit. While the panel is open the key does
 // nothing. "No" closes the panel and lets the game run again one second of real time later, at
 // the time scale it had before the panel opened (a game paused behind the panel stays paused).
+// Opened again within that second, the panel keeps that scale for its next "no"; a scale set by
+// something else during the second (the consent dialog answered) is left as it is.
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
@@ -35,6 +37,7 @@ class BackButton : public Behaviour {
   private:
     bool duplicate_ = false;
     float scaleBeforePanel_ = 1.0f;
+    RoutineHandle closing_;  // the second of "no", until the game runs again
 };
 
 }  // namespace convoy

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "flow/consent_script.h"
 #include "menu_harness.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
@@ -92,6 +93,116 @@ TEST_F(BackButtonTest, ReopenedWhileClosingTheGameStaysFrozen) {
     EXPECT_EQ(Time::timeScale(), 0.0f);
     EXPECT_TRUE(back().PanelShowed);
     EXPECT_EQ(PanelOpens(), 2);
+}
+
+// How the game stood when the back key came.
+enum class Before { ConsentFrozen, Paused, Running };
+
+struct CycleCase {
+    const char* name;
+    Before before;
+    int cycles;  // back, then "no", each within the second the previous "no" keeps the game frozen
+};
+
+class BackButtonCycles : public BackButtonTest, public ::testing::WithParamInterface<CycleCase> {
+  protected:
+    // The back key's panel stays with its first scene's object across these loads.
+    void Freeze(Before before) {
+        switch (before) {
+            case Before::ConsentFrozen:
+                world.Load("boot.json");  // a first launch: the consent question is due
+                world.Frame();
+                break;
+            case Before::Paused:
+                world.Load("in_game_menu.json");
+                world.Frame();
+                ASSERT_TRUE(world.Click("Canvas/Objective/OK"));
+                ASSERT_TRUE(world.Click("Canvas/Pause"));
+                world.Frame();
+                break;
+            case Before::Running:
+                break;
+        }
+    }
+    // What the player does to let the game run again.
+    void Thaw(Before before) {
+        if (before == Before::ConsentFrozen) {
+            world.Obj("Consent")->GetComponent<ConsentScript>()->Yes();
+        } else if (before == Before::Paused) {
+            ASSERT_TRUE(world.Click("Canvas/PausePanel/Resume"));
+        }
+    }
+    // Level 1 from the transport menu: the bar fills in game time, then the scene comes in.
+    bool LevelOneLoads() {
+        world.Load("transport_menu.json");
+        world.Frame();
+        world.Click("Canvas/FirstScreen/Play");
+        world.ClearEvents();
+        if (!world.Click("Canvas/LevelSelection/Level1")) return false;
+        return world.RunUntil([&] { return world.Count("scene_loaded", "\"index\":1,") > 0; },
+                              15.0);
+    }
+    // Real time of the first change of the time scale after `since`, or -1.
+    double ScaleChangedAt(double since) {
+        for (const auto& e : world.Events("time_scale"))
+            if (e.realtime > since) return e.realtime;
+        return -1;
+    }
+};
+
+TEST_P(BackButtonCycles, QuickReopensKeepTheScaleFromBeforeTheFirstOpening) {
+    const CycleCase& c = GetParam();
+    Freeze(c.before);
+    const float before = Time::timeScale();
+    ASSERT_EQ(before, c.before == Before::Running ? 1.0f : 0.0f);
+    double lastNo = 0;
+    for (int i = 0; i < c.cycles; ++i) {
+        Input::TapKey(KeyCode::Escape);
+        world.Run(0.2);
+        ASSERT_TRUE(back().PanelShowed) << "cycle " << i;
+        ASSERT_TRUE(world.Click("BackKey/PanelBg/No"));
+        lastNo = world.realtime();
+        world.Run(0.5);
+        EXPECT_EQ(Time::timeScale(), 0.0f) << "cycle " << i;
+    }
+    world.Run(1.5);
+    EXPECT_EQ(Time::timeScale(), before);
+    const double changed = ScaleChangedAt(lastNo);
+    if (c.before == Before::Running) {
+        EXPECT_NEAR(changed - lastNo, 1.0, 0.05) << "a second of real time after the last no";
+    } else {
+        EXPECT_EQ(changed, -1) << "a frozen game stays frozen";
+    }
+    EXPECT_EQ(PanelOpens(), c.cycles);
+
+    Thaw(c.before);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_TRUE(LevelOneLoads());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, BackButtonCycles,
+    ::testing::Values(CycleCase{"ConsentFrozenOnce", Before::ConsentFrozen, 1},
+                      CycleCase{"ConsentFrozenTwice", Before::ConsentFrozen, 2},
+                      CycleCase{"ConsentFrozenThrice", Before::ConsentFrozen, 3},
+                      CycleCase{"PausedOnce", Before::Paused, 1},
+                      CycleCase{"PausedTwice", Before::Paused, 2},
+                      CycleCase{"PausedThrice", Before::Paused, 3},
+                      CycleCase{"RunningOnce", Before::Running, 1},
+                      CycleCase{"RunningTwice", Before::Running, 2},
+                      CycleCase{"RunningThrice", Before::Running, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BackButtonCycles, ConsentAnsweredDuringTheSecondOfNoIsNotUndone) {
+    Freeze(Before::ConsentFrozen);
+    Input::TapKey(KeyCode::Escape);
+    world.Run(0.2);
+    ASSERT_TRUE(world.Click("BackKey/PanelBg/No"));
+    world.Run(0.3);
+    Thaw(Before::ConsentFrozen);
+    world.Run(1.5);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_TRUE(LevelOneLoads());
 }
 
 TEST_F(BackButtonTest, YesQuits) {
