@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/runtime.h"
-#include "platform/render/window_app.h"
+#include "app/window/window_app.h"
 
 using namespace convoy;
 

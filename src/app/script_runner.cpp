@@ -14,6 +14,7 @@
 #include "platform/core/transcript.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
+#include "platform/vehicle/vehicle.h"
 
 namespace convoy {
 
@@ -424,19 +425,14 @@ class ScriptRunner : public SimExtension {
             return;
         }
         // The scene's MobileInput: the one on "Canvas" if it has one, else the first active one.
-        Component* input = nullptr;
+        MobileInput* input = nullptr;
         if (GameObject* canvas = GameObject::Find("Canvas"))
-            input = canvas->GetComponent("MobileInput");
-        if (!input && Registry::Find("MobileInput")) {
-            Selector any;
-            any.type = "MobileInput";
-            if (GameObject* go = any.Resolve()) input = go->GetComponent("MobileInput");
-        }
+            input = canvas->GetComponent<MobileInput>();
+        if (!input) input = FindObjectOfType<MobileInput>();
         if (!input) return Fail(*driveStep_, "no active MobileInput in the scene to drive");
-        for (auto [field, value] : {std::pair<const char*, float>{"accelerator", accelerator_},
-                                    {"brake", brake_},
-                                    {"steering", steer_}})
-            if (!Registry::SetField(*input, field, Data(value), &e)) return Fail(*driveStep_, e);
+        input->accelerator = accelerator_;
+        input->brake = brake_;
+        input->steering = steer_;
     }
 
     void StopListening() {

@@ -4,6 +4,7 @@
 #include "platform/core/debug.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui_tween.h"
 
@@ -35,6 +36,11 @@ void MoveLocal(GameObject* go, const Vector3& p) {
 
 void BusInput::Awake() {
     Arrow = OrignalArrow;
+}
+
+void BusInput::Update() {
+    if (Input::GetButtonDown("View")) ChangeViewAngle();
+    if (Input::GetButtonDown("Lights")) LightSwitch();
 }
 
 float BusInput::Speed() const {

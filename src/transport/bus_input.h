@@ -6,7 +6,8 @@
 // later, makes the body solid again. The arrival acts once per kind of volume; every departure
 // from a volume of a kind already arrived at repeats the departure.
 // Buttons: ChangeViewAngle (three camera and arrow presets), LightSwitch, ChangeControls (the
-// control panel's tween), KillSkin.
+// control panel's tween), KillSkin. The first two also answer the input's "View" and "Lights"
+// buttons (keys C and L), as their on-screen buttons would.
 #include <vector>
 
 #include "platform/core/component.h"
@@ -36,6 +37,7 @@ class BusInput : public Behaviour {
     Ref<Transform> OrignalArrow;
 
     void Awake() override;
+    void Update() override;
     void OnTriggerStay(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
 

@@ -2,6 +2,7 @@
 
 #include "navigation/player_stats.h"
 #include "navigation/smooth_follow.h"
+#include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "transport/level_loader.h"
 #include "transport_scene.h"
@@ -74,6 +75,26 @@ TEST_F(BusTest, ViewButtonCyclesThreePresets) {
     input->ChangeViewAngle();
     EXPECT_EQ(input->angle, 7);
     EXPECT_FLOAT_EQ(cam->distance, 10);
+}
+
+TEST_F(BusTest, ViewAndLightsKeysPressTheButtons) {
+    GameObject* lights = GameObject::Create("Lights", &bus->transform());
+    input->FrontLightSwitch = lights;
+    // A key tapped for one frame is one press; a key held down presses once.
+    Input::TapKey(KeyCode::C);
+    Frame();
+    EXPECT_EQ(input->angle, 2);
+    EXPECT_FLOAT_EQ(cam->distance, 2.2f);
+    Input::SetKey(KeyCode::L, true);
+    Frame();
+    Frame();
+    EXPECT_FALSE(lights->activeSelf());
+    Input::SetKey(KeyCode::L, false);
+    Frame();
+    Input::TapKey(KeyCode::L);
+    Frame();
+    EXPECT_TRUE(lights->activeSelf());
+    EXPECT_EQ(input->angle, 2);
 }
 
 TEST_F(BusTest, PickUpOpensTheWayInOnlyAtRestAndOnce) {

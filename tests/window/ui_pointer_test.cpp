@@ -1,6 +1,6 @@
 // The pointer on the drawn UI: what a press and a release over buttons, toggles and sliders do.
 // Draws into ImGui's lists without a window (no display needed).
-#include "platform/graphics/ui_pointer.h"
+#include "platform/ui/ui_pointer.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -138,7 +138,9 @@ bool ButtonKeys(std::string_view name, KeyCode (&keys)[2]) {
                                  {"Fire2", KeyCode::Mouse1, KeyCode::RightControl},
                                  {"Jump", KeyCode::Space, KeyCode::None},
                                  {"Submit", KeyCode::Return, KeyCode::None},
-                                 {"Cancel", KeyCode::Escape, KeyCode::None}};
+                                 {"Cancel", KeyCode::Escape, KeyCode::None},
+                                 {"View", KeyCode::C, KeyCode::None},
+                                 {"Lights", KeyCode::L, KeyCode::None}};
     for (const B& b : kButtons)
         if (name == b.name) {
             keys[0] = b.a;

@@ -95,8 +95,9 @@ struct Input {
     static bool GetKeyDown(std::string_view name);
     static bool GetKeyUp(std::string_view name);
     // Virtual buttons: "Fire1" (left mouse button, left Ctrl), "Fire2" (right mouse button,
-    // right Ctrl), "Jump" (Space), "Submit" (Return), "Cancel" (Escape). An unknown name reads
-    // false and logs once.
+    // right Ctrl), "Jump" (Space), "Submit" (Return), "Cancel" (Escape), and the driving screen's
+    // "View" (C: the next camera view) and "Lights" (L: headlights on or off). An unknown name
+    // reads false and logs once.
     static bool GetButton(std::string_view name);
     static bool GetButtonDown(std::string_view name);
     static bool GetButtonUp(std::string_view name);

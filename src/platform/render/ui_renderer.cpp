@@ -10,10 +10,10 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/graphics/on_screen_control.h"
-#include "platform/graphics/ui_pointer.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/ui/on_screen_control.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/ui_pointer.h"
 
 namespace convoy {
 

@@ -45,6 +45,14 @@ void MobileInput::SetSteeringMode(int mode) {
     buttons = mode == kButtons;
 }
 
+MobileInput* MobileInput::PlayerInput() {
+    if (GameObject* canvas = GameObject::Find("Canvas"))
+        if (auto* input = canvas->GetComponent<MobileInput>()) return input;
+    for (GameObject* p : GameObject::FindGameObjectsWithTag("Player"))
+        if (auto* input = p->GetComponent<MobileInput>()) return input;
+    return nullptr;
+}
+
 void MobileInput::Awake() {
     int on = int(steeringWheel) + int(tilt) + int(buttons);
     if (on != 1) SetSteeringMode(on == 0 ? kSteeringWheel : steeringMode());

@@ -43,6 +43,10 @@ class MobileInput : public Behaviour {
     void SetSteeringMode(int mode);  // 0 wheel, 1 tilt, 2 buttons; others are ignored (logged)
     int steeringMode() const { return tilt ? kTilt : (buttons ? kButtons : kSteeringWheel); }
     void Awake() override;  // repairs a scene that switched on none or several modes
+
+    // The one the player's controls (keys, pad, on-screen controls) drive: the MobileInput on
+    // "Canvas", else the one on an object tagged "Player". nullptr when the scene has none.
+    static MobileInput* PlayerInput();
 };
 
 // One wheel, on its own child object of the vehicle (the object's position is the wheel's

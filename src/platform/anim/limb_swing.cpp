@@ -1,4 +1,4 @@
-#include "platform/graphics/limb_swing.h"
+#include "platform/anim/limb_swing.h"
 
 #include <cmath>
 

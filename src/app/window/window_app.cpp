@@ -1,4 +1,4 @@
-#include "platform/render/window_app.h"
+#include "app/window/window_app.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/sdl/sdl_audio_mixer.h"
 #include "platform/core/debug.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -23,15 +24,14 @@
 #include "platform/core/time.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/gui.h"
-#include "platform/graphics/on_screen_control.h"
 #include "platform/input/input.h"
-#include "platform/render/drive_keys.h"
 #include "platform/render/gl.h"
 #include "platform/render/overlays.h"
 #include "platform/render/scene_renderer.h"
-#include "platform/render/sdl_audio_mixer.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/services/application.h"
+#include "platform/ui/on_screen_control.h"
+#include "platform/vehicle/drive_keys.h"
 
 namespace convoy {
 
@@ -56,17 +56,6 @@ DriveState ReadDrive(const Uint8* keys, SDL_GameController* pad) {
         d.padHandbrake = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A);
     }
     return d;
-}
-
-// Runs a button operation of the player's BusInput, as its on-screen button would.
-void PressBusButton(const char* op) {
-    if (!Engine::CurrentOrNull()) return;
-    for (GameObject* go : Engine::Current().LiveObjects()) {
-        if (!go->activeInHierarchy() || !go->GetComponent("BusInput")) continue;
-        std::string error;
-        if (!Registry::CallOn(*go, "BusInput", op, OpArg{}, &error)) Debug::LogWarning(error);
-        return;
-    }
 }
 
 KeyCode KeyFor(SDL_Scancode sc) {
@@ -317,9 +306,6 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
                         if (e.key.repeat) break;
                         KeyCode k = KeyFor(e.key.keysym.scancode);
                         if (k != KeyCode::None) Input::SetKey(k, e.type == SDL_KEYDOWN);
-                        // The bus's view and light buttons have keys: C and L.
-                        if (e.type == SDL_KEYDOWN && (k == KeyCode::C || k == KeyCode::L))
-                            PressBusButton(k == KeyCode::C ? "ChangeViewAngle" : "LightSwitch");
                         break;
                     }
                     case SDL_CONTROLLERBUTTONDOWN:

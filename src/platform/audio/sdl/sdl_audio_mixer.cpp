@@ -1,4 +1,4 @@
-#include "platform/render/sdl_audio_mixer.h"
+#include "platform/audio/sdl/sdl_audio_mixer.h"
 
 #include <SDL.h>
 

@@ -1,5 +1,5 @@
 // Keys and pad reach the vehicle only through the player's MobileInput, and only while used.
-#include "platform/render/drive_keys.h"
+#include "platform/vehicle/drive_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@ struct DriveState {
 
 class DriveKeys {
   public:
-    // Writes the player's MobileInput (OnScreenControl::PlayerInput) when the controls are in use
+    // Writes the player's MobileInput (MobileInput::PlayerInput) when the controls are in use
     // or were just let go. True when it wrote.
     bool Apply(const DriveState& s);
 

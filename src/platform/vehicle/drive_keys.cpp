@@ -1,9 +1,8 @@
-#include "platform/render/drive_keys.h"
+#include "platform/vehicle/drive_keys.h"
 
 #include <algorithm>
 
-#include "platform/core/registry.h"
-#include "platform/graphics/on_screen_control.h"
+#include "platform/vehicle/vehicle.h"
 
 namespace convoy {
 
@@ -21,12 +20,12 @@ bool DriveKeys::Apply(const DriveState& s) {
     }
     if (!any && !wasActive_) return false;
     wasActive_ = any;
-    Component* input = OnScreenControl::PlayerInput();
+    MobileInput* input = MobileInput::PlayerInput();
     if (!input) return false;
-    Registry::SetField(*input, "accelerator", Data(accel), nullptr);
-    Registry::SetField(*input, "brake", Data(brake), nullptr);
-    Registry::SetField(*input, "steering", Data(steer), nullptr);
-    Registry::SetField(*input, "handbrake", Data(hand), nullptr);
+    input->accelerator = accel;
+    input->brake = brake;
+    input->steering = steer;
+    input->handbrake = hand;
     return true;
 }
 

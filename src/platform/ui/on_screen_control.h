@@ -9,24 +9,23 @@
 
 namespace convoy {
 
+class MobileInput;
+
 enum class DriveControl { Accelerator, Brake, Handbrake, SteerLeft, SteerRight, SteeringWheel };
 
 class OnScreenControl : public Behaviour {
   public:
     DriveControl control = DriveControl::Accelerator;
     float amount = 1;
-    ObjectRef input;  // the object with the MobileInput; empty: the player's (see PlayerInput)
+    ObjectRef input;  // the object with the MobileInput; empty: MobileInput::PlayerInput()
 
     void Update() override;
     void OnDisable() override;
 
-    // The MobileInput the player's vehicle reads: the one on "Canvas", else the one on an object
-    // tagged "Player". nullptr when the scene has none.
-    static Component* PlayerInput();
     bool holding() const { return holding_; }
 
   private:
-    Component* Target() const;
+    MobileInput* Target() const;
     void Write(float value);
     bool holding_ = false;
 };
