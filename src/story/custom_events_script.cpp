@@ -1,6 +1,7 @@
 #include "story/custom_events_script.h"
 
 #include "platform/core/debug.h"
+#include "platform/core/registry.h"
 
 namespace convoy {
 

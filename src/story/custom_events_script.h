@@ -3,7 +3,7 @@
 // number of defeated enemies or completed objectives reaches fixed counts, and each writes one
 // line to the debug log and fires a callback list set in the scene.
 #include "platform/core/component.h"
-#include "platform/core/registry.h"
+#include "platform/core/field_types.h"
 
 namespace convoy {
 

@@ -5,6 +5,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/debug.h"
 #include "platform/core/game_object.h"
+#include "platform/core/registry.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tween.h"
@@ -131,8 +132,10 @@ void CustomTriggerActionScript::OnTriggerExit(Collider& other) {
     TriggerExit_Events.Invoke();
 }
 
+namespace {
+// The fields and the paging operation the two dialogue volumes share.
 template <class T>
-void DialogueTrigger::DescribeShared(TypeBuilder<T>& t) {
+void DescribeShared(TypeBuilder<T>& t) {
     t.field("PointUI", &DialogueTrigger::PointUI,
             "the dialogue panel: child \"PointText\" (an AutoType label) and child \"Next\"");
     t.field("PointText", &DialogueTrigger::PointText, "the panel's lines, in order");
@@ -147,8 +150,9 @@ void DialogueTrigger::DescribeShared(TypeBuilder<T>& t) {
             "the panel belongs to a cut-scene: no HUD controller, no click");
     t.op("UpdatePointText", &DialogueTrigger::UpdatePointText);
 }
+}  // namespace
 
-void TutorialDialogueScript::Describe(TypeBuilder<TutorialDialogueScript>& t) {
+CONVOY_COMPONENT(TutorialDialogueScript) {
     DescribeShared(t);
     t.field("FireButton", &TutorialDialogueScript::FireButton, "combat control, for the calls");
     t.field("ZoomButton", &TutorialDialogueScript::ZoomButton, "combat control, for the calls");
@@ -158,7 +162,7 @@ void TutorialDialogueScript::Describe(TypeBuilder<TutorialDialogueScript>& t) {
     t.field("UseButton", &TutorialDialogueScript::UseButton, "combat control, for the calls");
 }
 
-void CustomTriggerActionScript::Describe(TypeBuilder<CustomTriggerActionScript>& t) {
+CONVOY_COMPONENT(CustomTriggerActionScript) {
     DescribeShared(t);
     t.field("TriggerExit_Events", &CustomTriggerActionScript::TriggerExit_Events,
             "calls made when an activator leaves");
@@ -188,14 +192,6 @@ CONVOY_COMPONENT(TriggerActionScript) {
     t.field("gameManager", &TriggerActionScript::gameManager,
             "the combat level's game manager object, for the scene's reference");
     t.op("UpdatePointText", &TriggerActionScript::UpdatePointText);
-}
-
-CONVOY_COMPONENT(TutorialDialogueScript) {
-    TutorialDialogueScript::Describe(t);
-}
-
-CONVOY_COMPONENT(CustomTriggerActionScript) {
-    CustomTriggerActionScript::Describe(t);
 }
 
 }  // namespace convoy

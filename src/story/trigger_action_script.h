@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/field_types.h"
 #include "platform/core/object.h"
-#include "platform/core/registry.h"
 
 namespace convoy {
 
@@ -76,8 +76,6 @@ class DialogueTrigger : public Behaviour {
 
   protected:
     bool IsActivator(const Collider& other) const;
-    template <class T>
-    static void DescribeShared(TypeBuilder<T>& t);
 
   private:
     void PlayClick();
@@ -87,8 +85,6 @@ class DialogueTrigger : public Behaviour {
 class TutorialDialogueScript : public DialogueTrigger {
   public:
     ObjectRef FireButton, ZoomButton, RunButton, ReloadButton, SwitchButton, UseButton;
-
-    static void Describe(TypeBuilder<TutorialDialogueScript>& t);
 };
 
 class CustomTriggerActionScript : public DialogueTrigger {
@@ -97,7 +93,6 @@ class CustomTriggerActionScript : public DialogueTrigger {
     TriggerEvents TriggerExitEvents_Disable;
 
     void OnTriggerExit(Collider& other) override;
-    static void Describe(TypeBuilder<CustomTriggerActionScript>& t);
 };
 
 }  // namespace convoy
