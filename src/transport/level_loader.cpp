@@ -29,6 +29,7 @@ void levelLoader::LoadLevel(int level) {
     GameObject* starts = StartPoint.get();
     GameObject* ends = EndPoint.get();
     GameObject* pickUps = PickUpPoint.get();
+    placedStart_ = nullptr;
     if (!ends) {
         Debug::LogWarning("levelLoader: EndPoint not set");
         return;
@@ -57,6 +58,7 @@ void levelLoader::LoadLevel(int level) {
     std::string fuel;
     if (GameObject* player = Playercharacter.get()) {
         player->transform().SetPosition(start->transform().position());
+        placedStart_ = start;
         if (auto* stats = player->GetComponent<PlayerStats>()) {
             stats->FUEL = 100;
             fuel = ", fuel " + std::to_string(stats->FUEL);

@@ -26,6 +26,11 @@ class levelLoader : public Behaviour {
 
     void Awake() override;
     void LoadLevel(int level);
+    // The start point the last LoadLevel put the vehicle at; null when it placed none.
+    GameObject* PlacedStartPoint() const { return placedStart_.get(); }
+
+  private:
+    ObjectRef placedStart_;
 };
 
 class StartEndPoint : public Behaviour {
