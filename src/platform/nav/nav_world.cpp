@@ -205,16 +205,21 @@ Geometry World::Gather() const {
             }
         }
     }
-    // An endless ground plane is laid under everything else, with a margin (or 200 m square
-    // round its own position when there is nothing else).
+    // An endless ground plane is laid under everything else, 30 m beyond its footprint (or 200 m
+    // square round its own position when there is nothing else).
     if (!planes.empty()) {
         Vector3 lo(1e30f, 0, 1e30f), hi(-1e30f, 0, -1e30f);
         for (const Box& b : g.boxes) {
-            float r = std::sqrt(b.half.x * b.half.x + b.half.z * b.half.z);
-            lo.x = std::min(lo.x, b.center.x - r);
-            lo.z = std::min(lo.z, b.center.z - r);
-            hi.x = std::max(hi.x, b.center.x + r);
-            hi.z = std::max(hi.z, b.center.z + r);
+            // The box's own footprint: a long wall reaches far along itself only.
+            const Vector3 ax = b.rotation * Vector3(b.half.x, 0, 0);
+            const Vector3 ay = b.rotation * Vector3(0, b.half.y, 0);
+            const Vector3 az = b.rotation * Vector3(0, 0, b.half.z);
+            const float rx = std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x);
+            const float rz = std::fabs(ax.z) + std::fabs(ay.z) + std::fabs(az.z);
+            lo.x = std::min(lo.x, b.center.x - rx);
+            lo.z = std::min(lo.z, b.center.z - rz);
+            hi.x = std::max(hi.x, b.center.x + rx);
+            hi.z = std::max(hi.z, b.center.z + rz);
         }
         for (const MeshCollider* m : planes) {
             const Transform& t = m->transform();
@@ -224,8 +229,8 @@ Geometry World::Gather() const {
                 plo = origin - Vector3(100, 0, 100);
                 phi = origin + Vector3(100, 0, 100);
             } else {
-                plo -= Vector3(20, 0, 20);
-                phi += Vector3(20, 0, 20);
+                plo -= Vector3(30, 0, 30);
+                phi += Vector3(30, 0, 30);
             }
             if (up.y < 0.1f) continue;  // a wall-like plane is nothing to walk on
             // The plane's height over each corner of the square.
