@@ -34,6 +34,7 @@ def ground():
     centre_z = (ROAD_START_Z + ROAD_END_Z) / 2
     return {
         "name": "Ground",
+        "layer": "Ground",
         "position": [ROAD_X, 0, centre_z],
         "components": [
             {"type": "MeshCollider", "fields": {"boxes": [{"center": [0, -0.5, 0], "size": [120, 1, length]}]}},

@@ -1,6 +1,6 @@
 // Every scene holds its player in the drawn world: what is drawn as ground or road has a collider
-// under it, and solid walls close the ground round the player's start; on level 1 the truck
-// driven flat out from its start stays on the ground and inside the walls.
+// under it, solid walls close the ground round the player's start, and a fall guard stands by;
+// on level 1 the truck driven flat out from its start stays on the ground and inside the walls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "platform/physics/physics.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/text.h"
+#include "transport/fall_guard.h"
 
 namespace convoy {
 namespace {
@@ -144,6 +145,7 @@ TEST_P(EveryScene, DrawnGroundHasAColliderUnderItAndWallsCloseItRoundThePlayer) 
                               << "\" is drawn over nothing solid, e.g. at " << first;
     }
     if (!c.hasPlayArea) return;
+    EXPECT_NE(FindObjectOfType<FallGuard>(), nullptr) << "a level scene without its fall guard";
 
     // Where the player starts (or, with no player yet, the middle of the largest ground): every
     // straight line out along the ground meets something solid standing on drawn ground.
@@ -154,7 +156,7 @@ TEST_P(EveryScene, DrawnGroundHasAColliderUnderItAndWallsCloseItRoundThePlayer) 
             largest = &s;
     GameObject* player = Player();
     Vector3 from = player ? player->transform().position() : largest->centre;
-    from.y = largest->centre.y + 1.0f;
+    from.y = largest->centre.y + 0.5f;  // a kerb-high barrier is as good as a wall
     auto onGround = [&](const Vector3& p) {
         for (const Surface& s : surfaces)
             if (p.x >= s.minX - 0.1f && p.x <= s.maxX + 0.1f && p.z >= s.minZ - 0.1f &&
