@@ -13,7 +13,7 @@
 #include "platform/render/scene_renderer.h"
 #include "platform/ui/on_screen_control.h"
 #include "platform/ui/ui.h"
-#include "platform/ui/ui_pointer.h"
+#include "platform/ui/ui_layout.h"
 
 namespace convoy {
 
@@ -27,48 +27,17 @@ ImU32 ToU32(const Color& c, float alpha = 1.0f) {
     return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a * alpha));
 }
 
-// Reference point (x right, y down from the top) -> window pixels: a 2D affine map (scale, turn,
-// move), and an alpha for the subtree.
+// Reference point (x right, y down from the top) -> window pixels: the window's own scale and
+// offset after an element's map on the reference screen.
 struct Xf {
-    float m00 = 1, m01 = 0, m10 = 0, m11 = 1, tx = 0, ty = 0;
-    float alpha = 1;
+    UIAffine m;
     ImVec2 operator()(float x, float y) const {
-        return {m00 * x + m01 * y + tx, m10 * x + m11 * y + ty};
+        Vector2 p = m(x, y);
+        return {p.x, p.y};
     }
-    float scale() const { return std::sqrt(std::fabs(m00 * m11 - m01 * m10)); }
-    bool axisAligned() const { return std::fabs(m01) < 1e-6f && std::fabs(m10) < 1e-6f; }
-    // This map after a local one p -> A p + u.
-    Xf Then(float a00, float a01, float a10, float a11, float ux, float uy) const {
-        Xf r = *this;
-        r.m00 = m00 * a00 + m01 * a10;
-        r.m01 = m00 * a01 + m01 * a11;
-        r.m10 = m10 * a00 + m11 * a10;
-        r.m11 = m10 * a01 + m11 * a11;
-        r.tx = m00 * ux + m01 * uy + tx;
-        r.ty = m10 * ux + m11 * uy + ty;
-        return r;
-    }
-    Xf ScaledAbout(float cx, float cy, float e) const {
-        return Then(e, 0, 0, e, cx * (1 - e), cy * (1 - e));
-    }
-    Xf Moved(float dx, float dy) const { return Then(1, 0, 0, 1, dx, dy); }
-    // Scaled by (sx, sy), then turned by `degrees` counter-clockwise as seen on screen, about (cx,
-    // cy).
-    Xf TurnedAbout(float cx, float cy, float degrees, float sx, float sy) const {
-        float r = degrees * Mathf::Deg2Rad, c = std::cos(r), s = std::sin(r);
-        // y grows downwards here, so a visual counter-clockwise turn is a negative one.
-        float a00 = c * sx, a01 = s * sy, a10 = -s * sx, a11 = c * sy;
-        return Then(a00, a01, a10, a11, cx - (a00 * cx + a01 * cy), cy - (a10 * cx + a11 * cy));
-    }
-};
-
-enum class HitKind { Blocker, Button, Toggle, Slider, Hold };
-
-struct Hit {
-    ImVec2 a, b;
-    ObjectId object;
-    HitKind kind;
-    bool Contains(float x, float y) const { return x >= a.x && x <= b.x && y >= a.y && y <= b.y; }
+    float scale() const { return m.scale(); }
+    bool axisAligned() const { return m.axisAligned(); }
+    float alpha() const { return m.alpha; }
 };
 
 std::string FontPath(const char* file) {
@@ -94,10 +63,9 @@ struct UiRenderer::Impl {
     ImFont* bold[2] = {nullptr, nullptr};
     int winW = 1024, winH = 576;
     Xf root;
-    std::vector<Hit> hits, building;
+    UILayout layout;
+    UIPointerRouter router;
     PointerInput pointer;
-    ObjectId pressed;
-    HitKind pressedKind = HitKind::Blocker;
     ObjectId hovered;
     // The GUI's press: where the pointer went down.
     float pressX = -1, pressY = -1;
@@ -110,17 +78,10 @@ struct UiRenderer::Impl {
         return px > 30 && set[1] ? set[1] : set[0];
     }
 
-    const Hit* TopAt(float x, float y) const {
-        for (auto it = hits.rbegin(); it != hits.rend(); ++it)
-            if (it->Contains(x, y)) return &*it;
-        return nullptr;
-    }
-
-    void SliderTo(Slider& s, const Hit& h, float x) {
-        float t = h.b.x > h.a.x ? Mathf::Clamp01((x - h.a.x) / (h.b.x - h.a.x)) : 0.0f;
-        float v = s.minValue + (s.maxValue - s.minValue) * t;
-        if (s.wholeNumbers) v = std::round(v);
-        if (v != s.value) s.SetValue(v);
+    // A window pixel on the reference screen.
+    Vector2 Ref(float x, float y) const {
+        const float s = root.scale() > 0 ? root.scale() : 1.0f;
+        return {(x - root.m.tx) / s, (y - root.m.ty) / s};
     }
 };
 
@@ -151,9 +112,9 @@ void UiRenderer::SetWindowSize(int width, int height) {
     d.winH = std::max(1, height);
     float s = std::min(d.winW / kRefW, d.winH / kRefH);
     d.root = Xf{};
-    d.root.m00 = d.root.m11 = s;
-    d.root.tx = (d.winW - kRefW * s) * 0.5f;
-    d.root.ty = (d.winH - kRefH * s) * 0.5f;
+    d.root.m.m00 = d.root.m.m11 = s;
+    d.root.m.tx = (d.winW - kRefW * s) * 0.5f;
+    d.root.m.ty = (d.winH - kRefH * s) * 0.5f;
 }
 
 float UiRenderer::scale() const {
@@ -166,45 +127,14 @@ ImDrawList* UiRenderer::drawList() const {
 void UiRenderer::HandlePointer(const PointerInput& p) {
     Impl& d = *impl_;
     d.pointer = p;
-    const Hit* top = d.TopAt(p.x, p.y);
-    d.hovered = top && top->kind != HitKind::Blocker ? top->object : ObjectId{};
-    const float s = d.root.scale() > 0 ? d.root.scale() : 1.0f;
-    const Vector2 ref{(p.x - d.root.tx) / s, (p.y - d.root.ty) / s};
+    const Vector2 ref = d.Ref(p.x, p.y);
+    const UIHit* top = d.layout.TopAt(ref);
+    d.hovered = top && top->kind != UIHitKind::Blocker ? top->object : ObjectId{};
     if (p.pressed) {
         d.pressX = p.x;
         d.pressY = p.y;
-        d.pressed = {};
-        if (top && top->kind != HitKind::Blocker) {
-            d.pressed = top->object;
-            d.pressedKind = top->kind;
-            if (top->kind == HitKind::Hold) UIPointer::Press(top->object, ref);
-        }
     }
-    UIPointer::Move(ref);
-    // A held slider follows the pointer, inside its rectangle or not.
-    if (d.pressed && d.pressedKind == HitKind::Slider && (p.down || p.released)) {
-        auto* go = static_cast<GameObject*>(Object::Resolve(d.pressed));
-        Slider* s = go ? go->GetComponent<Slider>() : nullptr;
-        if (s && s->interactable && s->isActiveAndEnabled())
-            for (const Hit& h : d.hits)
-                if (h.object == d.pressed) d.SliderTo(*s, h, p.x);
-    }
-    if (p.released) {
-        if (d.pressed && top && top->object == d.pressed) {
-            auto* go = static_cast<GameObject*>(Object::Resolve(d.pressed));
-            if (go) {
-                if (d.pressedKind == HitKind::Button) {
-                    if (auto* b = go->GetComponent<convoy::Button>()) b->Click();
-                } else if (d.pressedKind == HitKind::Toggle) {
-                    if (auto* t = go->GetComponent<Toggle>()) t->Click();
-                }
-            }
-        }
-        if (!p.down) {
-            d.pressed = {};
-            UIPointer::Release();
-        }
-    }
+    d.router.Handle(d.layout, UIPointerEvent{ref, p.down, p.pressed, p.released});
 }
 
 void UiRenderer::DrawText(ImDrawList* dl, float x, float y, float w, float h, std::string_view text,
@@ -257,82 +187,23 @@ void Align(TextAnchor a, float& ax, float& ay) {
 }  // namespace
 
 // One object of a UI tree and its children. `parent` is the parent's rectangle (y up).
-static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRect& parent, Xf xf);
+static void DrawNode(UiRenderer& ui, UiRenderer::Impl& d, const UINode& n);
 
 void UiRenderer::Draw(const SceneRenderer& scene) {
     Impl& d = *impl_;
     d.scene = &scene;
     d.dl = ImGui::GetBackgroundDrawList();
-    d.building.clear();
-    std::vector<Canvas*> roots;
-    for (Canvas* c : FindObjectsOfType<Canvas>()) {
-        if (!c->enabled()) continue;
-        bool nested = false;
-        for (Transform* t = c->transform().parent(); t; t = t->parent())
-            if (t->gameObject().GetComponent<Canvas>()) nested = true;
-        if (!nested) roots.push_back(c);
-    }
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    UIRect screen{0, 0, kRefW, kRefH};
-    for (Canvas* c : roots) Walk(*this, d, &c->gameObject(), screen, d.root);
-    d.hits.swap(d.building);
+    d.layout.Build();
+    for (const UINode& n : d.layout.nodes()) DrawNode(*this, d, n);
 }
 
-static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRect& parent, Xf xf) {
-    if (!go->activeSelf()) return;
-    UIRect r = parent;
-    if (!go->GetComponent<Canvas>())
-        if (auto* rt = go->GetComponent<RectTransform>()) r = rt->RectIn(parent);
-    // A slider's parts follow its value: "Fill" (or "Fill Area") grows from the left edge to it,
-    // "Handle" sits on it.
-    if (Transform* up = go->transform().parent())
-        if (auto* owner = up->gameObject().GetComponent<Slider>()) {
-            float t = owner->NormalizedValue();
-            if (go->name.rfind("Fill", 0) == 0)
-                r.width *= t;
-            else if (go->name.rfind("Handle", 0) == 0)
-                r.x = parent.x + parent.width * t - r.width * 0.5f;
-        }
-    // Top-down rectangle in reference pixels.
-    float x = r.x, y = kRefH - (r.y + r.height), w = r.width, h = r.height;
-    if (auto* tw = go->GetComponent<UITween>()) {
-        float e = Mathf::Clamp01(tw->Eased());
-        switch (tw->style) {
-            case TweenStyle::Scale:
-                xf = xf.ScaledAbout(x + w * 0.5f, y + h * 0.5f, e);
-                break;
-            case TweenStyle::Fade:
-                xf.alpha *= e;
-                break;
-            case TweenStyle::SlideFromTop:
-                xf = xf.Moved(0, -(1 - e) * (y + h));
-                break;
-            case TweenStyle::SlideFromBottom:
-                xf = xf.Moved(0, (1 - e) * (kRefH - y));
-                break;
-            case TweenStyle::SlideFromLeft:
-                xf = xf.Moved(-(1 - e) * (x + w), 0);
-                break;
-            case TweenStyle::SlideFromRight:
-                xf = xf.Moved((1 - e) * (kRefW - x), 0);
-                break;
-        }
-    }
-    // The object's own turn and scale (a needle, a pulsing icon), about its pivot.
-    {
-        const Transform& t = go->transform();
-        Vector3 sc = t.localScale();
-        float z = t.localEulerAngles().z;
-        if (z != 0 || sc.x != 1 || sc.y != 1) {
-            float pvx = 0.5f, pvy = 0.5f;
-            if (auto* rt = go->GetComponent<RectTransform>()) pvx = rt->pivot.x, pvy = rt->pivot.y;
-            xf = xf.TurnedAbout(x + w * pvx, y + h * (1 - pvy), z, sc.x, sc.y);
-        }
-    }
-    ImVec2 c00 = xf(x, y), c10 = xf(x + w, y), c11 = xf(x + w, y + h), c01 = xf(x, y + h);
-    ImVec2 a(std::min({c00.x, c10.x, c11.x, c01.x}), std::min({c00.y, c10.y, c11.y, c01.y}));
-    ImVec2 b(std::max({c00.x, c10.x, c11.x, c01.x}), std::max({c00.y, c10.y, c11.y, c01.y}));
+static void DrawNode(UiRenderer& ui, UiRenderer::Impl& d, const UINode& n) {
+    GameObject* go = n.object;
+    const float x = n.x, y = n.y, w = n.w, h = n.h;
+    const UIAffine& m = n.xf;
+    const Xf xf{d.root.m.Then(m.m00, m.m01, m.m10, m.m11, m.tx, m.ty)};
+    ImVec2 c00 = xf(x, y), c01 = xf(x, y + h);
+    ImVec2 a = xf(n.a.x, n.a.y), b = xf(n.b.x, n.b.y);
     ImDrawList* dl = d.dl;
     float px = xf.scale();  // window pixels per reference pixel
     // A rectangle of the reference screen, filled, turned with the object when it is turned.
@@ -346,18 +217,14 @@ static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRe
         }
     };
 
-    convoy::Button* button = go->GetComponent<convoy::Button>();
-    if (button && !button->enabled()) button = nullptr;
-    Toggle* toggle = go->GetComponent<Toggle>();
-    if (toggle && !toggle->enabled()) toggle = nullptr;
-    Slider* slider = go->GetComponent<Slider>();
-    if (slider && !slider->enabled()) slider = nullptr;
-    OnScreenControl* hold = go->GetComponent<OnScreenControl>();
-    if (hold && !hold->enabled()) hold = nullptr;
+    convoy::Button* button = n.button;
+    Toggle* toggle = n.toggle;
+    Slider* slider = n.slider;
+    OnScreenControl* hold = n.hold;
 
     // Colour tint of a button's graphic by its state.
     Color tint = Color::white();
-    bool pressedHere = d.pressed == go->id() && d.pointer.down;
+    bool pressedHere = d.router.pressed() == go->id() && d.pointer.down;
     if (hold && pressedHere) tint = {0.72f, 0.72f, 0.72f, 1};
     if (button || toggle) {
         bool clickable = button ? button->IsClickable() : toggle->interactable;
@@ -372,7 +239,7 @@ static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRe
     if (auto* img = go->GetComponent<Image>(); img && img->enabled()) {
         Color c{img->color.r * tint.r, img->color.g * tint.g, img->color.b * tint.b,
                 img->color.a * tint.a};
-        float alpha = xf.alpha;
+        float alpha = xf.alpha();
         float fill = img->FillAmount();
         if (c.a * alpha > 0.002f && fill > 0) {
             ImU32 col = ToU32(c, alpha);
@@ -443,8 +310,6 @@ static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRe
                 }
             }
         }
-        if (img->raycastTarget && !button && !toggle && !slider && !hold)
-            d.building.push_back({a, b, go->id(), HitKind::Blocker});
     }
 
     if (slider) {
@@ -452,7 +317,7 @@ static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRe
             float cy = (a.y + b.y) * 0.5f, th = std::max(4.0f, (b.y - a.y) * 0.3f);
             float t = slider->NormalizedValue();
             float hx = a.x + (b.x - a.x) * t;
-            float al = xf.alpha;  // a read-only slider is a bar: drawn as bright as any
+            float al = xf.alpha();  // a read-only slider is a bar: drawn as bright as any
             dl->AddRectFilled(ImVec2(a.x, cy - th / 2), ImVec2(b.x, cy + th / 2),
                               ToU32({0, 0, 0, 0.45f}, al), th / 2);
             dl->AddRectFilled(ImVec2(a.x, cy - th / 2), ImVec2(hx, cy + th / 2),
@@ -461,7 +326,6 @@ static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRe
                                 ToU32(pressedHere ? Color(0.8f, 0.8f, 0.8f) : Color::white(), al),
                                 24);
         }
-        d.building.push_back({a, b, go->id(), HitKind::Slider});
     }
     if (toggle) {
         if (go->transform().childCount() == 0 || !go->GetComponentInChildren<Image>()) {
@@ -469,30 +333,25 @@ static void Walk(UiRenderer& ui, UiRenderer::Impl& d, GameObject* go, const UIRe
             ImVec2 ba(a.x, (a.y + b.y - side) * 0.5f), bb(a.x + side, (a.y + b.y + side) * 0.5f);
             dl->AddRectFilled(
                 ba, bb,
-                ToU32(Color(0.95f * tint.r, 0.95f * tint.g, 0.95f * tint.b, tint.a), xf.alpha),
+                ToU32(Color(0.95f * tint.r, 0.95f * tint.g, 0.95f * tint.b, tint.a), xf.alpha()),
                 4 * px);
             if (toggle->isOn) {
                 ImVec2 p1(ba.x + side * 0.2f, ba.y + side * 0.52f),
                     p2(ba.x + side * 0.42f, ba.y + side * 0.75f),
                     p3(ba.x + side * 0.8f, ba.y + side * 0.25f);
-                ImU32 tick = ToU32({0.1f, 0.55f, 0.2f, 1}, xf.alpha);
+                ImU32 tick = ToU32({0.1f, 0.55f, 0.2f, 1}, xf.alpha());
                 dl->AddLine(p1, p2, tick, side * 0.14f);
                 dl->AddLine(p2, p3, tick, side * 0.14f);
             }
         }
-        d.building.push_back({a, b, go->id(), HitKind::Toggle});
     }
-    if (button) d.building.push_back({a, b, go->id(), HitKind::Button});
-    if (hold) d.building.push_back({a, b, go->id(), HitKind::Hold});
 
     if (auto* text = go->GetComponent<Text>(); text && text->enabled() && !text->text.empty()) {
         float ax, ay;
         Align(text->alignment, ax, ay);
         ui.DrawText(dl, a.x, a.y, b.x - a.x, b.y - a.y, text->text, float(text->fontSize) * px,
-                    ToU32(text->color, xf.alpha), ax, ay, text->bold);
+                    ToU32(text->color, xf.alpha()), ax, ay, text->bold);
     }
-
-    for (Transform* child : go->transform().children()) Walk(ui, d, &child->gameObject(), r, xf);
 }
 
 void UiRenderer::DrawMessage(const std::string& title, const std::string& text) {
