@@ -1,8 +1,10 @@
 #include "app/runtime.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/pose_watch.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_manager.h"
@@ -89,6 +91,21 @@ int ParseSharedOption(int argc, char** argv, int& i, RunOptions& o, std::string*
         }
         return 1;
     }
+    if (a == "--watch") {
+        if (!value(&v)) return -1;
+        return ParseWatchList(v, &o.watch, error) ? 1 : -1;
+    }
+    if (a == "--watch-every") {
+        if (!value(&v)) return -1;
+        char* end = nullptr;
+        double s = std::strtod(v.c_str(), &end);
+        if (v.empty() || !end || *end || !(s > 0) || !std::isfinite(s)) {
+            *error = "--watch-every needs a positive number of seconds, got \"" + v + "\"";
+            return -1;
+        }
+        o.watchEvery = s;
+        return 1;
+    }
     if (a == "--until") {
         if (!value(&v)) return -1;
         o.until.push_back(v);
@@ -118,7 +135,9 @@ std::string SharedUsage() {
         "  --seconds S           bound of the run in real time (default 600)\n"
         "  --until KIND[:FIELD=VALUE]...  end the run at the first such transcript event\n"
         "  --transcript FILE|-   write the transcript (JSON lines)\n"
-        "  --trace-text          also log every change of a UI text\n";
+        "  --trace-text          also log every change of a UI text\n"
+        "  --watch PATH[,PATH...]  report the pose of these objects (paths or @Type selectors)\n"
+        "  --watch-every S       seconds of game time between pose reports (default 0.5)\n";
     for (const SimOption& opt : SimOptions())
         s += "  --" + opt.name + (opt.takesValue ? " VALUE" : "") + "  " + opt.help + "\n";
     return s;
@@ -170,6 +189,7 @@ bool StartRun(const RunOptions& o, const std::string& exePath, Engine& engine, s
 
 bool MakeExtensions(const RunOptions& o, std::vector<std::unique_ptr<SimExtension>>* out,
                     std::string* error) {
+    if (!o.watch.empty()) out->push_back(MakePoseWatch(o.watch, o.watchEvery));
     for (auto& [opt, value] : o.extensions) {
         auto ext = opt->make(value, error);
         if (!ext) return false;

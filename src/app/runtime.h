@@ -25,6 +25,8 @@ struct RunOptions {
     std::vector<std::string> until;
     std::string transcript;
     bool traceText = false;
+    std::vector<std::string> watch;  // --watch: objects whose poses are reported
+    double watchEvery = 0.5;         // --watch-every: seconds of game time between reports
     std::vector<std::pair<const SimOption*, std::string>> extensions;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the script runner reaches through others: the autopilot and the vehicle's driving input.
 // The autopilot fills its hook when it is built in (an empty hook makes an "autopilot" step fail
-// with "autopilot not available"). Without a drive hook, "drive" steps set the accelerator, brake
-// and steering fields of the scene's MobileInput through the registry.
+// with "autopilot not available"). Without a drive hook, "drive" steps set the accelerator,
+// brake, steering and handbrake fields of the scene's MobileInput through the registry.
 #include <functional>
 #include <string>
 
@@ -14,10 +14,11 @@ using AutopilotSwitch = std::function<bool(bool on, std::string* error)>;
 void SetAutopilot(AutopilotSwitch hook);
 const AutopilotSwitch& Autopilot();
 
-// Holds the pedals and the steering: accelerator and brake 0..1, steer -1 (left) .. 1 (right).
-// Called every frame while a drive is held.
-using DriveInput =
-    std::function<bool(float accelerator, float brake, float steer, std::string* error)>;
+// Holds the pedals, the steering and the handbrake: accelerator, brake and handbrake 0..1, steer
+// -1 (left) .. 1 (right). Called before every frame while a drive is held, and once with all 0
+// when the script lets go.
+using DriveInput = std::function<bool(float accelerator, float brake, float steer, float handbrake,
+                                      std::string* error)>;
 void SetDrive(DriveInput hook);
 const DriveInput& Drive();
 

@@ -1,9 +1,12 @@
 #include "app/script_runner.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <tuple>
 
 #include "app/script_hooks.h"
 #include "platform/core/debug.h"
@@ -13,7 +16,10 @@
 #include "platform/core/time.h"
 #include "platform/core/transcript.h"
 #include "platform/input/input.h"
+#include "platform/services/ad_mediation.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/vehicle/vehicle.h"
 
 namespace convoy {
@@ -60,15 +66,74 @@ Data FilterValue(const std::string& v) {
     return Data(v);
 }
 
+// Whether a value read from a field is the one a script wrote. Whole numbers compare exactly;
+// other numbers as the single-precision values fields hold (0.1 matches a float field's 0.1);
+// a number and a text compare by the number's text; lists element by element; a map matches
+// when each key written is there with a matching value.
 bool Same(const Data& have, const Data& want) {
-    if (have.IsNumber() && want.IsNumber()) return have.AsNumber() == want.AsNumber();
+    if (have.IsNumber() && want.IsNumber()) {
+        if (have.IsIntegral() && want.IsIntegral()) return have.AsNumber() == want.AsNumber();
+        return have.AsNumber() == want.AsNumber() ||
+               float(have.AsNumber()) == float(want.AsNumber());
+    }
     if (have.IsNumber() && want.IsString())
         return Transcript::Number(have.AsNumber()) == want.AsString();
     if (have.IsBool() && want.IsBool()) return have.AsBool() == want.AsBool();
     if (have.IsString() && want.IsString()) return have.AsString() == want.AsString();
     if (have.IsString() && want.IsNumber())
         return have.AsString() == Transcript::Number(want.AsNumber());
+    if (have.IsList() && want.IsList()) {
+        if (have.size() != want.size()) return false;
+        for (size_t i = 0; i < have.size(); ++i)
+            if (!Same(have[i], want[i])) return false;
+        return true;
+    }
+    if (have.IsMap() && want.IsMap()) {
+        for (auto& [k, v] : want.entries()) {
+            const Data* h = have.Find(k);
+            if (!h || !Same(*h, v)) return false;
+        }
+        return true;
+    }
     return have == want;
+}
+
+// A field's value as JSON text. A number that a float holds exactly is written as that float's
+// shortest text (0.1, not 0.10000000149011612).
+std::string ValueJson(const Data& d) {
+    switch (d.type()) {
+        case Data::Type::Null:
+            return "null";
+        case Data::Type::Bool:
+            return d.AsBool() ? "true" : "false";
+        case Data::Type::Number: {
+            double v = d.AsNumber();
+            float f = float(v);
+            if (!d.IsIntegral() && std::isfinite(v) && v != std::floor(v) && double(f) == v) {
+                char buf[32];
+                auto r = std::to_chars(buf, buf + sizeof buf, f);
+                return std::string(buf, r.ptr);
+            }
+            return Transcript::Number(v);
+        }
+        case Data::Type::String:
+            return Transcript::Escape(d.AsString());
+        case Data::Type::List: {
+            std::string out = "[";
+            for (size_t i = 0; i < d.size(); ++i) out += (i ? "," : "") + ValueJson(d[i]);
+            return out + "]";
+        }
+        case Data::Type::Map: {
+            std::string out = "{";
+            bool first = true;
+            for (auto& [k, v] : d.entries()) {
+                out += (first ? "" : ",") + Transcript::Escape(k) + ":" + ValueJson(v);
+                first = false;
+            }
+            return out + "}";
+        }
+    }
+    return "null";
 }
 
 bool SameJson(const json& have, const json& want) {
@@ -173,7 +238,24 @@ GameObject* Selector::Resolve() const {
 
 namespace {
 
-enum class StepKind { Wait, WaitFor, Click, Call, Key, Autopilot, Drive };
+enum class StepKind {
+    Wait,
+    WaitFor,
+    WaitField,
+    Click,
+    Call,
+    Key,
+    Autopilot,
+    Drive,
+    Release,
+    Set,
+    Get
+};
+
+// The pedals, the steering and the handbrake as a drive step holds them.
+struct Controls {
+    float accelerator = 0, brake = 0, steer = 0, handbrake = 0;
+};
 
 struct Step {
     StepKind kind;
@@ -188,15 +270,49 @@ struct Step {
     bool argIsObject = false;
     KeyCode key = KeyCode::None;
     bool flag = false;
-    float accelerator = 0, brake = 0, steer = 0;
+    Controls controls;  // drive
+    std::string field;  // set, get, wait_for a field
+    Data value;         // set; wait_for a field: the value waited for (with hasValue)
+    bool hasValue = false;
+    bool hasBelow = false, hasAbove = false;  // wait_for a field: a number below / above these
+    double below = 0, above = 0;
 };
+
+const char* const kStepNames =
+    "wait, wait_for, click, call, key, autopilot, drive, release, set, get";
+
+// The object, component and field of a set, get or field wait: {"on", "component", "field"}
+// and the keys in `extra`. False with *error for a missing or unknown one.
+bool ParseFieldAccess(const json& v, std::initializer_list<const char*> extra, Step& s,
+                      std::string* error) {
+    auto fail = [&](const std::string& m) {
+        *error = m;
+        return false;
+    };
+    for (auto& [k, x] : v.items()) {
+        bool known = k == "on" || k == "component" || k == "field";
+        for (const char* e : extra) known = known || k == e;
+        if (!known) return fail("unknown key \"" + k + "\"");
+    }
+    if (!v.contains("on") || !v["on"].is_string()) return fail("\"on\" must be a selector");
+    if (!v.contains("component") || !v["component"].is_string())
+        return fail("\"component\" must be a component type's name");
+    if (!v.contains("field") || !v["field"].is_string())
+        return fail("\"field\" must be a field's name");
+    std::string e;
+    if (!Selector::Parse(v["on"].get<std::string>(), &s.on, &e)) return fail(e);
+    s.component = v["component"].get<std::string>();
+    s.field = v["field"].get<std::string>();
+    const TypeInfo* t = Registry::Find(s.component);
+    if (!t) return fail("no component type " + s.component);
+    if (!t->Field(s.field)) return fail(s.component + " has no field " + s.field);
+    return true;
+}
 
 bool ParseStep(const json& j, size_t index, Step* out, std::string* error) {
     std::string where = "step " + std::to_string(index + 1);
     if (!j.is_object() || j.size() != 1) {
-        *error = where +
-                 ": a step is an object with one key (wait, wait_for, click, call, key, autopilot, "
-                 "drive)";
+        *error = where + ": a step is an object with one key (" + kStepNames + ")";
         return false;
     }
     const std::string name = j.begin().key();
@@ -217,6 +333,26 @@ bool ParseStep(const json& j, size_t index, Step* out, std::string* error) {
         if (!v.is_object() || !v.contains("kind") || !v["kind"].is_string())
             return fail("expected {\"kind\": ..., field: value...}");
         s.match = v;
+        if (v["kind"] == "field" && v.contains("on")) {
+            // A field's value, read before each frame: {"kind": "field", "on", "component",
+            // "field"} with "value", or "below" and/or "above" for a number.
+            s.kind = StepKind::WaitField;
+            std::string e;
+            if (!ParseFieldAccess(v, {"kind", "value", "below", "above"}, s, &e)) return fail(e);
+            s.hasValue = v.contains("value");
+            if (s.hasValue) s.value = ToData(v["value"]);
+            for (auto [key, has, bound] : {std::tuple{"below", &s.hasBelow, &s.below},
+                                           std::tuple{"above", &s.hasAbove, &s.above}}) {
+                if (!v.contains(key)) continue;
+                if (!v[key].is_number())
+                    return fail("\"" + std::string(key) + "\" must be a number");
+                *has = true;
+                *bound = v[key].get<double>();
+            }
+            if (s.hasValue == (s.hasBelow || s.hasAbove))
+                return fail(
+                    "a field is waited for with \"value\", or with \"below\" and/or \"above\"");
+        }
     } else if (name == "click") {
         s.kind = StepKind::Click;
         if (!v.is_string()) return fail("expected a selector");
@@ -264,20 +400,46 @@ bool ParseStep(const json& j, size_t index, Step* out, std::string* error) {
         s.flag = v.get<bool>();
     } else if (name == "drive") {
         s.kind = StepKind::Drive;
-        if (!v.is_object()) return fail("expected {\"accelerator\", \"brake\", \"steer\"}");
+        if (!v.is_object())
+            return fail("expected {\"accelerator\", \"brake\", \"steer\", \"handbrake\"}");
         for (auto& [k, x] : v.items()) {
-            if (k != "accelerator" && k != "brake" && k != "steer")
-                return fail("unknown key \"" + k + "\"");
-            if (!x.is_number()) return fail("\"" + k + "\" must be a number");
+            float* slot = k == "accelerator" ? &s.controls.accelerator
+                          : k == "brake"     ? &s.controls.brake
+                          : k == "steer"     ? &s.controls.steer
+                          : k == "handbrake" ? &s.controls.handbrake
+                                             : nullptr;
+            if (!slot) return fail("unknown key \"" + k + "\"");
+            if (k == "handbrake" && x.is_boolean()) {
+                *slot = x.get<bool>() ? 1.0f : 0.0f;
+                continue;
+            }
+            if (!x.is_number())
+                return fail("\"" + k + "\" must be a number" +
+                            (k == "handbrake" ? " or true/false" : ""));
             float f = x.get<float>();
             if (k == "steer" ? (f < -1 || f > 1) : (f < 0 || f > 1))
                 return fail("\"" + k + "\" is out of range (" + (k == "steer" ? "-1..1" : "0..1") +
                             ")");
-            (k == "accelerator" ? s.accelerator : k == "brake" ? s.brake : s.steer) = f;
+            *slot = f;
         }
+    } else if (name == "release") {
+        s.kind = StepKind::Release;
+        if (v != true) return fail("expected true");
+    } else if (name == "set") {
+        s.kind = StepKind::Set;
+        if (!v.is_object()) return fail("expected {\"on\", \"component\", \"field\", \"value\"}");
+        std::string e;
+        if (!ParseFieldAccess(v, {"value"}, s, &e)) return fail(e);
+        if (!v.contains("value")) return fail("\"value\" is missing");
+        s.value = ToData(v["value"]);
+    } else if (name == "get") {
+        s.kind = StepKind::Get;
+        if (!v.is_object()) return fail("expected {\"on\", \"component\", \"field\"}");
+        std::string e;
+        if (!ParseFieldAccess(v, {}, s, &e)) return fail(e);
     } else {
-        *error = "step " + std::to_string(index + 1) + ": unknown step \"" + name +
-                 "\" (wait, wait_for, click, call, key, autopilot, drive)";
+        *error = "step " + std::to_string(index + 1) + ": unknown step \"" + name + "\" (" +
+                 kStepNames + ")";
         return false;
     }
     *out = std::move(s);
@@ -295,13 +457,16 @@ class ScriptRunner : public SimExtension {
     std::string Error() const override { return error_; }
     std::string Unfinished() const override {
         if (next_ >= steps_.size()) return {};
-        return "script " + name_ + " did not reach its end: stopped at " + steps_[next_].label +
-               (steps_[next_].kind == StepKind::WaitFor
-                    ? " waiting for " + steps_[next_].match.dump()
-                    : "");
+        const Step& s = steps_[next_];
+        std::string why;
+        if (s.kind == StepKind::WaitFor) why = " waiting for " + s.match.dump();
+        if (s.kind == StepKind::WaitField)
+            why = " waiting for " + s.match.dump() + " (" + seen_ + ")";
+        return "script " + name_ + " did not reach its end: stopped at " + s.label + why;
     }
 
     void BeforeFrame() override {
+        heldApplied_ = false;
         while (next_ < steps_.size() && error_.empty()) {
             Step& s = steps_[next_];
             if (!started_) {
@@ -313,7 +478,9 @@ class ScriptRunner : public SimExtension {
             ++next_;
             started_ = false;
         }
-        if (driving_ && error_.empty()) ApplyDrive();
+        // A held drive is put back before every frame: the player's own controls let go of
+        // the pedals between frames.
+        if (driveStep_ && !heldApplied_ && error_.empty()) Apply(*driveStep_, driveStep_->controls);
     }
 
   private:
@@ -325,6 +492,15 @@ class ScriptRunner : public SimExtension {
         GameObject* go = sel.Resolve();
         if (!go) Fail(s, "nothing matches the selector " + sel.text);
         return go;
+    }
+
+    // The component a set or get acts on; nullptr (the step failed) when it is not there.
+    Component* FieldOwner(const Step& s) {
+        GameObject* go = Find(s, s.on);
+        if (!go) return nullptr;
+        Component* c = go->GetComponent(s.component);
+        if (!c) Fail(s, "\"" + go->Path() + "\" has no " + s.component);
+        return c;
     }
 
     void Begin(Step& s) {
@@ -347,16 +523,12 @@ class ScriptRunner : public SimExtension {
                 });
                 break;
             }
-            case StepKind::Click: {
-                GameObject* go = Find(s, s.on);
-                if (!go) return;
-                auto* b = go->GetComponent<Button>();
-                if (!b) return Fail(s, "\"" + go->Path() + "\" has no Button");
-                if (!b->Click())
-                    Debug::LogWarning("script: " + s.label + ": \"" + go->Path() +
-                                      "\" is not active and interactable; not clicked");
+            case StepKind::WaitField:
+                seen_ = "not read yet";
                 break;
-            }
+            case StepKind::Click:
+                Click(s);
+                break;
             case StepKind::Call: {
                 GameObject* go = Find(s, s.on);
                 if (!go) return;
@@ -391,6 +563,8 @@ class ScriptRunner : public SimExtension {
                 Input::TapKey(s.key);
                 break;
             case StepKind::Autopilot: {
+                // The autopilot takes the controls: a held drive ends here.
+                driveStep_ = nullptr;
                 const auto& hook = ScriptHooks::Autopilot();
                 if (!hook) return Fail(s, "autopilot not available");
                 std::string e;
@@ -398,12 +572,35 @@ class ScriptRunner : public SimExtension {
                 break;
             }
             case StepKind::Drive:
-                accelerator_ = s.accelerator;
-                brake_ = s.brake;
-                steer_ = s.steer;
-                driving_ = true;
-                driveStep_ = &s;  // applied below, before this frame and every later one
+                // Takes effect at once and holds until the next drive, autopilot or release.
+                driveStep_ = &s;
+                Apply(s, s.controls);
+                heldApplied_ = true;
                 break;
+            case StepKind::Release:
+                // Lets go of everything a drive held (nothing to let go of without one).
+                if (driveStep_) Apply(s, Controls{});
+                driveStep_ = nullptr;
+                break;
+            case StepKind::Set: {
+                Component* c = FieldOwner(s);
+                std::string e;
+                if (c && !Registry::SetField(*c, s.field, s.value, &e))
+                    Fail(s, s.component + "." + e);
+                break;
+            }
+            case StepKind::Get: {
+                Component* c = FieldOwner(s);
+                Data value;
+                if (!c || !Registry::GetField(*c, s.field, &value)) return;
+                TranscriptEvent("field")
+                    .Add("path", c->gameObject().Path())
+                    .Add("component", s.component)
+                    .Add("field", s.field)
+                    .AddRaw("value", ValueJson(value))
+                    .Emit();
+                break;
+            }
         }
     }
 
@@ -413,15 +610,73 @@ class ScriptRunner : public SimExtension {
                 return Time::state().realtime - start_ >= s.seconds - 1e-9;
             case StepKind::WaitFor:
                 return matched_;
+            case StepKind::WaitField:
+                return FieldHolds(s);
             default:
                 return true;
         }
     }
 
-    void ApplyDrive() {
+    // A field wait, read now. The object or its component may come later (a scene loading);
+    // until then the wait goes on, and what it saw is told if the run ends first.
+    bool FieldHolds(const Step& s) {
+        GameObject* go = s.on.Resolve();
+        Component* c = go ? go->GetComponent(s.component) : nullptr;
+        Data have;
+        if (!c || !Registry::GetField(*c, s.field, &have)) {
+            seen_ = go ? "\"" + go->Path() + "\" has no " + s.component
+                       : "nothing matches " + s.on.text;
+            return false;
+        }
+        seen_ = "last read " + ValueJson(have);
+        if (s.hasValue) return Same(have, s.value);
+        if (!have.IsNumber()) return false;
+        return (!s.hasBelow || have.AsNumber() < s.below) &&
+               (!s.hasAbove || have.AsNumber() > s.above);
+    }
+
+    // A press where the button is on screen, as a player's finger would make it: through the
+    // layout the window draws and hit-tests, so it lands on whatever is on top there.
+    void Click(const Step& s) {
+        GameObject* go = Find(s, s.on);
+        if (!go) return;
+        auto* b = go->GetComponent<Button>();
+        if (!b) return Fail(s, "\"" + go->Path() + "\" has no Button");
+        auto refuse = [&](const std::string& why) {
+            Debug::LogWarning("script: " + s.label + ": \"" + go->Path() + "\" " + why +
+                              "; not clicked");
+        };
+        if (!b->IsClickable()) return refuse("is not active and interactable");
+        if (AdMediation::Current().FullScreenShowing())
+            return refuse("is covered by the full-screen ad");
+        UILayout layout;
+        layout.Build();
+        const UIHit* own = layout.HitOf(go->id());
+        if (!own) return refuse("is not on a canvas");
+        // The middle of the part of it that is on the screen.
+        Vector2 a{std::max(own->a.x, 0.0f), std::max(own->a.y, 0.0f)};
+        Vector2 z{std::min(own->b.x, Canvas::kReferenceWidth),
+                  std::min(own->b.y, Canvas::kReferenceHeight)};
+        if (a.x > z.x || a.y > z.y) return refuse("is off the screen");
+        if (a.x == z.x || a.y == z.y) return refuse("has no size on the screen");
+        const Vector2 at{(a.x + z.x) * 0.5f, (a.y + z.y) * 0.5f};
+        const UIHit* top = layout.TopAt(at);
+        if (top && top->object != go->id()) {
+            auto* hit = static_cast<GameObject*>(Object::Resolve(top->object));
+            Debug::Log("script: " + s.label + ": \"" + go->Path() + "\" is covered at (" +
+                       Transcript::Number(std::round(at.x)) + ", " +
+                       Transcript::Number(std::round(at.y)) + "); the press landed on \"" +
+                       (hit ? hit->Path() : std::string("?")) + "\"");
+        }
+        UIPointerRouter pointer;
+        pointer.Handle(layout, UIPointerEvent{at, true, true, false});
+        pointer.Handle(layout, UIPointerEvent{at, false, false, true});
+    }
+
+    void Apply(const Step& s, const Controls& c) {
         std::string e;
         if (const auto& hook = ScriptHooks::Drive()) {
-            if (!hook(accelerator_, brake_, steer_, &e)) Fail(*driveStep_, e);
+            if (!hook(c.accelerator, c.brake, c.steer, c.handbrake, &e)) Fail(s, e);
             return;
         }
         // The scene's MobileInput: the one on "Canvas" if it has one, else the first active one.
@@ -429,10 +684,11 @@ class ScriptRunner : public SimExtension {
         if (GameObject* canvas = GameObject::Find("Canvas"))
             input = canvas->GetComponent<MobileInput>();
         if (!input) input = FindObjectOfType<MobileInput>();
-        if (!input) return Fail(*driveStep_, "no active MobileInput in the scene to drive");
-        input->accelerator = accelerator_;
-        input->brake = brake_;
-        input->steering = steer_;
+        if (!input) return Fail(s, "no active MobileInput in the scene to drive");
+        input->accelerator = c.accelerator;
+        input->brake = c.brake;
+        input->steering = c.steer;
+        input->handbrake = c.handbrake;
     }
 
     void StopListening() {
@@ -447,9 +703,9 @@ class ScriptRunner : public SimExtension {
     double start_ = 0;
     int listener_ = -1;
     bool matched_ = false;
-    bool driving_ = false;
-    const Step* driveStep_ = nullptr;
-    float accelerator_ = 0, brake_ = 0, steer_ = 0;
+    std::string seen_;                 // a field wait: what it read last
+    const Step* driveStep_ = nullptr;  // the drive held now
+    bool heldApplied_ = false;         // ... and whether it was put in place before this frame
     std::string error_;
 };
 

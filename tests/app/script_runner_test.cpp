@@ -174,11 +174,11 @@ TEST_F(ScriptRunnerTest, KeyBackIsSeenAsPressedForOneFrame) {
     EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
 }
 
-TEST_F(ScriptRunnerTest, DriveHoldsTheControlsAndAutopilotNeedsTheAutopilot) {
+TEST_F(ScriptRunnerTest, DriveHoldsTheControlsUntilTheNextDriveAutopilotOrRelease) {
     std::vector<std::string> drive;
-    ScriptHooks::SetDrive([&](float a, float b, float st, std::string*) {
+    ScriptHooks::SetDrive([&](float a, float b, float st, float hb, std::string*) {
         drive.push_back(std::to_string(int(a * 10)) + "/" + std::to_string(int(b * 10)) + "/" +
-                        std::to_string(int(st * 10)));
+                        std::to_string(int(st * 10)) + "/" + std::to_string(int(hb * 10)));
         return true;
     });
     std::vector<bool> pilot;
@@ -186,13 +186,18 @@ TEST_F(ScriptRunnerTest, DriveHoldsTheControlsAndAutopilotNeedsTheAutopilot) {
         pilot.push_back(on);
         return true;
     });
-    auto s = Make(
-        R"([{"drive": {"accelerator": 0.5, "steer": -1}}, {"wait": 0.04}, {"drive": {"brake": 1}},
-                      {"autopilot": true}, {"autopilot": false}])");
+    auto s = Make(R"([
+        {"drive": {"accelerator": 0.5, "steer": -1}}, {"wait": 0.04},
+        {"drive": {"brake": 1, "handbrake": true}}, {"wait": 0.04},
+        {"release": true}, {"wait": 0.04},
+        {"drive": {"accelerator": 1, "handbrake": 0.5}}, {"wait": 0.02},
+        {"autopilot": true}, {"wait": 0.04}, {"autopilot": false}, {"wait": 0.04}])");
     Run(*s);
     EXPECT_EQ(s->Error(), "");
-    // Applied before every frame while held, until the next drive replaces it.
-    EXPECT_EQ(drive, (std::vector<std::string>{"5/0/-10", "5/0/-10", "0/10/0"}));
+    // At once, then before every frame while held; a release lets go once; the autopilot takes
+    // over from a held drive.
+    EXPECT_EQ(drive, (std::vector<std::string>{"5/0/-10/0", "5/0/-10/0", "0/10/0/10", "0/10/0/10",
+                                               "0/0/0/0", "10/0/0/5"}));
     EXPECT_EQ(pilot, (std::vector<bool>{true, false}));
 
     ScriptHooks::SetAutopilot(nullptr);
@@ -204,7 +209,8 @@ TEST_F(ScriptRunnerTest, DriveHoldsTheControlsAndAutopilotNeedsTheAutopilot) {
 TEST_F(ScriptRunnerTest, DriveWithoutAHookSetsTheScenesMobileInput) {
     Component* input = GameObject::Find("Canvas")->AddComponent("MobileInput");
     ASSERT_NE(input, nullptr);
-    auto s = Make(R"([{"drive": {"accelerator": 0.75, "steer": 0.5}}, {"wait": 0.1}])");
+    auto s = Make(
+        R"([{"drive": {"accelerator": 0.75, "steer": 0.5, "handbrake": true}}, {"wait": 0.1}])");
     s->BeforeFrame();
     // The player's controls let go between frames; the script holds them again before the next.
     std::string error;
@@ -212,7 +218,7 @@ TEST_F(ScriptRunnerTest, DriveWithoutAHookSetsTheScenesMobileInput) {
     engine.Frame(0.02);
     s->BeforeFrame();
     for (auto [field, want] : std::vector<std::pair<const char*, double>>{
-             {"accelerator", 0.75}, {"brake", 0}, {"steering", 0.5}}) {
+             {"accelerator", 0.75}, {"brake", 0}, {"steering", 0.5}, {"handbrake", 1}}) {
         Data have;
         ASSERT_TRUE(Registry::GetField(*input, field, &have)) << field;
         EXPECT_EQ(have.AsNumber(), want) << field;
@@ -235,6 +241,10 @@ TEST_F(ScriptRunnerTest, RuntimeFaultsNameTheStep) {
              "step 1 (call): nothing matches the selector @ScriptProbe[ID=3]"},
             {R"([{"drive": {"accelerator": 1}}])",
              "step 1 (drive): no active MobileInput in the scene"},
+            {R"([{"set": {"on": "ProbeOne", "component": "ScriptProbe", "field": "ID", "value": "two"}}])",
+             "step 1 (set): ScriptProbe.ID: expected an integer, got a string"},
+            {R"([{"get": {"on": "Canvas/Go", "component": "ScriptProbe", "field": "ID"}}])",
+             "step 1 (get): \"Canvas/Go\" has no ScriptProbe"},
         }) {
         auto s = Make(c.script);
         Run(*s);
@@ -248,24 +258,38 @@ TEST(ScriptFile, MalformedScriptsAreRefusedNamingTheStep) {
         const char* script;
         const char* error;
     };
-    for (const Case& c : std::vector<Case>{
-             {R"([{"wait": 1}, {"jump": 2}])", "step 2: unknown step \"jump\""},
-             {R"([{"wait": 1},)", "not valid JSON"},
-             {R"({"wait": 1})", "expected a list of steps"},
-             {R"([{"wait": -1}])", "step 1 (wait): expected seconds"},
-             {R"([{"wait": 1, "click": "A"}])", "step 1: a step is an object with one key"},
-             {R"([{"click": "@Nothing"}])",
-              "step 1 (click): selector @Nothing: no component type Nothing"},
-             {R"([{"call": {"on": "A", "component": "ScriptProbe", "op": "Fly"}}])",
-              "step 1 (call): ScriptProbe has no operation Fly"},
-             {R"([{"call": {"on": "A", "op": "Count", "args": 1}}])",
-              "step 1 (call): unknown key \"args\""},
-             {R"([{"key": "hyperspace"}])", "step 1 (key): no key named \"hyperspace\""},
-             {R"([{"autopilot": "yes"}])", "step 1 (autopilot): expected true or false"},
-             {R"([{"drive": {"accelerator": 2}}])",
-              "step 1 (drive): \"accelerator\" is out of range"},
-             {R"([{"wait_for": {"path": "x"}}])", "step 1 (wait_for): expected {\"kind\""},
-         }) {
+    for (
+        const Case& c : std::vector<Case>{
+            {R"([{"wait": 1}, {"jump": 2}])", "step 2: unknown step \"jump\""},
+            {R"([{"wait": 1},)", "not valid JSON"},
+            {R"({"wait": 1})", "expected a list of steps"},
+            {R"([{"wait": -1}])", "step 1 (wait): expected seconds"},
+            {R"([{"wait": 1, "click": "A"}])", "step 1: a step is an object with one key"},
+            {R"([{"click": "@Nothing"}])",
+             "step 1 (click): selector @Nothing: no component type Nothing"},
+            {R"([{"call": {"on": "A", "component": "ScriptProbe", "op": "Fly"}}])",
+             "step 1 (call): ScriptProbe has no operation Fly"},
+            {R"([{"call": {"on": "A", "op": "Count", "args": 1}}])",
+             "step 1 (call): unknown key \"args\""},
+            {R"([{"key": "hyperspace"}])", "step 1 (key): no key named \"hyperspace\""},
+            {R"([{"autopilot": "yes"}])", "step 1 (autopilot): expected true or false"},
+            {R"([{"drive": {"accelerator": 2}}])",
+             "step 1 (drive): \"accelerator\" is out of range"},
+            {R"([{"wait_for": {"path": "x"}}])", "step 1 (wait_for): expected {\"kind\""},
+            {R"([{"drive": {"handbrake": "on"}}])",
+             "step 1 (drive): \"handbrake\" must be a number or true/false"},
+            {R"([{"release": false}])", "step 1 (release): expected true"},
+            {R"([{"set": {"on": "A", "component": "ScriptProbe", "field": "ID"}}])",
+             "step 1 (set): \"value\" is missing"},
+            {R"([{"get": {"on": "A", "component": "ScriptProbe", "field": "speed"}}])",
+             "step 1 (get): ScriptProbe has no field speed"},
+            {R"([{"get": {"on": "A", "field": "ID"}}])",
+             "step 1 (get): \"component\" must be a component type's name"},
+            {R"([{"wait_for": {"kind": "field", "on": "A", "component": "ScriptProbe", "field": "ID"}}])",
+             "step 1 (wait_for): a field is waited for with \"value\""},
+            {R"([{"wait_for": {"kind": "field", "on": "A", "component": "ScriptProbe", "field": "ID", "value": 1, "below": 2}}])",
+             "step 1 (wait_for): a field is waited for with \"value\""},
+        }) {
         std::string error;
         EXPECT_EQ(MakeScriptRunner(c.script, "bad.json", &error), nullptr) << c.script;
         EXPECT_NE(error.find("script bad.json: "), std::string::npos) << error;

@@ -299,6 +299,7 @@ TEST_F(Scene1Sim, NextLoadsLevelTwoBehindTheBarAndItsDropOffGoesOnFoot) {
     SimRun r = Sim({"--scene", "1", "--set", "LevelNumber=1", "--set", "LevelNo=1", "--autopilot",
                     "--seconds", "400"},
                    R"([{"wait_for": {"kind": "analytics", "param": "Completed"}},
+                    {"wait": 0.5},
                     {"click": "Canvas/CompletePanel/Next"},
                     {"wait_for": {"kind": "scene_loaded", "index": 1}},
                     {"wait_for": {"kind": "scene_loaded", "index": 2}}])");
