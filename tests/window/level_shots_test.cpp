@@ -210,6 +210,59 @@ TEST_P(LevelShots, StartAndPickUpShowTheTruckAndTheHud) {
     }
 }
 
+// Level 1's minimap at the start: the truck's yellow blip in the middle of the map, the pick-up's
+// green blip 75 m ahead on the rim of the radar's range (the upper edge), the road between them.
+TEST(MinimapShot, TheTruckSitsInTheMiddleAndThePickUpOnTheRimAhead) {
+    UIRect map;
+    {
+        PlayerPrefs::UseMemory();
+        PlayerPrefs::SetInt("LevelNumber", 1);
+        Engine engine;
+        Assets::SetRoots({CONVOY_SOURCE_DIR "/assets", CONVOY_BINARY_DIR "/assets"});
+        std::string err;
+        ASSERT_TRUE(engine.scenes().LoadBuildTable(&err)) << err;
+        ASSERT_TRUE(engine.scenes().LoadNow(1, &err)) << err;
+        engine.Frame(1.0 / 60);
+        GameObject* m = GameObject::Find("Canvas/HUD/Minimap/Map");
+        ASSERT_NE(m, nullptr);
+        map = m->GetComponent<RectTransform>()->TopDownRect();
+    }
+    fs::path dir = fs::path(CONVOY_BINARY_DIR) / "window_shots";
+    fs::create_directories(dir);
+    std::string base = (dir / "minimap").string();
+    std::string png = base + ".png";
+    fs::remove(png);
+    fs::remove_all(base + "_data");
+    ASSERT_EQ(
+        Spawn(CONVOY_GAME,
+              {"--assets", CONVOY_SOURCE_DIR "/assets", "--scene", "1", "--set", "LevelNumber=1",
+               "--windowed", "--data-dir", base + "_data", "--screenshot", png, "--at", "1.0"},
+              base + ".log"),
+        0)
+        << Slurp(base + ".log");
+    Picture p;
+    ASSERT_TRUE(p.Load(png)) << png;
+    ASSERT_EQ(p.w, 1024);
+    auto yellow = [](int r, int g, int b) { return r > 200 && g > 170 && b < 80; };
+    auto green = [](int r, int g, int b) { return g > 180 && r < 120 && b < 140; };
+    int x0 = int(map.x), y0 = int(map.y), w = int(map.width), h = int(map.height);
+    int cx = x0 + w / 2, cy = y0 + h / 2;
+    // The truck's blip in the middle tenth, and nowhere else on the map.
+    int truckMiddle = p.Count(cx - w / 10, cy - h / 10, cx + w / 10, cy + h / 10, yellow);
+    EXPECT_GT(truckMiddle, 10);
+    EXPECT_EQ(p.Count(x0, y0, x0 + w, y0 + h, yellow), truckMiddle);
+    // The pick-up: 50 m of the 60 m half-height above the middle, on the road's line.
+    int rimY = cy - int(float(h) / 2 * 50 / 60);
+    EXPECT_GT(p.Count(cx - w / 10, rimY - h / 12, cx + w / 10, rimY + h / 12, green), 10);
+    EXPECT_EQ(p.Count(x0, cy, x0 + w, y0 + h, green), 0) << "nothing green behind the truck";
+    // The road: grey along the map's middle column, the dark ground beside it.
+    auto grey = [](int r, int g, int b) {
+        return std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 40 && r < 140;
+    };
+    EXPECT_GT(p.Share(cx - 3, y0, cx + 3, y0 + h, grey), 0.4);
+    EXPECT_LT(p.Share(x0, y0, x0 + w / 4, y0 + h, grey), 0.1);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Levels, LevelShots,
     ::testing::Values(Level{"Fixture", CONVOY_SOURCE_DIR "/tests/fixtures/window/assets", 2},
