@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -85,6 +86,18 @@ bool Spawn(const std::string& program, const std::string& address) {
     }
     return true;
 }
+
+// The game's own links are web pages (its store page among them) and the feedback mail; the
+// opener would as readily open a local file or start another program for any other scheme.
+// An address that starts with its scheme's letters never reads as one of the opener's options.
+bool OpensScheme(const std::string& address) {
+    size_t colon = address.find(':');
+    if (colon == std::string::npos) return false;
+    std::string scheme = address.substr(0, colon);
+    for (char& ch : scheme) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    return scheme == "https" || scheme == "http" || scheme == "mailto";
+}
+
 }  // namespace
 
 void Application::SetOpener(Opener opener) {
@@ -104,17 +117,13 @@ bool Application::isHeadless() {
 }
 
 bool Application::OpenURL(const std::string& address) {
+    if (!OpensScheme(address)) {
+        Debug::LogWarning("OpenURL: refused " + Transcript::Escape(address) +
+                          ": only https, http and mailto addresses are opened");
+        return false;
+    }
     TranscriptEvent("url").Add("address", address).Emit();
     if (S().opener == Opener::Record) return true;
-    if (address.empty()) {
-        Debug::LogWarning("OpenURL: empty address");
-        return false;
-    }
-    // The opener reads a leading dash as one of its own options.
-    if (address[0] == '-') {
-        Debug::LogWarning("OpenURL: refused an address that starts with '-': " + address);
-        return false;
-    }
     return Spawn(S().program, address);
 }
 

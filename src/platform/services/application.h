@@ -2,7 +2,9 @@
 // The application around the game: web addresses, quitting, the screen, and toasts (short
 // on-screen messages).
 //
-// OpenURL is always recorded in the transcript as `url {address}`. Headless that is all it does.
+// OpenURL opens only https, http and mailto addresses (the game's own links); any other is
+// refused with a warning in the log. An address it takes is recorded in the transcript as
+// `url {address}`; headless that is all it does.
 // The window front end switches the opener on (SetOpener(Opener::System)): the address is then
 // handed to the desktop's opener program (xdg-open) as one argument of an argument vector — it
 // never passes through a shell, so no character in it is ever interpreted.
@@ -19,8 +21,8 @@ struct Application {
     static void SetOpenerProgram(std::string program);
     static const std::string& openerProgram();
 
-    // Opens a web or mail address. False when it could not be handed on (an empty address, one
-    // that would read as an option to the opener, or the opener could not be started).
+    // Opens a web or mail address. False when it could not be handed on (no https, http or
+    // mailto scheme, or the opener could not be started).
     static bool OpenURL(const std::string& address);
 
     // Ends the run after this frame (transcript `quit {}`).

@@ -93,6 +93,38 @@ TEST_F(OpenUrlTest, RefusesWhatTheOpenerWouldReadAsAnOptionAndReportsAMissingOpe
     EXPECT_FALSE(Application::OpenURL("https://example.test/"));
 }
 
+// Only the schemes of the game's own links open; any other address is refused with a log line,
+// reaches no opener and is not recorded as opened, in the window and headless alike.
+TEST_F(OpenUrlTest, OnlyWebAndMailAddressesOpen) {
+    for (const std::string& address : std::vector<std::string>{
+             "https://store.convoy.example/details?id=games.convoy.transport",
+             "HTTP://convoy.example/privacy", "mailto:support@convoy.example?subject=Hi"}) {
+        ASSERT_TRUE(Application::OpenURL(address)) << address;
+        EXPECT_EQ(Recorded(), (std::vector<std::string>{address, "1"})) << address;
+    }
+    for (const std::string& address : std::vector<std::string>{
+             "file:///etc/passwd", "FILE:///home", "javascript:alert(1)", "ftp://convoy.example/",
+             "smb://host/share", "data:text/html,<b>hi</b>", "/etc/passwd", "convoy.example",
+             " https://convoy.example/", "https//convoy.example", "-https://x", ""}) {
+        for (auto opener : {Application::Opener::System, Application::Opener::Record}) {
+            Application::SetOpener(opener);
+            Kinds kinds;
+            std::vector<std::string> logged;
+            int logId = Transcript::AddListener([&](const TranscriptEvent& e) {
+                if (e.kind() == "log") logged.push_back(e.fields());
+            });
+            EXPECT_FALSE(Application::OpenURL(address)) << address;
+            Transcript::RemoveListener(logId);
+            EXPECT_TRUE(kinds.lines.empty()) << address;
+            ASSERT_EQ(logged.size(), 1u) << address;
+            EXPECT_NE(logged[0].find("OpenURL: refused"), std::string::npos) << logged[0];
+        }
+    }
+    Application::SetOpener(Application::Opener::System);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(fs::exists(opener.string() + ".out"));
+}
+
 TEST(ApplicationTest, HeadlessOpenUrlOnlyRecords) {
     Kinds kinds;
     ASSERT_EQ(Application::opener(), Application::Opener::Record);
