@@ -13,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/core/scene_file.h"
 #include "platform/core/time.h"
 #include "platform/core/transcript.h"
 #include "platform/input/input.h"
@@ -33,8 +34,9 @@ Data ToData(const json& j) {
         case json::value_t::boolean:
             return Data(j.get<bool>());
         case json::value_t::number_integer:
-        case json::value_t::number_unsigned:
             return Data(j.get<int64_t>());
+        case json::value_t::number_unsigned:
+            return Data(j.get<uint64_t>());
         case json::value_t::number_float:
             return Data(j.get<double>());
         case json::value_t::string:
@@ -62,7 +64,8 @@ Data FilterValue(const std::string& v) {
         return Data(v.substr(1, v.size() - 2));
     char* end = nullptr;
     double n = std::strtod(v.c_str(), &end);
-    if (!v.empty() && end && *end == 0) return n == std::floor(n) ? Data(int64_t(n)) : Data(n);
+    if (!v.empty() && end && *end == 0)
+        return n == std::floor(n) && std::fabs(n) < 9.2e18 ? Data(int64_t(n)) : Data(n);
     return Data(v);
 }
 
@@ -383,6 +386,11 @@ bool ParseStep(const json& j, size_t index, Step* out, std::string* error) {
         if (v.contains("arg")) {
             s.hasArg = true;
             s.arg = ToData(v["arg"]);
+            // With its type named, the operation's argument is checked before the run.
+            if (const TypeInfo* t = Registry::Find(s.component); t && !s.argIsObject) {
+                std::string wrong = Registry::CheckArg(t->Op(s.op)->arg, s.arg, false);
+                if (!wrong.empty()) return fail(s.op + " " + wrong);
+            }
             if (s.argIsObject) {
                 if (!v["arg"].is_string())
                     return fail("the object argument is given as a selector");
@@ -713,10 +721,19 @@ class ScriptRunner : public SimExtension {
 
 std::unique_ptr<SimExtension> MakeScriptRunner(const std::string& text, const std::string& name,
                                                std::string* error) {
+    // The scene loader's reading first: it names the line and column of a fault, and refuses
+    // numbers beyond a double and nesting deep enough to exhaust the stack, before any of it is
+    // built here.
+    Data checked;
+    std::string fault;
+    if (!SceneFile::ParseJson(text, name, &checked, &fault)) {
+        *error = "script " + name + ": not valid JSON: " + fault;
+        return nullptr;
+    }
     json j;
     try {
         j = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         *error = "script " + name + ": not valid JSON: " + e.what();
         return nullptr;
     }

@@ -255,8 +255,8 @@ TEST_F(ScriptRunnerTest, RuntimeFaultsNameTheStep) {
 
 TEST(ScriptFile, MalformedScriptsAreRefusedNamingTheStep) {
     struct Case {
-        const char* script;
-        const char* error;
+        std::string script;
+        std::string error;
     };
     for (
         const Case& c : std::vector<Case>{
@@ -289,6 +289,29 @@ TEST(ScriptFile, MalformedScriptsAreRefusedNamingTheStep) {
              "step 1 (wait_for): a field is waited for with \"value\""},
             {R"([{"wait_for": {"kind": "field", "on": "A", "component": "ScriptProbe", "field": "ID", "value": 1, "below": 2}}])",
              "step 1 (wait_for): a field is waited for with \"value\""},
+            // Numbers beyond a double, and nesting that would exhaust the stack.
+            {"[{\"wait\": 1},\n {\"wait\": 1e999}]", "bad.json:2:11: number out of range: 1e999"},
+            {R"([{"call": {"on": "A", "op": "Say", "arg": -1e400}}])",
+             "bad.json:1:43: number out of range: -1e400"},
+            {R"([{"call": {"on": "A", "op": "Say", "arg": )" + std::string(50000, '[') +
+                 std::string(50000, ']') + "}}]",
+             "bad.json:1:"},
+            {[] {
+                 std::string s = "[";
+                 for (int i = 0; i < 50000; ++i) s += "{\"a\": ";
+                 return s + "0" + std::string(50000, '}') + "]";
+             }(),
+             "nest deeper than 256 levels"},
+            // An argument the named operation cannot take (2^64 - 1 once wrapped to -1).
+            {R"([{"call": {"on": "A", "component": "ScriptProbe", "op": "Add", "arg": 18446744073709551615}}])",
+             "step 1 (call): Add takes a 32-bit integer, got 18446744073709551616"},
+            {R"([{"call": {"on": "A", "component": "ScriptProbe", "op": "Say", "arg": 3}}])",
+             "step 1 (call): Say takes a string, got 3"},
+            {R"([{"call": {"on": "A", "component": "ScriptProbe", "op": "Count", "arg": true}}])",
+             "step 1 (call): Count takes no argument, got true"},
+            // A selector filter's number past int64 is kept as it is.
+            {R"([{"click": "@ScriptProbe[ID=1e300]"}, {"key": "nope"}])",
+             "step 2 (key): no key named"},
         }) {
         std::string error;
         EXPECT_EQ(MakeScriptRunner(c.script, "bad.json", &error), nullptr) << c.script;

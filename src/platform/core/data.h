@@ -17,6 +17,8 @@ class Data {
     Data(bool b) : type_(Type::Bool), bool_(b) {}
     Data(int v) : type_(Type::Number), num_(v), integral_(true) {}
     Data(int64_t v) : type_(Type::Number), num_(double(v)), integral_(true) {}
+    // Whole numbers above the int64 range (JSON's 2^64 - 1) keep their size, never wrap.
+    Data(uint64_t v) : type_(Type::Number), num_(double(v)), integral_(true) {}
     Data(double v) : type_(Type::Number), num_(v) {}
     Data(float v) : type_(Type::Number), num_(v) {}
     Data(const char* s) : type_(Type::String), str_(s) {}

@@ -105,6 +105,10 @@ bool Registry::SetField(Component& c, std::string_view field, const Data& value,
                              std::function<std::string(GameObject*)> assign) {
         refs.emplace_back(ref, std::move(assign));
     };
+    std::vector<std::function<bool(ReadContext&)>> checks;
+    ctx.deferCheck = [&](std::function<bool(ReadContext&)> check) {
+        checks.push_back(std::move(check));
+    };
     if (!f->read(t->self(&c), value, ctx)) {
         if (error) *error = ctx.error;
         return false;
@@ -121,6 +125,11 @@ bool Registry::SetField(Component& c, std::string_view field, const Data& value,
             return false;
         }
     }
+    for (auto& check : checks)
+        if (!check(ctx)) {
+            if (error) *error = ctx.error;
+            return false;
+        }
     return true;
 }
 
@@ -158,7 +167,14 @@ bool Registry::CallOn(GameObject& go, std::string_view component, std::string_vi
                       const OpArg& arg, std::string* error) {
     if (component == "GameObject" || (component.empty() && op == "SetActive")) {
         if (op == "SetActive") {
-            go.SetActive(arg.value.IsBool() ? arg.value.AsBool() : arg.value.AsNumber() != 0);
+            // Only true or false: anything else would switch the object off.
+            if (!arg.value.IsBool()) {
+                if (error)
+                    *error = "SetActive on \"" + go.Path() + "\" takes true or false, got " +
+                             arg.value.Describe();
+                return false;
+            }
+            go.SetActive(arg.value.AsBool());
             return true;
         }
         if (error) *error = "GameObject has no operation " + std::string(op);
@@ -177,6 +193,77 @@ bool Registry::CallOn(GameObject& go, std::string_view component, std::string_vi
     if (error)
         *error = "object \"" + go.Path() + "\" has no component with operation " + std::string(op);
     return false;
+}
+
+std::string Registry::CheckCall(const GameObject& go, std::string_view component,
+                                std::string_view op, const Data& arg, bool objectArg,
+                                std::string* key) {
+    const std::string opName(op);
+    ArgKind kind = ArgKind::None;
+    if (component == "GameObject" || (component.empty() && op == "SetActive")) {
+        if (op != "SetActive") {
+            *key = "op";
+            return "GameObject has no operation \"" + opName + "\" (it offers SetActive)";
+        }
+        kind = ArgKind::Bool;
+    } else if (!component.empty()) {
+        const std::string type(component);
+        if (!Find(component)) {
+            *key = "component";
+            return "unknown component type \"" + type + "\"";
+        }
+        Component* c = go.GetComponent(component);
+        if (!c) {
+            *key = "component";
+            return "object \"" + go.Path() + "\" has no " + type;
+        }
+        const OpInfo* o = c->typeInfo()->Op(op);
+        if (!o) {
+            *key = "op";
+            return c->typeInfo()->name + " has no operation \"" + opName + "\"";
+        }
+        kind = o->arg;
+    } else {
+        const OpInfo* o = nullptr;
+        for (auto& c : go.components())
+            if (c->typeInfo() && (o = c->typeInfo()->Op(op))) break;
+        if (!o) {
+            *key = "op";
+            return "object \"" + go.Path() + "\" has no component with operation \"" + opName +
+                   "\"";
+        }
+        kind = o->arg;
+    }
+    std::string wrong = CheckArg(kind, arg, objectArg);
+    if (!wrong.empty()) {
+        *key = "arg";
+        return opName + " " + wrong;
+    }
+    return {};
+}
+
+std::string Registry::CheckArg(ArgKind kind, const Data& arg, bool objectArg) {
+    const bool given = objectArg || !arg.IsNull();
+    const std::string got = !given ? "none" : objectArg ? std::string("an object") : arg.Describe();
+    switch (kind) {
+        case ArgKind::None:
+            return given ? "takes no argument, got " + got : "";
+        case ArgKind::Int: {
+            double v = arg.AsNumber();
+            bool ok = !objectArg && arg.IsNumber() && v >= -2147483648.0 && v <= 2147483647.0 &&
+                      v == std::floor(v);
+            return ok ? "" : "takes a 32-bit integer, got " + got;
+        }
+        case ArgKind::Float:
+            return !objectArg && arg.IsNumber() ? "" : "takes a number, got " + got;
+        case ArgKind::Bool:
+            return !objectArg && arg.IsBool() ? "" : "takes true or false, got " + got;
+        case ArgKind::String:
+            return !objectArg && arg.IsString() ? "" : "takes a string, got " + got;
+        case ArgKind::Object:
+            return objectArg ? "" : "takes an object, {\"object\": reference}, got " + got;
+    }
+    return {};
 }
 
 void Registry::CopyFields(const Component& src, Component& dst, const Remap& remap) {
@@ -334,10 +421,26 @@ bool ReadCallbacks(const Data& d, CallbackList& out, ReadContext& c) {
         CallbackEntry* slot = &entry;
         c.deferReference(target ? *target : self, c.path + "/target",
                          [slot](GameObject* go) -> std::string {
+                             if (!go) return "a call needs a target";
                              slot->target = go;
                              return {};
                          });
-        if (const Data* arg = e.Find("arg")) {
+        // Once every object of the file is there: the target has the operation, and the
+        // argument is of the kind it takes.
+        const Data* argData = e.Find("arg");
+        const bool objectArg = argData && argData->IsMap() && argData->Find("object");
+        if (c.deferCheck)
+            c.deferCheck([slot, objectArg, at = c.path](ReadContext& cc) {
+                GameObject* go = slot->target.get();
+                if (!go) return true;
+                std::string key;
+                std::string wrong =
+                    Registry::CheckCall(*go, slot->component, slot->op, slot->arg, objectArg, &key);
+                if (wrong.empty()) return true;
+                cc.path = at + "/" + key;
+                return cc.Fail(wrong);
+            });
+        if (const Data* arg = argData) {
             // An argument is a plain value, or {"object": ref} for operations taking an object.
             if (arg->IsMap() && arg->Find("object")) {
                 c.deferReference(*arg->Find("object"), c.path + "/arg/object",

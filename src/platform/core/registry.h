@@ -36,6 +36,9 @@ struct ReadContext {
     std::function<void(const Data& ref, std::string path,
                        std::function<std::string(GameObject*)> assign)>
         deferReference;
+    // Runs `check` once the whole file is built and its references resolved (a call's operation
+    // against its target's components); the check reports a fault through the context it gets.
+    std::function<void(std::function<bool(ReadContext&)> check)> deferCheck;
     bool Fail(std::string message) {
         if (error.empty()) error = path + ": " + std::move(message);
         return false;
@@ -103,6 +106,15 @@ struct Registry {
     // offers SetActive).
     static bool CallOn(GameObject& go, std::string_view component, std::string_view op,
                        const OpArg& arg, std::string* error);
+    // Whether CallOn could run this call on `go`, for callers that check calls before they run
+    // (scene files). "" when it could; else what is wrong, with *key set to the part of the call
+    // at fault ("component", "op" or "arg").
+    static std::string CheckCall(const GameObject& go, std::string_view component,
+                                 std::string_view op, const Data& arg, bool objectArg,
+                                 std::string* key);
+    // Whether an argument suits an operation taking `kind` (`objectArg`: given as an object
+    // reference). "" when it does, else what the operation expects.
+    static std::string CheckArg(ArgKind kind, const Data& arg, bool objectArg);
     // Copies every registered field, remapping references.
     static void CopyFields(const Component& src, Component& dst, const Remap& remap);
 

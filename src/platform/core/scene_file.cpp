@@ -15,50 +15,140 @@
 
 namespace convoy {
 
-bool SceneFile::ParseJson(const std::string& text, const std::string& file, Data* out,
-                          std::string* error) {
-    try {
-        // Keys keep their written order: ordered_json.
-        nlohmann::ordered_json j = nlohmann::ordered_json::parse(text);
-        std::function<Data(const nlohmann::ordered_json&)> conv =
-            [&](const nlohmann::ordered_json& v) -> Data {
-            if (v.is_object()) {
-                Data m = Data::Map();
-                for (auto& [k, x] : v.items()) m.Set(k, conv(x));
-                return m;
-            }
-            if (v.is_array()) {
-                Data l = Data::List();
-                for (auto& x : v) l.Push(conv(x));
-                return l;
-            }
-            if (v.is_null()) return Data();
-            if (v.is_boolean()) return Data(v.get<bool>());
-            if (v.is_number_integer()) return Data(v.get<int64_t>());
-            if (v.is_number()) return Data(v.get<double>());
-            if (v.is_string()) return Data(v.get<std::string>());
-            return Data();
-        };
-        *out = conv(j);
-        return true;
-    } catch (const nlohmann::json::parse_error& e) {
-        size_t pos = e.byte > 0 ? e.byte - 1 : 0;
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i < pos && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
+namespace {
+
+// "line:column" (from 1) of the byte at `index`.
+std::string LineColumn(const std::string& text, size_t index) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < index && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
         }
-        std::string msg = e.what();
-        auto p = msg.find("parse error");
-        if (p != std::string::npos) msg = msg.substr(p);
-        *error = file + ":" + std::to_string(line) + ":" + std::to_string(col) +
-                 ": malformed JSON: " + msg;
+    }
+    return std::to_string(line) + ":" + std::to_string(col);
+}
+
+// Where a text first opens its (limit + 1)-th nested object or list, for text the parser has
+// read without fault up to there.
+size_t DepthFaultAt(const std::string& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char ch = text[i];
+        if (inString) {
+            if (ch == '\\')
+                ++i;
+            else if (ch == '"')
+                inString = false;
+        } else if (ch == '"') {
+            inString = true;
+        } else if (ch == '[' || ch == '{') {
+            if (++depth > limit) return i;
+        } else if (ch == ']' || ch == '}') {
+            --depth;
+        }
+    }
+    return text.size();
+}
+
+// Builds plain values straight from the parser's events, keeping the keys of an object in their
+// written order. Open objects and lists wait on a stack of their own (never on the call stack),
+// and nesting stops at the depth limit, so no text can exhaust the stack here or further on.
+class DataBuilder {
+  public:
+    using Json = nlohmann::ordered_json;
+    Data result;
+    bool tooDeep = false;
+    bool faulted = false;
+    size_t faultPosition = 0;
+    std::string faultToken;
+    int faultId = 0;
+    std::string faultText;
+
+    bool null() { return Add(Data()); }
+    bool boolean(bool v) { return Add(Data(v)); }
+    bool number_integer(Json::number_integer_t v) { return Add(Data(int64_t(v))); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Add(Data(uint64_t(v))); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return Add(Data(v)); }
+    bool string(Json::string_t& v) { return Add(Data(std::move(v))); }
+    bool binary(Json::binary_t&) { return Add(Data()); }
+    bool start_object(size_t) { return Open(Data::Map()); }
+    bool key(Json::string_t& k) {
+        keys_.back() = std::move(k);
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool start_array(size_t) { return Open(Data::List()); }
+    bool end_array() { return Close(); }
+    bool parse_error(size_t position, const std::string& token,
+                     const nlohmann::detail::exception& e) {
+        faulted = true;
+        faultPosition = position;
+        faultToken = token;
+        faultId = e.id;
+        faultText = e.what();
         return false;
     }
+
+  private:
+    bool Open(Data container) {
+        if (int(open_.size()) >= SceneFile::kMaxDepth) {
+            tooDeep = true;
+            return false;
+        }
+        open_.push_back(std::move(container));
+        keys_.emplace_back();
+        return true;
+    }
+    bool Close() {
+        Data done = std::move(open_.back());
+        open_.pop_back();
+        keys_.pop_back();
+        return Add(std::move(done));
+    }
+    bool Add(Data v) {
+        if (open_.empty())
+            result = std::move(v);
+        else if (open_.back().IsMap())
+            open_.back().Set(std::move(keys_.back()), std::move(v));
+        else
+            open_.back().Push(std::move(v));
+        return true;
+    }
+    std::vector<Data> open_;
+    std::vector<std::string> keys_;  // the pending key of each open object
+};
+
+}  // namespace
+
+bool SceneFile::ParseJson(const std::string& text, const std::string& file, Data* out,
+                          std::string* error) {
+    DataBuilder b;
+    if (nlohmann::ordered_json::sax_parse(text, &b)) {
+        *out = std::move(b.result);
+        return true;
+    }
+    if (b.tooDeep) {
+        *error = file + ":" + LineColumn(text, DepthFaultAt(text, kMaxDepth)) +
+                 ": objects and lists nest deeper than " + std::to_string(kMaxDepth) + " levels";
+        return false;
+    }
+    if (b.faultId == 406) {
+        // A number beyond the range of a double (1e999): the position is just past it.
+        size_t at =
+            b.faultPosition >= b.faultToken.size() ? b.faultPosition - b.faultToken.size() : 0;
+        *error = file + ":" + LineColumn(text, at) + ": number out of range: " + b.faultToken;
+        return false;
+    }
+    std::string msg = b.faultText;
+    auto p = msg.find("parse error");
+    if (p != std::string::npos) msg = msg.substr(p);
+    *error = file + ":" + LineColumn(text, b.faultPosition > 0 ? b.faultPosition - 1 : 0) +
+             ": malformed JSON: " + msg;
+    return false;
 }
 
 bool SceneFile::ReadFile(const std::string& path, std::string* text, std::string* error) {
@@ -101,10 +191,17 @@ struct DeferredRef {
     std::function<std::string(GameObject*)> assign;
 };
 
+// A check that waits for the whole file (and its references), with the file it reports in.
+struct DeferredCheck {
+    std::string file;
+    std::function<bool(ReadContext&)> check;
+};
+
 class Builder {
   public:
     std::string error;
     std::vector<DeferredRef> refs;
+    std::vector<DeferredCheck> checks;
     std::vector<GameObject*> created;  // every object made, to free on failure
     int prefabDepth = 0;
 
@@ -126,6 +223,9 @@ class Builder {
         c.deferReference = [this, scope, self](const Data& ref, std::string p,
                                                std::function<std::string(GameObject*)> a) {
             refs.push_back({ref, std::move(p), self, scope, std::move(a)});
+        };
+        c.deferCheck = [this, file = scope->file](std::function<bool(ReadContext&)> check) {
+            checks.push_back({file, std::move(check)});
         };
         return c;
     }
@@ -434,6 +534,10 @@ class Builder {
             }
             std::string e = r.assign(target);
             if (!e.empty()) return Fail(r.scope->file, r.path, e);
+        }
+        for (auto& k : checks) {
+            ReadContext c;
+            if (!k.check(c)) return FailRead(k.file, c);
         }
         return true;
     }

@@ -21,7 +21,12 @@ struct PendingScene {
 };
 
 struct SceneFile {
-    // Parses JSON text into plain values; on a syntax error, "file:line:column: message".
+    // How deep objects and lists may nest in a scene, prefab or script file: far beyond any real
+    // scene (the deepest is under 20), and shallow enough that nothing built from it can run out
+    // of stack.
+    static constexpr int kMaxDepth = 256;
+    // Parses JSON text into plain values; on a syntax error, a number beyond a double's range or
+    // nesting deeper than kMaxDepth, "file:line:column: message".
     static bool ParseJson(const std::string& text, const std::string& file, Data* out,
                           std::string* error);
     static bool ReadFile(const std::string& path, std::string* text, std::string* error);

@@ -110,6 +110,24 @@ TEST_F(Callbacks, UnknownOperationsAndFailuresAreLoggedAndTheListGoesOn) {
     EXPECT_EQ(log.Count({"error", "Fail", "A", "no luck"}), 1) << log.All();
 }
 
+// Anything but true or false once switched an object off; now it is logged and nothing changes.
+TEST_F(Callbacks, SetActiveTakesOnlyTrueOrFalse) {
+    CallbackList list;
+    for (Data arg : {Data(0), Data(1), Data("false"), Data()}) list.Add(a, "SetActive", arg);
+    list.Add(b, "SetActive", Data(0), "GameObject");
+    test::LogCapture log;
+    list.Invoke();
+    EXPECT_TRUE(a->activeSelf());
+    EXPECT_TRUE(b->activeSelf());
+    EXPECT_EQ(log.Count({"error", "SetActive", "takes true or false"}), 5) << log.All();
+
+    std::string error;
+    EXPECT_FALSE(Registry::CallOn(*a, "", "SetActive", {Data(0), {}}, &error));
+    EXPECT_THAT(error, ::testing::HasSubstr("SetActive on \"A\" takes true or false, got 0"));
+    ASSERT_TRUE(Registry::CallOn(*a, "", "SetActive", {Data(false), {}}, &error)) << error;
+    EXPECT_FALSE(a->activeSelf());
+}
+
 TEST_F(Callbacks, FieldsByName) {
     auto* t = a->GetComponent<TestTarget>();
     std::string error;

@@ -178,8 +178,8 @@ TEST_F(SceneFiles, EveryFieldFormReadsIntoItsMember) {
 
     // Calls: a target (the holder when left out), an optional component, an argument.
     ASSERT_EQ(f->calls.entries.size(), 3u);
-    f->calls.entries[0].target = holder;
-    f->calls.entries[1].target = holder;
+    EXPECT_TRUE(f->calls.entries[0].target == holder);
+    EXPECT_TRUE(f->calls.entries[2].target == holder);
     f->calls.Invoke();
     EXPECT_THAT(f->log, ::testing::ElementsAre("Go", "Take 7", "Point Inner"));
 }
