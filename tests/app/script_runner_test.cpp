@@ -243,6 +243,8 @@ TEST_F(ScriptRunnerTest, RuntimeFaultsNameTheStep) {
              "step 1 (drive): no active MobileInput in the scene"},
             {R"([{"set": {"on": "ProbeOne", "component": "ScriptProbe", "field": "ID", "value": "two"}}])",
              "step 1 (set): ScriptProbe.ID: expected an integer, got a string"},
+            {R"([{"set": {"on": "ProbeOne", "component": "ScriptProbe", "field": "ID", "value": 18446744073709551615}}])",
+             "step 1 (set): ScriptProbe.ID: expected a 32-bit integer, got 18446744073709551616"},
             {R"([{"get": {"on": "Canvas/Go", "component": "ScriptProbe", "field": "ID"}}])",
              "step 1 (get): \"Canvas/Go\" has no ScriptProbe"},
         }) {
