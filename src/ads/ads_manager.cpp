@@ -263,19 +263,22 @@ void Rewarded(Component* callingScript) {
 CONVOY_COMPONENT(AdsManager) {
     // Banner at the named placement ("OnSuccess" or its number); with no argument, at MainMenu.
     // Replaces the banner shown before.
-    t.op("CallBannerAd", &AdsManager::CallBannerAdNamed);
+    t.op("CallBannerAd", &AdsManager::CallBannerAdNamed,
+         "a banner at the named placement (none: MainMenu), replacing the one shown");
     // Interstitial at the named placement, shown only if one is ready there.
-    t.op("CallInterstitialAd", &AdsManager::CallInterstitialAdNamed);
+    t.op("CallInterstitialAd", &AdsManager::CallInterstitialAdNamed,
+         "an interstitial at the named placement, if one is ready there");
     // Hides the banner last requested (nothing before the first banner).
-    t.op("HIDE_BANNER", &AdsManager::HIDE_BANNER);
+    t.op("HIDE_BANNER", &AdsManager::HIDE_BANNER, "hides the banner last requested");
     // Hides every ad the service shows.
-    t.op("HIDE_ALL_ADS", &AdsManager::HIDE_ALL_ADS);
+    t.op("HIDE_ALL_ADS", &AdsManager::HIDE_ALL_ADS, "hides every ad shown");
     // Rewarded video for the object's reward listener; with no argument, for the manager
     // itself (which grants nothing). No video ready: a new one loads and a toast says so.
-    t.op("CallRewardedAd", &AdsManager::CallRewardedAdFrom);
+    t.op("CallRewardedAd", &AdsManager::CallRewardedAdFrom,
+         "a rewarded video for the object's reward listener (none: the manager)");
     // Button entry points.
-    t.op("CallBigBannerAd", &AdsManager::CallBigBannerAd);
-    t.op("CallIntAd", &AdsManager::CallIntAd);
+    t.op("CallBigBannerAd", &AdsManager::CallBigBannerAd, "a banner at SelectionScene");
+    t.op("CallIntAd", &AdsManager::CallIntAd, "an interstitial at MainMenu");
 }
 
 }  // namespace convoy

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/describe.h"
 #include "app/runtime.h"
 #include "platform/core/engine.h"
 #include "platform/core/transcript.h"
@@ -18,7 +19,9 @@ using namespace convoy;
 namespace {
 
 void Usage(std::ostream& out) {
-    out << "usage: convoy-sim [options]\n" << SharedUsage();
+    out << "usage: convoy-sim [options]\n"
+        << "       convoy-sim --describe [TYPE]   the component reference (every type, or one)\n"
+        << SharedUsage();
 }
 
 // --until KIND[:FIELD=VALUE]...
@@ -88,6 +91,16 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             Usage(std::cout);
+            return 0;
+        }
+        if (a == "--describe") {
+            const std::string type = i + 1 < argc ? argv[i + 1] : "";
+            std::string text, error;
+            if (!DescribeTypes(type, &text, &error)) {
+                std::cerr << "convoy-sim: --describe: " << error << "\n";
+                return 2;
+            }
+            std::cout << text;
             return 0;
         }
         std::string error;

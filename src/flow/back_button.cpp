@@ -87,11 +87,15 @@ CONVOY_COMPONENT(BackButton) {
             "the exit panel (keep it below this object so that it survives loads)");
     t.field("PanelShowed", &BackButton::PanelShowed,
             "the exit panel is open; the back key is ignored meanwhile");
-    t.op("EscapePressed", &BackButton::EscapePressed);
-    t.op("Btn_Yes", &BackButton::Btn_Yes);
-    t.op("Btn_No", &BackButton::Btn_No);
-    t.op("ExitButtonAd", &BackButton::ExitButtonAd);
-    t.op("ClosePanel", &BackButton::ClosePanel);
+    t.op("EscapePressed", &BackButton::EscapePressed,
+         "opens the exit panel (nothing while it is open)");
+    t.op("Btn_Yes", &BackButton::Btn_Yes, "quits the game");
+    t.op("Btn_No", &BackButton::Btn_No,
+         "closes the exit panel; the game runs again a second later");
+    t.op("ExitButtonAd", &BackButton::ExitButtonAd,
+         "requests the exit interstitial on the next frame (started by EscapePressed)");
+    t.op("ClosePanel", &BackButton::ClosePanel,
+         "restores the time scale a second of real time after No (started by Btn_No)");
 }
 
 }  // namespace convoy

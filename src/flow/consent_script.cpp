@@ -69,11 +69,13 @@ CONVOY_COMPONENT(ConsentScript) {
     t.field("PrivacyPolicy", &ConsentScript::PrivacyPolicy,
             "privacy-policy address; empty: \"privacyPolicy\" of assets/links.json");
     t.field("dialog", &ConsentScript::dialog, "the consent dialog");
-    t.op("Yes", &ConsentScript::Yes);
-    t.op("No", &ConsentScript::No);
-    t.op("Decline", &ConsentScript::Decline);
-    t.op("openPrivacyPolicy", &ConsentScript::openPrivacyPolicy);
-    t.op("ShowConsentDialog", &ConsentScript::ShowConsentDialog);
+    t.op("Yes", &ConsentScript::Yes,
+         "consents: stores the answer, closes the dialog and lets the game run");
+    t.op("No", &ConsentScript::No, "refuses for now: the question comes again at the next start");
+    t.op("Decline", &ConsentScript::Decline, "refuses for good: the question is not asked again");
+    t.op("openPrivacyPolicy", &ConsentScript::openPrivacyPolicy, "opens the privacy-policy page");
+    t.op("ShowConsentDialog", &ConsentScript::ShowConsentDialog,
+         "opens the consent dialog and freezes the game");
 }
 
 }  // namespace convoy

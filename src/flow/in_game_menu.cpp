@@ -194,18 +194,25 @@ CONVOY_COMPONENT(InGameMenu) {
     t.field("LeftTrackCars", &InGameMenu::LeftTrackCars,
             "cars of the second track, shown in level 9");
     t.field("LevelNumber", &InGameMenu::LevelNumber, "the level this scene plays");
-    t.op("OnOK", &InGameMenu::OnOK);
-    t.op("OnPause", &InGameMenu::OnPause);
-    t.op("OnResume", &InGameMenu::OnResume);
-    t.op("OnRetry", &InGameMenu::OnRetry);
-    t.op("OnNext", &InGameMenu::OnNext);
-    t.op("MainMenu", &InGameMenu::MainMenu);
-    t.op("InGameSettings", &InGameMenu::InGameSettings);
-    t.op("OnBack", &InGameMenu::OnBack);
-    t.op("SwitchControls", &InGameMenu::SwitchControls);
-    t.op("OnControlOk", &InGameMenu::OnControlOk);
-    t.op("InGameControlls", &InGameMenu::InGameControlls);
-    t.op("DisplayObjective", &InGameMenu::DisplayObjective);
+    t.op("OnOK", &InGameMenu::OnOK,
+         "closes the objective panel, shows the HUD and the pause button, lets time run");
+    t.op("OnPause", &InGameMenu::OnPause, "pauses the level and opens the pause panel");
+    t.op("OnResume", &InGameMenu::OnResume, "closes the pause panel and lets time run again");
+    t.op("OnRetry", &InGameMenu::OnRetry, "reloads the level being played");
+    t.op("OnNext", &InGameMenu::OnNext,
+         "goes on to the next level (\"LevelNumber\" + 1) behind the loading screen");
+    t.op("MainMenu", &InGameMenu::MainMenu, "returns to the main menu (scene 0)");
+    t.op("InGameSettings", &InGameMenu::InGameSettings, "opens the control selection");
+    t.op("OnBack", &InGameMenu::OnBack, "closes the control selection");
+    t.op("SwitchControls", &InGameMenu::SwitchControls,
+         "picks a steering type (0 wheel, 1 tilt, 2 buttons) for OnControlOk");
+    t.op("OnControlOk", &InGameMenu::OnControlOk,
+         "applies the picked steering type and stores it in \"ControlType\"");
+    t.op("InGameControlls", &InGameMenu::InGameControlls,
+         "shows the controls of a steering type (0 wheel, 1 tilt, 2 buttons) and sets the "
+         "vehicle's input to it");
+    t.op("DisplayObjective", &InGameMenu::DisplayObjective,
+         "shows the objective panel and hides the pause button");
 }
 
 }  // namespace convoy

@@ -97,7 +97,8 @@ CONVOY_COMPONENT(loading) {
     t.field("disclaimer", &loading::disclaimer, "the disclaimer screen");
     t.field("backButton", &loading::backButton,
             "back button hidden when level selection is opened directly");
-    t.op("st", &loading::st);
+    t.op("st", &loading::st,
+         "the boot sequence: fades, the disclaimer on the first visit, then the menu");
 }
 
 }  // namespace convoy

@@ -171,27 +171,36 @@ CONVOY_COMPONENT(OrvoGameManager) {
             "object whose Image fill amount (0..1) shows the loading progress");
     // Pause button: opens the pause panel, hides the pause button and HUD, freezes the game
     // after 1 s, banner and interstitial at OnPause.
-    t.op("OnPause", &OrvoGameManager::OnPause);
+    t.op("OnPause", &OrvoGameManager::OnPause,
+         "freezes the game after a second and opens the pause panel, with a banner and an "
+         "interstitial");
     // Pause panel's resume: hides the banner, closes the panel, shows button and HUD, time
     // scale 1; cancels a freeze still pending.
-    t.op("OnResume", &OrvoGameManager::OnResume);
+    t.op("OnResume", &OrvoGameManager::OnResume,
+         "closes the pause panel, shows the HUD and lets time run");
     // Completion panel's next: "LevelNumber" + 1, unlocks it, loads its scene behind the bar
     // (0.01 every 0.1 s, let in when full). Past level 10: the main menu.
-    t.op("OnNext", &OrvoGameManager::OnNext);
+    t.op("OnNext", &OrvoGameManager::OnNext,
+         "advances \"LevelNumber\", unlocks it and loads its scene behind the loading bar");
     // Retry: time scale 1, hides the banner, loading screen, reloads the active scene.
-    t.op("OnRetry", &OrvoGameManager::OnRetry);
+    t.op("OnRetry", &OrvoGameManager::OnRetry,
+         "reloads the active scene behind the loading screen");
     // Restart: as OnRetry, keeping the banner.
-    t.op("OnReStart", &OrvoGameManager::OnReStart);
+    t.op("OnReStart", &OrvoGameManager::OnReStart, "as OnRetry, keeping the banner");
     // Main menu: time scale 1, hides the banner, loading screen, loads build index 0.
-    t.op("ToMainMenu", &OrvoGameManager::ToMainMenu);
+    t.op("ToMainMenu", &OrvoGameManager::ToMainMenu,
+         "loads the main menu (scene 0) behind the loading screen");
     // Internal: freezes the game after the given seconds of game time.
-    t.op("PauseGameInSeconds", &OrvoGameManager::PauseGameInSeconds);
+    t.op("PauseGameInSeconds", &OrvoGameManager::PauseGameInSeconds,
+         "freezes the game one second after a pause (started by OnPause)");
     // Internal: loads a build index asynchronously, held back until ActiveScene.
-    t.op("LoadScene", &OrvoGameManager::LoadScene);
+    t.op("LoadScene", &OrvoGameManager::LoadScene,
+         "loads a scene behind the loading bar (started by OnNext)");
     // Internal: one step of the bar (+0.01, 0.1 s), then the next step or ActiveScene.
-    t.op("Progressbar", &OrvoGameManager::Progressbar);
+    t.op("Progressbar", &OrvoGameManager::Progressbar, "fills the loading bar, 0.01 every 0.1 s");
     // Internal: lets the held-back scene in.
-    t.op("ActiveScene", &OrvoGameManager::ActiveScene);
+    t.op("ActiveScene", &OrvoGameManager::ActiveScene,
+         "lets the loaded scene in once the bar is full");
 }
 
 }  // namespace convoy

@@ -192,18 +192,27 @@ CONVOY_COMPONENT(OrvoMainMenuBackground) {
     t.field("FirstScreen", &OrvoMainMenuBackground::FirstScreen, "the menu's first screen");
     t.field("appExitPopUp", &OrvoMainMenuBackground::appExitPopUp,
             "the popup that asks whether to quit");
-    t.op("OnPlay", &OrvoMainMenuBackground::OnPlay);
-    t.op("OnBack", &OrvoMainMenuBackground::OnBack);
-    t.op("OnLevelSelect", &OrvoMainMenuBackground::OnLevelSelect);
-    t.op("RateBtnClicked", &OrvoMainMenuBackground::RateBtnClicked);
-    t.op("MoreBtnClicked", &OrvoMainMenuBackground::MoreBtnClicked);
-    t.op("PrivacyBtnClicked", &OrvoMainMenuBackground::PrivacyBtnClicked);
-    t.op("Exit_Button", &OrvoMainMenuBackground::Exit_Button);
-    t.op("AppExitClicked", &OrvoMainMenuBackground::AppExitClicked);
-    t.op("ChangeLocation", &OrvoMainMenuBackground::ChangeLocation);
-    t.op("LoadScene", &OrvoMainMenuBackground::LoadScene);
-    t.op("Progressbar", &OrvoMainMenuBackground::Progressbar);
-    t.op("ActiveScene", &OrvoMainMenuBackground::ActiveScene);
+    t.op("OnPlay", &OrvoMainMenuBackground::OnPlay, "opens level selection");
+    t.op("OnBack", &OrvoMainMenuBackground::OnBack,
+         "returns from level selection to the first screen");
+    t.op("OnLevelSelect", &OrvoMainMenuBackground::OnLevelSelect,
+         "starts the level of the pressed level button (an object with a LevelUnlocker), if "
+         "unlocked");
+    t.op("RateBtnClicked", &OrvoMainMenuBackground::RateBtnClicked, "opens the game's store page");
+    t.op("MoreBtnClicked", &OrvoMainMenuBackground::MoreBtnClicked, "opens the developer's page");
+    t.op("PrivacyBtnClicked", &OrvoMainMenuBackground::PrivacyBtnClicked,
+         "opens the privacy-policy page");
+    t.op("Exit_Button", &OrvoMainMenuBackground::Exit_Button, "opens the back key's exit panel");
+    t.op("AppExitClicked", &OrvoMainMenuBackground::AppExitClicked,
+         "the exit pop-up: \"popup\" opens it, \"Yes\" quits, \"No\" closes it");
+    t.op("ChangeLocation", &OrvoMainMenuBackground::ChangeLocation,
+         "tours the menu camera from station to station");
+    t.op("LoadScene", &OrvoMainMenuBackground::LoadScene,
+         "loads the selected level's scene behind the loading bar");
+    t.op("Progressbar", &OrvoMainMenuBackground::Progressbar,
+         "fills the loading bar, 0.01 every 0.1 s");
+    t.op("ActiveScene", &OrvoMainMenuBackground::ActiveScene,
+         "lets the loaded scene in once the bar is full");
 }
 
 }  // namespace convoy

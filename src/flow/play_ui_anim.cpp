@@ -18,7 +18,7 @@ void PlayUIAnim::PlayAnim() {
 CONVOY_COMPONENT(PlayUIAnim) {
     t.field("delay", &PlayUIAnim::delay,
             "seconds after which the owning menu plays this item's animation");
-    t.op("PlayAnim", &PlayUIAnim::PlayAnim);
+    t.op("PlayAnim", &PlayUIAnim::PlayAnim, "opens its panel when closed, closes it when open");
 }
 
 }  // namespace convoy

@@ -73,7 +73,8 @@ CONVOY_COMPONENT(VelmoraScript) {
     t.field("ParentObject", &VelmoraScript::ParentObject, "the whole intro, hidden when it ends");
     t.field("BGMainMenuSound", &VelmoraScript::BGMainMenuSound,
             "menu music object, switched on when the intro ends");
-    t.op("StartAnim", &VelmoraScript::StartAnim);
+    t.op("StartAnim", &VelmoraScript::StartAnim,
+         "the logo intro: the logo fades in and out, then the menu music starts");
 }
 
 }  // namespace convoy

@@ -205,7 +205,7 @@ CONVOY_COMPONENT(PlayerStats) {
             "standard charge of the last pick-up");
     t.field("DeltaRating", &PlayerStats::DeltaRating, "(kept for the scenes)");
     t.field("cash", &PlayerStats::cash, "copy of the stored \"Cash\" taken at start");
-    t.op("Killed", &PlayerStats::Killed);
+    t.op("Killed", &PlayerStats::Killed, "ends the level: the vehicle has run over a person");
 }
 
 }  // namespace convoy

@@ -92,7 +92,8 @@ CONVOY_COMPONENT(SmoothFollow) {
     t.field("rotateSensitivity", &SmoothFollow::rotateSensitivity, "factor on the look input");
     t.field("cameraMove", &SmoothFollow::cameraMove,
             "the look input (\"Mouse X\") turns the camera");
-    t.op("SetCameraMove", &SmoothFollow::SetCameraMove);
+    t.op("SetCameraMove", &SmoothFollow::SetCameraMove,
+         "look input on or off (the heading follows the target, or stays)");
 }
 
 CONVOY_COMPONENT(CameraShake) {

@@ -292,23 +292,37 @@ CONVOY_COMPONENT(MainMenuController) {
             "level loads since the last rating check");
     t.field("levelSelected", &MainMenuController::levelSelected, "the last level button pressed");
     t.field("appExitPopUp", &MainMenuController::appExitPopUp, "the exit confirmation");
-    t.op("PlayButton", &MainMenuController::PlayButton);
-    t.op("BackToMM", &MainMenuController::BackToMM);
-    t.op("More", &MainMenuController::More);
-    t.op("Rate", &MainMenuController::Rate);
-    t.op("PrivacyPolicy", &MainMenuController::PrivacyPolicy);
-    t.op("LevelPressed", &MainMenuController::LevelPressed);
-    t.op("LoadLevel", &MainMenuController::LoadLevel);
-    t.op("LoadSurvivalLevel", &MainMenuController::LoadSurvivalLevel);
-    t.op("ShowRewardedPopup", &MainMenuController::ShowRewardedPopup);
-    t.op("WatchVideoPressed", &MainMenuController::WatchVideoPressed);
-    t.op("AppExitClicked", &MainMenuController::AppExitClicked);
-    t.op("MMToLS", &MainMenuController::MMToLS);
-    t.op("LSToMM", &MainMenuController::LSToMM);
-    t.op("LoadingLevel", &MainMenuController::LoadingLevel);
-    t.op("ActuallyLoadSurvivalLevel", &MainMenuController::ActuallyLoadSurvivalLevel);
-    t.op("CallAdLoadingScene1", &MainMenuController::CallAdLoadingScene1);
-    t.op("AdWatchedLoadLevel", &MainMenuController::AdWatchedLoadLevel);
+    t.op("PlayButton", &MainMenuController::PlayButton,
+         "from the main panel to level selection (or the rating request when due)");
+    t.op("BackToMM", &MainMenuController::BackToMM, "from level selection back to the main panel");
+    t.op("More", &MainMenuController::More, "opens the developer's page");
+    t.op("Rate", &MainMenuController::Rate,
+         "opens the store page and stores that the game was rated");
+    t.op("PrivacyPolicy", &MainMenuController::PrivacyPolicy, "opens the privacy-policy page");
+    t.op("LevelPressed", &MainMenuController::LevelPressed,
+         "shows the pressed level's title, picture and typed description");
+    t.op("LoadLevel", &MainMenuController::LoadLevel,
+         "starts the selected level (the scene \"Level\" + n) behind the loading panel");
+    t.op("LoadSurvivalLevel", &MainMenuController::LoadSurvivalLevel,
+         "starts the survival level (build index 12)");
+    t.op("ShowRewardedPopup", &MainMenuController::ShowRewardedPopup,
+         "opens the rewarded-video offer of the selected level");
+    t.op("WatchVideoPressed", &MainMenuController::WatchVideoPressed,
+         "asks for the offer's rewarded video");
+    t.op("AppExitClicked", &MainMenuController::AppExitClicked,
+         "the exit pop-up: \"popup\" opens it, \"Yes\" quits, \"No\" closes it");
+    t.op("MMToLS", &MainMenuController::MMToLS,
+         "the fade from the main panel to level selection (started by PlayButton)");
+    t.op("LSToMM", &MainMenuController::LSToMM,
+         "the fade from level selection to the main panel (started by BackToMM)");
+    t.op("LoadingLevel", &MainMenuController::LoadingLevel,
+         "loads a level's scene behind the loading panel (started by LoadLevel)");
+    t.op("ActuallyLoadSurvivalLevel", &MainMenuController::ActuallyLoadSurvivalLevel,
+         "loads the survival scene (started by LoadSurvivalLevel)");
+    t.op("CallAdLoadingScene1", &MainMenuController::CallAdLoadingScene1,
+         "an interstitial, then the level load");
+    t.op("AdWatchedLoadLevel", &MainMenuController::AdWatchedLoadLevel,
+         "loads the level once its rewarded video has been watched");
 }
 
 }  // namespace convoy

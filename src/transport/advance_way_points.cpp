@@ -26,7 +26,8 @@ CONVOY_COMPONENT(AdvanceWayPoints) {
     t.field("RandomPoints", &AdvanceWayPoints::RandomPoints,
             "a junction picks its successor at random");
     t.field("nextPoint", &AdvanceWayPoints::nextPoint, "the successor; empty where the route ends");
-    t.op("changeCheckPoint", &AdvanceWayPoints::changeCheckPoint);
+    t.op("changeCheckPoint", &AdvanceWayPoints::changeCheckPoint,
+         "picks a random successor among Directions every Time seconds");
 }
 
 }  // namespace convoy

@@ -148,10 +148,10 @@ CONVOY_COMPONENT(BusInput) {
     t.field("Arrow", &BusInput::Arrow,
             "the navigation arrow above the bus (takes OrignalArrow when created)");
     t.field("OrignalArrow", &BusInput::OrignalArrow, "the arrow's transform");
-    t.op("ChangeViewAngle", &BusInput::ChangeViewAngle);
-    t.op("LightSwitch", &BusInput::LightSwitch);
-    t.op("ChangeControls", &BusInput::ChangeControls);
-    t.op("KillSkin", &BusInput::KillSkin);
+    t.op("ChangeViewAngle", &BusInput::ChangeViewAngle, "applies the camera view preset `angle`");
+    t.op("LightSwitch", &BusInput::LightSwitch, "switches the bus lights on or off");
+    t.op("ChangeControls", &BusInput::ChangeControls, "opens or closes the control panel");
+    t.op("KillSkin", &BusInput::KillSkin, "hides every bus skin");
 }
 
 }  // namespace convoy

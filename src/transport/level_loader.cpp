@@ -87,14 +87,16 @@ CONVOY_COMPONENT(levelLoader) {
     t.field("PickUpPoint", &levelLoader::PickUpPoint, "parent of one pick-up point per level");
     t.field("Playercharacter", &levelLoader::Playercharacter, "the player's vehicle root");
     t.field("IsLevelActive", &levelLoader::IsLevelActive, "a start point was chosen");
-    t.op("LoadLevel", &levelLoader::LoadLevel);
+    t.op("LoadLevel", &levelLoader::LoadLevel,
+         "places the vehicle at a level's start point and switches on its stops");
 }
 
 CONVOY_COMPONENT(StartEndPoint) {
     t.field("StartPoints", &StartEndPoint::StartPoints, "start points");
     t.field("EndPoints", &StartEndPoint::EndPoints,
             "end points; GetNextCheckPoint picks among the first five");
-    t.op("GetNextCheckPoint", &StartEndPoint::GetNextCheckPointOp);
+    t.op("GetNextCheckPoint", &StartEndPoint::GetNextCheckPointOp,
+         "switches on one of the end points at random");
 }
 
 }  // namespace convoy

@@ -304,8 +304,10 @@ CONVOY_COMPONENT(OrvoPickAndDrop) {
             "the level-completion panel (UITween)");
     t.field("LoadingScreen", &OrvoPickAndDrop::LoadingScreen, "full-screen loading panel");
     t.field("DummyPassenger", &OrvoPickAndDrop::DummyPassenger, "shown at pick-up check-in");
-    t.op("SendPassangers", &OrvoPickAndDrop::SendPassangers);
-    t.op("PassengersIn", &OrvoPickAndDrop::PassengersIn);
+    t.op("SendPassangers", &OrvoPickAndDrop::SendPassangers,
+         "sends the passengers one second apart along the boarding route");
+    t.op("PassengersIn", &OrvoPickAndDrop::PassengersIn,
+         "waits for every passenger to board, then releases the vehicle");
 }
 
 }  // namespace convoy

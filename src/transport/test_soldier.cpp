@@ -193,14 +193,14 @@ CONVOY_COMPONENT(testSoldier) {
             "current walk target (carries an AdvanceWayPoints)");
     t.field("BusStop", &testSoldier::BusStop,
             "the stop (OrvoPickAndDrop) whose Passengers count this passenger belongs to");
-    t.op("WalkToPoint", &testSoldier::WalkToPoint);
-    t.op("PatrolPoints", &testSoldier::PatrolPoints);
+    t.op("WalkToPoint", &testSoldier::WalkToPoint, "walks one step toward MoveToPoint");
+    t.op("PatrolPoints", &testSoldier::PatrolPoints, "walks the patrol points in order");
 }
 
 CONVOY_COMPONENT(testSoldier2) {
     t.field("navAgent", &testSoldier2::navAgent,
             "the soldier's navigation agent, taken when created and enabled");
-    t.op("WalkToPoint", &testSoldier2::WalkToPointOp);
+    t.op("WalkToPoint", &testSoldier2::WalkToPointOp, "walks the navigation agent to MoveToPoint");
 }
 
 }  // namespace convoy

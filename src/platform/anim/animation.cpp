@@ -96,9 +96,10 @@ CONVOY_COMPONENT(Animation) {
     t.field("clips", &Animation::clips, "the clips: [{name, length, loop}]");
     t.field("playAutomatically", &Animation::playAutomatically,
             "play the default clip when it starts");
-    t.op("Play", &Animation::OnPlayOp);
-    t.op("PlayQueued", &Animation::PlayQueued);
-    t.op("Stop", &Animation::Stop);
+    t.op("Play", &Animation::OnPlayOp, "plays a clip by name (no name: the default clip)");
+    t.op("PlayQueued", &Animation::PlayQueued,
+         "plays a clip by name after what plays and what is queued");
+    t.op("Stop", &Animation::Stop, "stops every clip");
 }
 
 }  // namespace convoy

@@ -123,9 +123,9 @@ CONVOY_COMPONENT(Animator) {
     t.field("states", &Animator::states, "the states it can play; the first is where it starts");
     t.field("speed", &Animator::speed, "playback speed of its states");
     t.field("applyRootMotion", &Animator::applyRootMotion, "the animation moves the object");
-    t.op("Play", &Animator::Play);
-    t.op("SetTrigger", &Animator::SetTrigger);
-    t.op("ResetTrigger", &Animator::ResetTrigger);
+    t.op("Play", &Animator::Play, "switches to a state by name at once");
+    t.op("SetTrigger", &Animator::SetTrigger, "sets a trigger parameter by name");
+    t.op("ResetTrigger", &Animator::ResetTrigger, "clears a trigger parameter by name");
 }
 
 }  // namespace convoy

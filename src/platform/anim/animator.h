@@ -23,16 +23,16 @@ struct AnimatorParameter {
     static void Describe(B& t) {
         t.field("name", &AnimatorParameter::name, "the parameter's name");
         t.field("type", &AnimatorParameter::type, "Float, Int, Bool or Trigger");
-        t.field("defaultFloat", &AnimatorParameter::defaultFloat);
-        t.field("defaultInt", &AnimatorParameter::defaultInt);
-        t.field("defaultBool", &AnimatorParameter::defaultBool);
+        t.field("defaultFloat", &AnimatorParameter::defaultFloat, "starting value of a Float");
+        t.field("defaultInt", &AnimatorParameter::defaultInt, "starting value of an Int");
+        t.field("defaultBool", &AnimatorParameter::defaultBool, "starting value of a Bool");
     }
 };
 
 class Animator : public Behaviour {
   public:
     std::vector<AnimatorParameter> parameters;
-    std::vector<std::string> states;  // the states it can play; the first is the entry state
+    std::vector<std::string> states;
     float speed = 1.0f;
     bool applyRootMotion = false;
 

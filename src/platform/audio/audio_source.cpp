@@ -179,13 +179,15 @@ CONVOY_COMPONENT(AudioSource) {
     t.field("mute", &AudioSource::mute, "silent (keeps playing)");
     t.field("minDistance", &AudioSource::minDistance, "full volume within this distance");
     t.field("maxDistance", &AudioSource::maxDistance, "no quieter beyond this distance");
-    t.op("Play", &AudioSource::Play);
-    t.op("Stop", &AudioSource::Stop);
-    t.op("Pause", &AudioSource::Pause);
-    t.op("UnPause", &AudioSource::UnPause);
+    t.op("Play", &AudioSource::Play, "plays its clip from the start");
+    t.op("Stop", &AudioSource::Stop, "stops playing");
+    t.op("Pause", &AudioSource::Pause, "pauses where it is");
+    t.op("UnPause", &AudioSource::UnPause, "goes on from where it paused");
     t.op("PlayOneShot",
-         static_cast<void (AudioSource::*)(const std::string&)>(&AudioSource::PlayOneShot));
-    t.op("SetClip", static_cast<void (AudioSource::*)(const std::string&)>(&AudioSource::SetClip));
+         static_cast<void (AudioSource::*)(const std::string&)>(&AudioSource::PlayOneShot),
+         "plays a clip by resource path once, over what plays");
+    t.op("SetClip", static_cast<void (AudioSource::*)(const std::string&)>(&AudioSource::SetClip),
+         "sets the clip by resource path (stopping what plays)");
 }
 
 CONVOY_COMPONENT(AudioListener) {}

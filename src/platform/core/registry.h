@@ -6,9 +6,9 @@
 //   CONVOY_COMPONENT(Blinker) {
 //       t.field("interval", &Blinker::interval, "seconds between flashes");
 //       t.field("lamp", &Blinker::lamp, "object switched on and off");
-//       t.op("Flash", &Blinker::Flash);            // void Flash()
-//       t.op("SetInterval", &Blinker::SetInterval); // void SetInterval(float)
-//       t.op("Blink", &Blinker::Blink);            // Routine Blink(): started as a routine
+//       t.op("Flash", &Blinker::Flash, "switches the lamp once");         // void Flash()
+//       t.op("SetInterval", &Blinker::SetInterval, "sets interval");     // void SetInterval(float)
+//       t.op("Blink", &Blinker::Blink, "flashes for ever");   // Routine Blink(): a routine
 //   }
 #include <functional>
 #include <string>
@@ -54,6 +54,7 @@ enum class ArgKind { None, Int, Float, Bool, String, Object };
 
 struct OpInfo {
     std::string name;
+    std::string doc;  // one line: what calling it does
     ArgKind arg = ArgKind::None;
     bool routine = false;
     std::function<void(void* self, const OpArg&)> call;      // plain operations
@@ -64,6 +65,8 @@ struct FieldInfo {
     std::string name;
     std::string type;  // readable type ("float", "Vector3", "Ref<Text>", "list<int>")
     std::string doc;
+    // A record (or a list of records): the fields of one record, for the designer's reference.
+    const std::vector<FieldInfo>* record = nullptr;
     std::function<bool(void* self, const Data&, ReadContext&)> read;
     std::function<void(const void* src, void* dst, const Remap&)> copy;
     std::function<Data(const void* self)> write;
@@ -375,12 +378,25 @@ struct FieldCodec<S> {
     static Data Write(const S& v) { return codec::WriteStruct(&v, Fields()); }
 };
 
+namespace detail {
+template <class M>
+struct IsVector : std::false_type {};
+template <class X, class A>
+struct IsVector<std::vector<X, A>> : std::true_type {};
+}  // namespace detail
+
 template <class Owner, class M>
 FieldInfo MakeField(const char* name, M Owner::*member, const char* doc) {
     FieldInfo f;
     f.name = name;
     f.type = FieldCodec<M>::Name();
     f.doc = doc;
+    if constexpr (Described<M>) {
+        f.record = &FieldCodec<M>::Fields();
+    } else if constexpr (detail::IsVector<M>::value) {
+        if constexpr (Described<typename M::value_type>)
+            f.record = &FieldCodec<typename M::value_type>::Fields();
+    }
     f.read = [member](void* self, const Data& d, ReadContext& c) {
         return FieldCodec<M>::Read(d, static_cast<Owner*>(self)->*member, c);
     };
@@ -456,9 +472,10 @@ class TypeBuilder {
         return *this;
     }
     template <class R, class Owner>
-    TypeBuilder& op(const char* name, R (Owner::*fn)()) {
+    TypeBuilder& op(const char* name, R (Owner::*fn)(), const char* doc = "") {
         OpInfo o;
         o.name = name;
+        o.doc = doc;
         auto f = static_cast<R (T::*)()>(fn);
         if constexpr (std::is_same_v<R, Routine>) {
             o.routine = true;
@@ -470,10 +487,11 @@ class TypeBuilder {
         return *this;
     }
     template <class R, class Owner, class A>
-    TypeBuilder& op(const char* name, R (Owner::*fn)(A)) {
+    TypeBuilder& op(const char* name, R (Owner::*fn)(A), const char* doc = "") {
         using B = std::remove_cvref_t<A>;
         OpInfo o;
         o.name = name;
+        o.doc = doc;
         o.arg = detail::KindOf<B>();
         auto f = static_cast<R (T::*)(A)>(fn);
         if constexpr (std::is_same_v<R, Routine>) {

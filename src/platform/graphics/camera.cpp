@@ -8,6 +8,13 @@
 
 namespace convoy {
 
+void Rect::Describe(StructBuilder<Rect>& t) {
+    t.field("x", &Rect::x, "left edge (viewports: 0..1 of the window from the left)");
+    t.field("y", &Rect::y, "bottom edge for viewports (0..1 from the bottom); top edge on the GUI");
+    t.field("width", &Rect::width, "width, in the same units");
+    t.field("height", &Rect::height, "height, in the same units");
+}
+
 namespace codec {
 bool ReadLayerSet(const Data& d, LayerSet& out, ReadContext& ctx) {
     auto names = [&](const Data& list, int& bits) {

@@ -3,7 +3,6 @@
 // window, origin bottom-left); the immediate-mode GUI uses it in reference-canvas pixels
 // (1024 x 576, origin top-left).
 #include "platform/core/field_types.h"
-#include "platform/core/registry.h"
 
 namespace convoy {
 
@@ -17,12 +16,7 @@ struct Rect {
     bool Contains(float px, float py) const {
         return px >= x && px < x + width && py >= y && py < y + height;
     }
-    static void Describe(StructBuilder<Rect>& t) {
-        t.field("x", &Rect::x);
-        t.field("y", &Rect::y);
-        t.field("width", &Rect::width);
-        t.field("height", &Rect::height);
-    }
+    static void Describe(StructBuilder<Rect>& t);
 };
 
 }  // namespace convoy

@@ -80,9 +80,11 @@ CONVOY_COMPONENT(NavMeshAgent) {
     t.field("pathPending", &NavMeshAgent::pathPending, "a path is being computed (read-out)");
     t.field("remainingDistance", &NavMeshAgent::remainingDistance,
             "distance left along the path (read-out)");
-    t.op("SetDestination", &NavMeshAgent::SetDestinationTo);
-    t.op("Warp", &NavMeshAgent::WarpTo);
-    t.op("ResetPath", &NavMeshAgent::ResetPath);
-    t.op("Stop", &NavMeshAgent::Stop);
-    t.op("Resume", &NavMeshAgent::Resume);
+    t.op("SetDestination", &NavMeshAgent::SetDestinationTo,
+         "sends the agent to an object's position (the nearest reachable point)");
+    t.op("Warp", &NavMeshAgent::WarpTo,
+         "moves the agent to an object's position at once and clears its path");
+    t.op("ResetPath", &NavMeshAgent::ResetPath, "forgets the path; the agent stops");
+    t.op("Stop", &NavMeshAgent::Stop, "stops the agent where it is (isStopped), keeping its path");
+    t.op("Resume", &NavMeshAgent::Resume, "lets a stopped agent go on along its path");
 }

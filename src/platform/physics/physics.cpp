@@ -408,8 +408,8 @@ CONVOY_COMPONENT(Rigidbody) {
     t.field("centerOfMass", &Rigidbody::centerOfMass, "local offset of the centre of mass");
     t.field("sleepThreshold", &Rigidbody::sleepThreshold,
             "speed (m/s) under which a resting body falls asleep");
-    t.op("WakeUp", &Rigidbody::WakeUp);
-    t.op("Sleep", &Rigidbody::Sleep);
+    t.op("WakeUp", &Rigidbody::WakeUp, "wakes the body so that it moves again");
+    t.op("Sleep", &Rigidbody::Sleep, "puts the body to sleep until something touches it");
 }
 
 CONVOY_COMPONENT(Collider) {

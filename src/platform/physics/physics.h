@@ -41,7 +41,6 @@
 #include "platform/core/game_object.h"
 #include "platform/core/layers.h"
 #include "platform/core/math.h"
-#include "platform/core/registry.h"
 
 namespace convoy {
 
@@ -126,15 +125,15 @@ enum class ForceMode {
 // (down to the next Rigidbody). Without colliders it still moves (a point mass, no collisions).
 class Rigidbody : public Behaviour {
   public:
-    float mass = 1.0f;          // kg
-    float drag = 0.0f;          // linear damping, 1/s
-    float angularDrag = 0.05f;  // angular damping, 1/s
+    float mass = 1.0f;
+    float drag = 0.0f;
+    float angularDrag = 0.05f;
     bool useGravity = true;
-    bool isKinematic = false;  // moved only by MovePosition/MoveRotation or its Transform
+    bool isKinematic = false;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
-    Vector3 velocity;              // m/s, world space; read it any time, write to set it
-    Vector3 angularVelocity;       // radians/s, world space
-    Vector3 centerOfMass;          // local offset of the centre of mass
+    Vector3 velocity;  // m/s, world space; read it any time, write to set it
+    Vector3 angularVelocity;
+    Vector3 centerOfMass;
     float sleepThreshold = 0.05f;  // below this speed (m/s) for a while the body sleeps
 
     void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
@@ -166,7 +165,7 @@ class Rigidbody : public Behaviour {
 class Collider : public Behaviour {
   public:
     bool isTrigger = false;
-    Vector3 center;  // local offset of the shape
+    Vector3 center;
 
     Rigidbody* attachedRigidbody() const;
     // World-space box around the collider (as last placed in the world, else from its Transform).
@@ -203,8 +202,8 @@ class SphereCollider : public Collider {
 class CapsuleCollider : public Collider {
   public:
     float radius = 0.5f;
-    float height = 2.0f;  // end to end, the caps included
-    int direction = 1;    // axis of the capsule: 0 = X, 1 = Y, 2 = Z
+    float height = 2.0f;
+    int direction = 1;
     Shape shape() const override { return Shape::Capsule; }
     Vector3 LocalExtents() const override;
 };
@@ -216,7 +215,7 @@ class CapsuleCollider : public Collider {
 struct GroundBox {
     Vector3 center;
     Vector3 size = Vector3::one();
-    Vector3 rotation;  // Euler angles in degrees
+    Vector3 rotation;
     static void Describe(StructBuilder<GroundBox>& t);
 };
 

@@ -20,8 +20,9 @@ bool Button::Click() {
 CONVOY_COMPONENT(Button) {
     t.field("interactable", &Button::interactable, "whether clicks are taken");
     t.field("onClick", &Button::onClick, "calls made, in order, on a click");
-    t.op("Click", &Button::OnClickOp);
-    t.op("SetInteractable", &Button::SetInteractable);
+    t.op("Click", &Button::OnClickOp,
+         "presses it: runs its on-click list when active and interactable");
+    t.op("SetInteractable", &Button::SetInteractable, "lets it be pressed or not");
 }
 
 }  // namespace convoy

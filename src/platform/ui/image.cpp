@@ -20,7 +20,7 @@ CONVOY_COMPONENT(Image) {
     t.field("fillMethod", &Image::fillMethod,
             "how a partial fill is drawn (Horizontal, Vertical, Radial360)");
     t.field("raycastTarget", &Image::raycastTarget, "whether it catches pointer presses");
-    t.op("SetFillAmount", &Image::SetFillAmount);
+    t.op("SetFillAmount", &Image::SetFillAmount, "sets the filled part, kept within 0..1");
 }
 
 }  // namespace convoy

@@ -50,7 +50,8 @@ CONVOY_COMPONENT(Slider) {
     t.field("interactable", &Slider::interactable, "whether the player can drag it");
     t.field("onValueChanged", &Slider::onValueChanged,
             "calls made on a change (given the value when they name no argument)");
-    t.op("SetValue", &Slider::SetValue);
+    t.op("SetValue", &Slider::SetValue,
+         "sets the value, within its range (its on-change list runs when it changes)");
 }
 
 }  // namespace convoy

@@ -88,7 +88,7 @@ CONVOY_COMPONENT(Text) {
     t.field("alignment", &Text::alignment,
             "where the text sits in its rectangle (UpperLeft .. LowerRight)");
     t.field("bold", &Text::bold, "bold face");
-    t.op("SetText", &Text::SetText);
+    t.op("SetText", &Text::SetText, "changes the text");
 }
 
 }  // namespace convoy

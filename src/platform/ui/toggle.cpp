@@ -24,8 +24,9 @@ CONVOY_COMPONENT(Toggle) {
     t.field("interactable", &Toggle::interactable, "whether the player can flip it");
     t.field("onValueChanged", &Toggle::onValueChanged,
             "calls made on a change (given the state when they name no argument)");
-    t.op("SetIsOn", &Toggle::SetIsOn);
-    t.op("Click", &Toggle::ClickOp);
+    t.op("SetIsOn", &Toggle::SetIsOn, "sets the state (its on-change list runs when it changes)");
+    t.op("Click", &Toggle::ClickOp,
+         "the player's press: flips it when active, enabled and interactable");
 }
 
 }  // namespace convoy

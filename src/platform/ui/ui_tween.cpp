@@ -81,9 +81,9 @@ CONVOY_COMPONENT(UITween) {
     t.field("useUnscaledTime", &UITween::useUnscaledTime,
             "animate in real time, also while the game is paused");
     t.field("style", &UITween::style, "how the panel comes in (Scale, Fade, SlideFromTop, ...)");
-    t.op("Toggle", &UITween::Toggle);
-    t.op("Open", &UITween::Open);
-    t.op("Close", &UITween::Close);
+    t.op("Toggle", &UITween::Toggle, "opens the panel when closed, closes it when open");
+    t.op("Open", &UITween::Open, "activates the panel and animates it in");
+    t.op("Close", &UITween::Close, "animates the panel out, then deactivates it");
 }
 
 }  // namespace convoy

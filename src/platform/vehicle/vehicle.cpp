@@ -535,8 +535,8 @@ CONVOY_COMPONENT(MobileInput) {
     t.field("steeringWheel", &MobileInput::steeringWheel, "on-screen steering wheel");
     t.field("tilt", &MobileInput::tilt, "tilt steering");
     t.field("buttons", &MobileInput::buttons, "left/right buttons");
-    t.op("Reset", &MobileInput::Reset);
-    t.op("SetSteeringMode", &MobileInput::SetSteeringMode);
+    t.op("Reset", &MobileInput::Reset, "sets accelerator, brake, steering and handbrake to 0");
+    t.op("SetSteeringMode", &MobileInput::SetSteeringMode, "0 wheel, 1 tilt, 2 buttons");
 }
 
 CONVOY_COMPONENT(VehicleWheel) {
@@ -562,7 +562,7 @@ CONVOY_COMPONENT(VehicleWheel) {
 
 CONVOY_COMPONENT(VehicleEngine) {
     t.field("maxTorque", &VehicleEngine::maxTorque, "N·m");
-    t.field("idleRPM", &VehicleEngine::idleRPM, "");
+    t.field("idleRPM", &VehicleEngine::idleRPM, "engine speed at rest (rev/min)");
     t.field("maxRPM", &VehicleEngine::maxRPM, "rev limit");
     t.field("engineBraking", &VehicleEngine::engineBraking,
             "share of maxTorque holding back off throttle");
@@ -591,22 +591,24 @@ CONVOY_COMPONENT(VehicleTransmission) {
 CONVOY_COMPONENT(GearboxTransmission) {
     t.base<VehicleTransmission>();
     t.field("gearRatios", &GearboxTransmission::gearRatios, "forward gears, first first");
-    t.field("reverseRatio", &GearboxTransmission::reverseRatio, "");
+    t.field("reverseRatio", &GearboxTransmission::reverseRatio, "gear ratio in reverse");
     t.field("gear", &GearboxTransmission::gear, "0 reverse, 1 neutral, n forward gear n-1");
-    t.field("shiftUpRPM", &GearboxTransmission::shiftUpRPM, "");
-    t.field("shiftDownRPM", &GearboxTransmission::shiftDownRPM, "");
+    t.field("shiftUpRPM", &GearboxTransmission::shiftUpRPM,
+            "automatic: shifts up above this engine speed (rev/min)");
+    t.field("shiftDownRPM", &GearboxTransmission::shiftDownRPM,
+            "automatic: shifts down below this engine speed (rev/min)");
     t.field("shiftTime", &GearboxTransmission::shiftTime, "s without drive while shifting");
-    t.op("ShiftUp", &GearboxTransmission::ShiftUp);
-    t.op("ShiftDown", &GearboxTransmission::ShiftDown);
+    t.op("ShiftUp", &GearboxTransmission::ShiftUp, "one gear up");
+    t.op("ShiftDown", &GearboxTransmission::ShiftDown, "one gear down");
 }
 
 CONVOY_COMPONENT(ContinuousTransmission) {
     t.base<VehicleTransmission>();
     t.field("ratio", &ContinuousTransmission::ratio, "current ratio");
-    t.field("minRatio", &ContinuousTransmission::minRatio, "");
-    t.field("maxRatio", &ContinuousTransmission::maxRatio, "");
+    t.field("minRatio", &ContinuousTransmission::minRatio, "lowest ratio (cruising)");
+    t.field("maxRatio", &ContinuousTransmission::maxRatio, "highest ratio (starting off)");
     t.field("targetRPM", &ContinuousTransmission::targetRPM, "engine speed it holds");
-    t.field("reverseRatio", &ContinuousTransmission::reverseRatio, "");
+    t.field("reverseRatio", &ContinuousTransmission::reverseRatio, "ratio in reverse");
 }
 
 CONVOY_COMPONENT(VehicleRoot) {
