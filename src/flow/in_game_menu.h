@@ -17,27 +17,27 @@ namespace convoy {
 class InGameMenu : public Behaviour {
   public:
     ObjectRef pauseBtn;
-    ObjectRef DisplayObjectiveFamily;  // the objective panel shown at level start
-    ObjectRef ObjectiveClearedFamily;  // the objective-cleared panel
+    ObjectRef DisplayObjectiveFamily;
+    ObjectRef ObjectiveClearedFamily;
     ObjectRef HUD;
-    ObjectRef PauseFamily;             // the pause panel (a UITween opens it)
-    ObjectRef ControlSelectionFamily;  // the steering-type selection panel
-    ObjectRef ControlPanel;            // controls panel (opened and closed by its UITween)
-    ObjectRef PlayerCharacter;         // the vehicle root, with its MobileInput
+    ObjectRef PauseFamily;  // the pause panel (a UITween opens it)
+    ObjectRef ControlSelectionFamily;
+    ObjectRef ControlPanel;
+    ObjectRef PlayerCharacter;
     ObjectRef LeftSteerControl;
     ObjectRef RightSteerControl;
     ObjectRef TiltControl;
     ObjectRef LeftRightBtnControl;
-    ObjectRef RaitingPanel;                // shown from level 3
-    ObjectRef CurrencyPanel;               // shown from level 5
-    ObjectRef LoadingScreen;               // the loading panel of a next-level load
-    int ControlSwitch = 0;                 // the steering type last picked on the selection panel
-    ObjectRef LoadingImage;                // the loading panel of a return to the main menu
-    ObjectRef LoadingText;                 // opened by its UITween on a return to the main menu
-    ObjectRef LeftTrack;                   // second track, level 9
-    std::vector<ObjectRef> AiEnemy;        // the first two show in level 10
-    std::vector<ObjectRef> LeftTrackCars;  // the second track's cars, level 9
-    int LevelNumber = 1;                   // the level the scene plays
+    ObjectRef RaitingPanel;
+    ObjectRef CurrencyPanel;
+    ObjectRef LoadingScreen;
+    int ControlSwitch = 0;
+    ObjectRef LoadingImage;
+    ObjectRef LoadingText;  // opened by its UITween on a return to the main menu
+    ObjectRef LeftTrack;
+    std::vector<ObjectRef> AiEnemy;
+    std::vector<ObjectRef> LeftTrackCars;
+    int LevelNumber = 1;
 
     void Awake() override;
 

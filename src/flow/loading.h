@@ -19,11 +19,11 @@ class CombatMenu;
 
 class loading : public Behaviour {
   public:
-    ObjectRef Mainmenu;    // the menu root, carrying the combat menu (MainMenuController)
-    ObjectRef MenuPanel;   // hidden when level selection is opened directly
-    ObjectRef fadePanel;   // full-screen fade carrying a PlayUIAnim
-    ObjectRef disclaimer;  // the disclaimer screen
-    ObjectRef backButton;  // hidden when level selection is opened directly
+    ObjectRef Mainmenu;
+    ObjectRef MenuPanel;
+    ObjectRef fadePanel;
+    ObjectRef disclaimer;
+    ObjectRef backButton;
     // The disclaimer has not been shown yet in this run.
     static bool mIsFirstTime;
 

@@ -24,14 +24,14 @@ namespace convoy {
 
 class OrvoMainMenuBackground : public Behaviour {
   public:
-    ObjectRef LoadingScreen;             // full-screen loading panel, hidden when the menu starts
-    ObjectRef LoadingScreenProgressBar;  // holds the Image whose fill amount is the progress
-    ObjectRef LevelSelectionScreen;      // level selection (a UITween on it opens and closes it)
-    std::vector<Ref<Transform>> CameraPoints;  // the backdrop's camera stations, in order
-    int PointToStart = 0;                      // the station the camera drifts to; where it starts
-    std::shared_ptr<AsyncOperation> async;     // the level load in progress
-    ObjectRef FirstScreen;                     // play, combat, rate, more games, privacy, exit
-    ObjectRef appExitPopUp;                    // asks whether to quit
+    ObjectRef LoadingScreen;
+    ObjectRef LoadingScreenProgressBar;
+    ObjectRef LevelSelectionScreen;
+    std::vector<Ref<Transform>> CameraPoints;
+    int PointToStart = 0;
+    std::shared_ptr<AsyncOperation> async;  // the level load in progress
+    ObjectRef FirstScreen;                  // play, combat, rate, more games, privacy, exit
+    ObjectRef appExitPopUp;
 
     void Start() override;
     void FixedUpdate() override;

@@ -12,10 +12,10 @@ class Image;
 
 class VelmoraScript : public Behaviour {
   public:
-    Ref<Image> Logo;            // the studio logo (labels drawn on it fade with it)
-    ObjectRef BG;               // full-screen backdrop image behind the logo
-    ObjectRef ParentObject;     // the whole intro, hidden when it ends
-    ObjectRef BGMainMenuSound;  // the menu music, switched on when the intro ends
+    Ref<Image> Logo;  // the studio logo (labels drawn on it fade with it)
+    ObjectRef BG;
+    ObjectRef ParentObject;
+    ObjectRef BGMainMenuSound;
     // The intro has not played yet in this run.
     static bool GameStart;
 

@@ -36,11 +36,11 @@ class SmoothFollow : public Behaviour {
 
 class CameraShake : public Behaviour {
   public:
-    Ref<Transform> camTransform;  // the point shaken; its own object when not set
-    float shakeDuration = 0;      // seconds of shaking left
-    float shakeAmount = 0.7f;     // radius of the jitter, metres
-    float decreaseFactor = 1;     // how fast the duration runs out
-    Vector3 originalPos;          // local rest position, taken when enabled
+    Ref<Transform> camTransform;
+    float shakeDuration = 0;
+    float shakeAmount = 0.7f;
+    float decreaseFactor = 1;
+    Vector3 originalPos;
 
     void Awake() override;
     void OnEnable() override;

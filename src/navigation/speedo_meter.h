@@ -12,11 +12,11 @@ class SpeedoMeter : public Behaviour {
   public:
     float minAngle = 96.6f;
     float maxAngle = -95.9f;
-    Ref<SpeedoMeter> meter;  // the gauge whose object turns; this one, set at start
-    float ang = 0;           // the last angle set
-    ObjectRef vehicle;       // the vehicle root whose speed the gauge shows (optional)
-    float minSpeed = 0;      // m/s at the bottom of the dial
-    float maxSpeed = 40;     // m/s at the top of the dial
+    Ref<SpeedoMeter> meter;
+    float ang = 0;
+    ObjectRef vehicle;
+    float minSpeed = 0;
+    float maxSpeed = 40;
 
     void Start() override;
     void Update() override;

@@ -13,7 +13,7 @@ class ChangeLevelDescription : public Behaviour {
     int levelNumber = 1;
     std::string title;
     std::string description;
-    std::string levelImage;  // sprite name of the level's picture
+    std::string levelImage;
     // Labels of the button's own; the menu writes into its shared panel instead.
     ObjectRef titleText;
     ObjectRef descriptionText;

@@ -24,23 +24,23 @@ class Text;
 
 class MainMenuController : public CombatMenu {
   public:
-    int LevelsUnlocked = 1;    // read from "LevelsUnlocked" (default 1) when the menu starts
-    std::string Button_Sound;  // clip played on button presses ("Audio/click")
-    std::vector<Ref<PlayUIAnim>> MMItems;  // animated items of the main panel
-    std::vector<Ref<PlayUIAnim>> LSItems;  // animated items of the level-selection panel
+    int LevelsUnlocked = 1;  // read from "LevelsUnlocked" (default 1) when the menu starts
+    std::string Button_Sound;
+    std::vector<Ref<PlayUIAnim>> MMItems;
+    std::vector<Ref<PlayUIAnim>> LSItems;
     ObjectRef MMPanel;
     ObjectRef LSPanel;
-    ObjectRef FadePanel;                 // full-screen fade (a UITween toggles it)
-    std::vector<Ref<Button>> allLevels;  // level buttons in level order
-    ObjectRef rateUsPanel;               // the rating request
-    ObjectRef rewardPanel;  // the rewarded-video offer; its first child's label holds the text
+    ObjectRef FadePanel;
+    std::vector<Ref<Button>> allLevels;
+    ObjectRef rateUsPanel;
+    ObjectRef rewardPanel;
     Ref<Text> TitleText;
     ObjectRef DescriptionText;  // label with an AutoType: typed afresh when switched on
     Ref<Image> LevelImage;
     ObjectRef LevelStartButton;
-    ObjectRef loading;      // loading indicator
-    int numberOfTimes = 0;  // level loads since the last rating check ("NUMBER")
-    int levelSelected = 0;  // the last level button pressed
+    ObjectRef loading;
+    int numberOfTimes = 0;
+    int levelSelected = 0;
     ObjectRef appExitPopUp;
 
     void Start() override;

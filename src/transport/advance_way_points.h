@@ -17,8 +17,8 @@ class AdvanceWayPoints : public Behaviour {
   public:
     std::vector<Ref<AdvanceWayPoints>> Directions;
     float radius = 10;  // size of the marker drawn by editors and debug views
-    int Time = 5;       // seconds between two random picks
-    int x = 0;          // index in Directions of the last pick
+    int Time = 5;
+    int x = 0;
     bool RandomPoints = true;
     Ref<AdvanceWayPoints> nextPoint;
 

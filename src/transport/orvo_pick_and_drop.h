@@ -36,7 +36,7 @@ class CheckPointNav;
 class OrvoPickAndDrop : public Behaviour {
   public:
     std::string TYPE;
-    std::vector<ObjectRef> AI_Passenger;  // templates at first, then the passengers made from them
+    std::vector<ObjectRef> AI_Passenger;
     Ref<Transform> BusStopPoint;
     Ref<Transform> BusEntryPoint;
     Ref<Transform> BusInPoint;

@@ -11,7 +11,7 @@ namespace convoy {
 
 struct AnimationClipInfo {
     std::string name;
-    float length = 1.0f;  // seconds
+    float length = 1.0f;
     bool loop = false;
     template <class B>
     static void Describe(B& t) {
@@ -23,9 +23,9 @@ struct AnimationClipInfo {
 
 class Animation : public Behaviour {
   public:
-    std::string clip;  // the default clip
+    std::string clip;
     std::vector<AnimationClipInfo> clips;
-    bool playAutomatically = true;  // plays `clip` when it starts
+    bool playAutomatically = true;
 
     // Plays the default clip, or a named one (replacing what plays and the queue). False when
     // there is no such clip (logged).

@@ -14,11 +14,11 @@ namespace convoy {
 class LimbSwing : public Behaviour {
   public:
     std::string parameter = "Walk";
-    float amplitude = 30;    // degrees each way
-    float frequency = 1.6f;  // strides per second
-    float phase = 0;         // degrees: legs and arms opposite each other
-    Vector3 axis{1, 0, 0};   // local swing axis
-    float bob = 0;           // metres up and down per stride (for a body)
+    float amplitude = 30;
+    float frequency = 1.6f;
+    float phase = 0;        // degrees: legs and arms opposite each other
+    Vector3 axis{1, 0, 0};  // local swing axis
+    float bob = 0;
 
     void Awake() override;
     void Update() override;

@@ -21,9 +21,9 @@ class AudioSource : public Behaviour {
     std::string clip;
     float volume = 1.0f;
     float pitch = 1.0f;
-    float spatialBlend = 0.0f;  // 0: heard the same everywhere, 1: by distance and direction
+    float spatialBlend = 0.0f;
     bool loop = false;
-    bool playOnAwake = true;  // plays `clip` when the source first becomes active and enabled
+    bool playOnAwake = true;
     bool mute = false;
     float minDistance = 1.0f, maxDistance = 500.0f;
 

@@ -21,16 +21,16 @@ class Camera : public Behaviour {
   public:
     float depth = 0;
     LayerSet cullingMask;
-    float fieldOfView = 60;  // vertical, degrees
+    float fieldOfView = 60;
     bool orthographic = false;
-    float orthographicSize = 5;  // half the view height in world units
+    float orthographicSize = 5;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     Rect rect{0, 0, 1, 1};  // normalised viewport, origin bottom-left
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
-    std::string targetTexture;  // render-texture name; "" draws to the window
-    int targetWidth = 256;      // size of the render texture
+    std::string targetTexture;
+    int targetWidth = 256;
     int targetHeight = 256;
 
     // The first enabled camera tagged "MainCamera" (active objects), else nullptr.

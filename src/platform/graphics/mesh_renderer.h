@@ -20,8 +20,8 @@ class MeshRenderer : public Behaviour {
     Vector3 size = Vector3::one();
     Vector3 offset = Vector3::zero();
     Vector3 rotationOffset = Vector3::zero();  // Euler degrees applied before `size`
-    std::string materialName;                  // shared material; "" uses the inline look
-    Color color = Color::white();              // inline look
+    std::string materialName;
+    Color color = Color::white();  // inline look
     bool unlit = false;
     bool transparent = false;
 

@@ -30,16 +30,16 @@ class NavMeshAgent : public Behaviour {
   public:
     // Configuration.
     NavAgentKind agentType = NavAgentKind::People;
-    float speed = 3.5f;             // top speed, units per second
-    float acceleration = 8.0f;      // units per second squared (also used to brake)
-    float angularSpeed = 120.0f;    // turning speed of the heading, degrees per second
-    float stoppingDistance = 0.0f;  // stop this close to the destination
-    float radius = 0.0f;            // avoidance radius; 0: the mesh's agent radius of the kind
-    float height = 0.0f;            // 0: the mesh's agent height of the kind
-    float baseOffset = 0.0f;        // the object's pivot above the mesh surface
-    bool updatePosition = true;     // the agent writes its object's position
-    bool updateRotation = true;     // the agent turns its object toward where it goes
-    bool isStopped = false;         // hold still (keeping the path) while set
+    float speed = 3.5f;
+    float acceleration = 8.0f;  // units per second squared (also used to brake)
+    float angularSpeed = 120.0f;
+    float stoppingDistance = 0.0f;
+    float radius = 0.0f;
+    float height = 0.0f;
+    float baseOffset = 0.0f;
+    bool updatePosition = true;  // the agent writes its object's position
+    bool updateRotation = true;
+    bool isStopped = false;
 
     // State (written by the agent every frame; `destination` and `velocity` may be set).
     Vector3 destination;

@@ -9,8 +9,8 @@ namespace convoy {
 
 class NavMeshObstacle : public Behaviour {
   public:
-    Vector3 center;                     // local offset of the box centre
-    Vector3 size = {1.0f, 1.0f, 1.0f};  // local size
+    Vector3 center;
+    Vector3 size = {1.0f, 1.0f, 1.0f};
 };
 
 }  // namespace convoy

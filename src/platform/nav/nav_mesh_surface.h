@@ -9,7 +9,7 @@ namespace convoy {
 
 class NavMeshSurface : public Behaviour {
   public:
-    Vector3 center;  // local offset of the box centre
+    Vector3 center;
     Vector3 size = {10.0f, 0.2f,
                     10.0f};  // local size; the walkable top is at center.y + size.y / 2
 };

@@ -13,8 +13,8 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 class Image : public Behaviour {
   public:
     Color color = Color::white();  // alpha 0 draws nothing
-    std::string sprite;            // sprite name; empty: a plain rectangle
-    float fillAmount = 1.0f;       // how much is drawn, 0..1 (read through FillAmount())
+    std::string sprite;
+    float fillAmount = 1.0f;  // how much is drawn, 0..1 (read through FillAmount())
     FillMethod fillMethod = FillMethod::Horizontal;
     bool raycastTarget = true;  // catches pointer presses (a button's graphic)
 

@@ -18,8 +18,8 @@ enum class TweenStyle { Scale, Fade, SlideFromTop, SlideFromBottom, SlideFromLef
 
 class UITween : public Behaviour {
   public:
-    float duration = 0.3f;         // seconds for a full open or close
-    bool useUnscaledTime = false;  // animate in real time (runs while the game is paused)
+    float duration = 0.3f;
+    bool useUnscaledTime = false;
     TweenStyle style = TweenStyle::Scale;
 
     void Toggle();

@@ -29,10 +29,10 @@ class VehicleTransmission;
 // control is touched again.
 class MobileInput : public Behaviour {
   public:
-    float accelerator = 0;  // 0..1
-    float brake = 0;        // 0..1
-    float steering = 0;     // -1 (full left) .. 1 (full right)
-    float handbrake = 0;    // 0..1
+    float accelerator = 0;
+    float brake = 0;
+    float steering = 0;
+    float handbrake = 0;
     // How the on-screen controls steer; exactly one is on.
     bool steeringWheel = true;
     bool tilt = false;
@@ -53,22 +53,22 @@ class MobileInput : public Behaviour {
 // centre with the suspension at rest).
 class VehicleWheel : public Behaviour {
   public:
-    float radius = 0.5f;                 // m
-    bool steer = false;                  // turned by the steering input
-    bool drive = false;                  // driven by the engine
-    bool handbrake = false;              // held by the handbrake
-    float suspensionDistance = 0.3f;     // travel of the spring, m
-    float suspensionStiffness = 50;      // spring rate per kg of the vehicle's mass share (1/s²)
-    float suspensionDamping = 4.4f;      // damping when extending
-    float suspensionCompression = 4.0f;  // damping when compressing
-    float friction = 1.2f;               // tyre grip
-    float rollInfluence = 0.1f;          // 0: side forces at the ground, 1: at the centre of mass
-    ObjectRef visual;                    // turned and spun; default: the wheel's first child
+    float radius = 0.5f;
+    bool steer = false;
+    bool drive = false;
+    bool handbrake = false;
+    float suspensionDistance = 0.3f;
+    float suspensionStiffness = 50;  // spring rate per kg of the vehicle's mass share (1/s²)
+    float suspensionDamping = 4.4f;
+    float suspensionCompression = 4.0f;
+    float friction = 1.2f;
+    float rollInfluence = 0.1f;
+    ObjectRef visual;
 
     // State, updated every fixed step.
     bool isGrounded = false;
     float rpm = 0;
-    float steerAngle = 0;   // degrees
+    float steerAngle = 0;
     float compression = 0;  // 0 (extended) .. 1 (fully compressed)
     float spin = 0;         // degrees turned so far, for the visual
 
@@ -81,12 +81,12 @@ class VehicleEngine : public Behaviour {
     float maxTorque = 2600;  // N·m at the crank
     float idleRPM = 700;
     float maxRPM = 2400;
-    float engineBraking = 0.08f;  // share of maxTorque that holds the vehicle back off throttle
+    float engineBraking = 0.08f;
     // Engine sound pitch follows the engine speed between these two.
     float minPitch = 0.6f;
     float maxPitch = 1.6f;
-    float targetPitch = 0.6f;  // state
-    float rpm = 700;           // state
+    float targetPitch = 0.6f;
+    float rpm = 700;
     // Boost: a reserve (seconds at full use) that adds boostTorque while the accelerator is full
     // and the vehicle is above boostMinSpeed; it refills slowly. maximumBoost 0 = no boost.
     float boost = 0;
@@ -113,7 +113,7 @@ class GasEngine : public VehicleEngine {
 class VehicleTransmission : public Behaviour {
   public:
     bool automaticShift = true;
-    float finalDrive = 5.0f;  // axle ratio
+    float finalDrive = 5.0f;
     float efficiency = 0.9f;
     // Overall ratio from engine to wheel (sign: negative in reverse), 0 in neutral.
     virtual float CurrentRatio() const = 0;
@@ -136,8 +136,8 @@ class GearboxTransmission : public VehicleTransmission {
     int gear = 1;
     float shiftUpRPM = 2100;
     float shiftDownRPM = 1100;
-    float shiftTime = 0.3f;  // s without drive while shifting
-    float shiftTimer = 0;    // state
+    float shiftTime = 0.3f;
+    float shiftTimer = 0;  // state
 
     float CurrentRatio() const override;
     float EngagedRatio() const override;
@@ -171,24 +171,24 @@ class ContinuousTransmission : public VehicleTransmission {
 // The vehicle itself, on the root object with the Rigidbody.
 class VehicleRoot : public Behaviour {
   public:
-    Ref<MobileInput> input;            // default: "Canvas"'s MobileInput, else this object's
-    float maxSteerAngle = 35;          // degrees at full steering
-    float steerSpeed = 120;            // degrees/s the front wheels turn at most
-    float steerAtSpeed = 0.45f;        // share of maxSteerAngle left at 25 m/s
-    float brakeTorque = 9000;          // N·m per wheel at full brake
-    float handbrakeTorque = 12000;     // N·m per handbrake wheel
-    float rollingResistance = 0.012f;  // share of the weight
-    float airDrag = 2.8f;              // N per (m/s)², the whole vehicle
-    float downforce = 0;               // N per (m/s)²
+    Ref<MobileInput> input;
+    float maxSteerAngle = 35;
+    float steerSpeed = 120;  // degrees/s the front wheels turn at most
+    float steerAtSpeed = 0.45f;
+    float brakeTorque = 9000;
+    float handbrakeTorque = 12000;
+    float rollingResistance = 0.012f;
+    float airDrag = 2.8f;
+    float downforce = 0;
     Vector3 centerOfMass{0, 0.5f, 0};  // local
-    bool brakeActsAsReverse = true;    // brake with the vehicle (nearly) stopped selects reverse
-    float reverseSpeed = 0.8f;         // m/s under which the brake may select reverse
+    bool brakeActsAsReverse = true;
+    float reverseSpeed = 0.8f;
 
     // State, updated every fixed step.
     float speed = 0;         // m/s, the rigid body's speed
     float forwardSpeed = 0;  // m/s along the vehicle's forward (negative backwards)
     float throttleInput = 0;
-    float brakeInput = 0;  // 0..1, the brake actually applied
+    float brakeInput = 0;
     float steerInput = 0;
     bool reversing = false;  // in reverse (gear 0 or a reversing transmission)
 
@@ -225,8 +225,8 @@ class VehicleRoot : public Behaviour {
 class FollowAI : public Behaviour {
   public:
     ObjectRef target;
-    float maxSpeed = 12;      // m/s
-    float stopDistance = 6;   // m
+    float maxSpeed = 12;
+    float stopDistance = 6;
     float slowDistance = 25;  // m: from here it slows down towards the target
     float lookAhead = 12;     // m: obstacles closer than this ahead make it steer away
 
