@@ -7,6 +7,7 @@
 #include "navigation/player_location.h"
 #include "navigation/point_of_interest.h"
 #include "platform/core/game_object.h"
+#include "platform/core/registry.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui_tween.h"
 
