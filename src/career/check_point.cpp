@@ -174,8 +174,9 @@ CONVOY_COMPONENT(CheckPoint) {
     t.field("ObjectiveDone", &CheckPoint::ObjectiveDone, "not used");
     t.field("PassangersSafe", &CheckPoint::PassangersSafe, "not used");
     t.field("i", &CheckPoint::i, "hints started so far");
-    t.op("ShowHint", &CheckPoint::ShowHint);
-    t.op("ShowCase", &CheckPoint::ShowCase);
+    t.op("ShowHint", &CheckPoint::ShowHint, "blinks a hint in the next-objective text");
+    t.op("ShowCase", &CheckPoint::ShowCase,
+         "the five-second view from the showcase camera, then the HUD or the completion");
 }
 
 }  // namespace convoy

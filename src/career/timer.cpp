@@ -43,7 +43,7 @@ CONVOY_COMPONENT(Timer) {
     t.field("TimerText", &Timer::TimerText, "the object whose Text shows the time left");
     t.field("Level_clockTime", &Timer::Level_clockTime, "seconds left");
     t.field("allowTimer", &Timer::allowTimer, "the clock runs (cleared under 1 s left)");
-    t.op("LevelTimer", &Timer::LevelTimer);
+    t.op("LevelTimer", &Timer::LevelTimer, "one countdown step");
 }
 
 }  // namespace convoy

@@ -154,9 +154,10 @@ CONVOY_COMPONENT(Character) {
     t.field("PreviousPin", &Character::PreviousPin, "the automatic pin last passed through");
     t.field("_MainMenuController", &Character::_MainMenuController,
             "the combat mode's menu (kept for it, not used by the marker)");
-    t.op("SetCurrentPin", &Character::SetCurrentPinOp);
-    t.op("MoveToPin", &Character::MoveToPinOp);
-    t.op("TrySetDirection", &Character::TrySetDirectionOp);
+    t.op("SetCurrentPin", &Character::SetCurrentPinOp, "puts the marker on a pin at once");
+    t.op("MoveToPin", &Character::MoveToPinOp, "walks the marker to a pin");
+    t.op("TrySetDirection", &Character::TrySetDirectionOp,
+         "walks the marker to the previous (0) or next (1) pin, when its pin has one");
 }
 
 CONVOY_COMPONENT(MapManager) {
@@ -164,7 +165,7 @@ CONVOY_COMPONENT(MapManager) {
     t.field("StartPin", &MapManager::StartPin, "the pin the marker starts on");
     t.field("SelectedLevelText", &MapManager::SelectedLevelText,
             "shows \"Current Level: \" and the marker's pin");
-    t.op("UpdateGui", &MapManager::UpdateGui);
+    t.op("UpdateGui", &MapManager::UpdateGui, "shows the current pin's level name");
 }
 
 }  // namespace convoy

@@ -47,7 +47,8 @@ CONVOY_COMPONENT(PlayerDirectionArrow) {
             "the first target, aimed at when the arrow starts");
     t.field("targetsPosition", &PlayerDirectionArrow::targetsPosition,
             "the world position the arrow points at");
-    t.op("LookAtNextTarget", &PlayerDirectionArrow::LookAtNextTargetOp);
+    t.op("LookAtNextTarget", &PlayerDirectionArrow::LookAtNextTargetOp,
+         "aims the arrow at where an object stands now");
 }
 
 CONVOY_COMPONENT(HasArrow) {

@@ -73,7 +73,7 @@ CONVOY_COMPONENT(PointOfInterest) {
 CONVOY_COMPONENT(PointOfInterestManger) {
     t.field("LevelBriefImage", &PointOfInterestManger::LevelBriefImage,
             "the briefing image its OK button closes (UITween)");
-    t.op("OnOk", &PointOfInterestManger::OnOk);
+    t.op("OnOk", &PointOfInterestManger::OnOk, "closes the briefing image (its OK button)");
 }
 
 }  // namespace convoy

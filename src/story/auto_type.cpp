@@ -75,7 +75,8 @@ CONVOY_COMPONENT(AutoType) {
     t.field("story", &AutoType::story, "the line typed whenever the component is enabled");
     t.field("isMenuDescription", &AutoType::isMenuDescription,
             "block the sibling \"LevelStartButton\" while typing (else hide the \"OK\" image)");
-    t.op("PlayText", &AutoType::PlayText);
+    t.op("PlayText", &AutoType::PlayText,
+         "types a line onto the label, a letter at a time in real time");
 }
 
 }  // namespace convoy

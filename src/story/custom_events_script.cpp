@@ -47,14 +47,20 @@ CONVOY_COMPONENT(CustomEventsScript) {
     t.field("CertainNumberOfObjectivesCompletedEvents",
             &CustomEventsScript::CertainNumberOfObjectivesCompletedEvents,
             "calls when the game manager's objective count is reached");
-    t.op("Invoke2KilledEvents", &CustomEventsScript::Invoke2KilledEvents);
-    t.op("Invoke3KilledEvents", &CustomEventsScript::Invoke3KilledEvents);
-    t.op("Invoke6KilledEvents", &CustomEventsScript::Invoke6KilledEvents);
-    t.op("Invoke9KilledEvents", &CustomEventsScript::Invoke9KilledEvents);
-    t.op("InvokeMoreKilledEvents", &CustomEventsScript::InvokeMoreKilledEvents);
-    t.op("InvokeExtraEvents", &CustomEventsScript::InvokeExtraEvents);
+    t.op("Invoke2KilledEvents", &CustomEventsScript::Invoke2KilledEvents,
+         "runs the list for the second kill");
+    t.op("Invoke3KilledEvents", &CustomEventsScript::Invoke3KilledEvents,
+         "runs the list for the third kill");
+    t.op("Invoke6KilledEvents", &CustomEventsScript::Invoke6KilledEvents,
+         "runs the list for the sixth kill");
+    t.op("Invoke9KilledEvents", &CustomEventsScript::Invoke9KilledEvents,
+         "runs the list for the ninth kill");
+    t.op("InvokeMoreKilledEvents", &CustomEventsScript::InvokeMoreKilledEvents,
+         "runs the list for the twelfth kill");
+    t.op("InvokeExtraEvents", &CustomEventsScript::InvokeExtraEvents, "runs the extra list");
     t.op("InvokeCertainNumberOfObjectivesCompletedEvents",
-         &CustomEventsScript::InvokeCertainNumberOfObjectivesCompletedEvents);
+         &CustomEventsScript::InvokeCertainNumberOfObjectivesCompletedEvents,
+         "runs the list for the objectives completed");
 }
 
 }  // namespace convoy

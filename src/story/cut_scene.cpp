@@ -229,8 +229,10 @@ CONVOY_COMPONENT(CutScene) {
     t.field("ToRot", &CutScene::ToRot, "the camera's target rotation (all zeros: keep)");
     t.field("DeltaPos", &CutScene::DeltaPos, "position easing, fraction per physics step");
     t.field("DeltaRot", &CutScene::DeltaRot, "rotation easing, fraction per physics step");
-    t.op("waitForFPS", &CutScene::waitForFPS);
-    t.op("CameraSequence", &CutScene::CameraSequence);
+    t.op("waitForFPS", &CutScene::waitForFPS,
+         "waits for the first frames, then starts the camera sequence");
+    t.op("CameraSequence", &CutScene::CameraSequence,
+         "moves the camera along its points with fades, then hands control back");
 }
 
 }  // namespace convoy

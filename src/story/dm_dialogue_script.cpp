@@ -15,7 +15,8 @@ void DMDialogueScript::OK() {
 }
 
 CONVOY_COMPONENT(DMDialogueScript) {
-    t.op("OK", &DMDialogueScript::OK);
+    t.op("OK", &DMDialogueScript::OK,
+         "closes the dialog: destroys the root it kept across scene loads");
 }
 
 }  // namespace convoy

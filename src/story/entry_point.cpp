@@ -135,7 +135,7 @@ CONVOY_COMPONENT(EntryPoint) {
     t.field("checkedIn", &EntryPoint::checkedIn, "the entry has fired");
     t.field("animateDoor", &EntryPoint::animateDoor, "the gate and the guard are moving");
     t.field("LevelNumber", &EntryPoint::LevelNumber, "\"LevelNumber\", read at start");
-    t.op("SelfDestroy", &EntryPoint::SelfDestroy);
+    t.op("SelfDestroy", &EntryPoint::SelfDestroy, "removes the entry after its sequence");
 }
 
 CONVOY_COMPONENT(CheckForLevel) {

@@ -37,7 +37,7 @@ CONVOY_COMPONENT(HintTextChanger) {
     t.field("hints", &HintTextChanger::hints, "the hints, at least one");
     t.field("hintText", &HintTextChanger::hintText,
             "the label on the same object; taken when enabled");
-    t.op("ChangeHints", &HintTextChanger::ChangeHints);
+    t.op("ChangeHints", &HintTextChanger::ChangeHints, "shows the next hint every few seconds");
 }
 
 }  // namespace convoy

@@ -268,10 +268,14 @@ CONVOY_COMPONENT(Level_1_Struct) {
             "set by the pick-up stop when everyone is on board: the chat follows");
     t.field("Droped", &Level_1_Struct::Droped, "kept for the scene; unused");
     t.field("LevelNumber", &Level_1_Struct::LevelNumber, "\"LevelNumber\", read at start");
-    t.op("OnObjectiveOk", &Level_1_Struct::OnObjectiveOk);
-    t.op("LevelStartBreif", &Level_1_Struct::LevelStartBreif);
-    t.op("AiChat", &Level_1_Struct::AiChat);
-    t.op("RadioCall", &Level_1_Struct::RadioCall);
+    t.op("OnObjectiveOk", &Level_1_Struct::OnObjectiveOk,
+         "closes the objective panel, shows the HUD and gives the vehicle back");
+    t.op("LevelStartBreif", &Level_1_Struct::LevelStartBreif,
+         "holds the vehicle, opens the objective panel and types the level's objective");
+    t.op("AiChat", &Level_1_Struct::AiChat,
+         "types the passengers' chat of the level onto the dialogue panel");
+    t.op("RadioCall", &Level_1_Struct::RadioCall,
+         "the sergeant's radio call for help, which switches on the new pick-up");
 }
 
 CONVOY_COMPONENT(Cinematic) {

@@ -148,7 +148,8 @@ void DescribeShared(TypeBuilder<T>& t) {
             "calls kept for the scene's own use; nothing fires them");
     t.field("isCutscene", &DialogueTrigger::isCutscene,
             "the panel belongs to a cut-scene: no HUD controller, no click");
-    t.op("UpdatePointText", &DialogueTrigger::UpdatePointText);
+    t.op("UpdatePointText", &DialogueTrigger::UpdatePointText,
+         "shows the next text of the panel (its Next button)");
 }
 }  // namespace
 
@@ -191,7 +192,8 @@ CONVOY_COMPONENT(TriggerActionScript) {
             "switch this object off after an exit");
     t.field("gameManager", &TriggerActionScript::gameManager,
             "the combat level's game manager object, for the scene's reference");
-    t.op("UpdatePointText", &TriggerActionScript::UpdatePointText);
+    t.op("UpdatePointText", &TriggerActionScript::UpdatePointText,
+         "shows the next text of the panel (its Next button)");
 }
 
 }  // namespace convoy
