@@ -142,8 +142,10 @@ int main(int argc, char** argv) {
     if (out) {
         Transcript::SetSink([out](const TranscriptEvent& e) {
             const Time::State& t = Time::state();
-            // Times to the microsecond: frame steps add up in binary fractions (33.849999...).
-            auto secs = [](double s) { return Transcript::Number(std::round(s * 1e6) / 1e6); };
+            // Times to the microsecond.
+            auto secs = [](Ticks s) {
+                return Transcript::Number(std::round(s.seconds() * 1e6) / 1e6);
+            };
             std::string line = "{\"t\":" + secs(t.time) + ",\"rt\":" + secs(t.realtime) +
                                ",\"frame\":" + std::to_string(t.frameCount) +
                                ",\"kind\":" + Transcript::Escape(e.kind());
@@ -180,14 +182,14 @@ int main(int argc, char** argv) {
                 std::cerr << "convoy-sim: " << error << "\n";
                 return 1;
             }
-        const double step = 1.0 / o.fps;
+        SteadyFrames steps(o.fps);
         const int64_t maxFrames = int64_t(o.seconds * o.fps + 0.5);
         bool hasEnd = false;
         for (auto& x : extensions) hasEnd = hasEnd || x->HasEnd();
         bool ended = false;
         for (int64_t f = 0; f < maxFrames && !matched; ++f) {
             for (auto& x : extensions) x->BeforeFrame();
-            engine.Frame(step);
+            engine.Frame(steps.Next());
             for (auto& x : extensions) x->AfterFrame();
             if (!engine.fatalError.empty()) {
                 std::cerr << "convoy-sim: " << engine.fatalError << "\n";

@@ -179,7 +179,7 @@ bool StartRun(const RunOptions& o, const std::string& exePath, Engine& engine, s
     DataFolder::SetPath(dataDir);
     PlayerPrefs::OpenFile((fs::path(dataDir) / "prefs.sqlite3").string());
     Random::InitState(o.seed);
-    Time::state().fixedDeltaTime = 0.02;
+    Time::state().fixedDeltaTime = Ticks::Seconds(0.02);
 
     if (!engine.scenes().LoadBuildTable(error)) return false;
     for (auto& [k, v] : o.sets) PlayerPrefs::SetInt(k, v);

@@ -615,7 +615,7 @@ class ScriptRunner : public SimExtension {
     bool Done(const Step& s) {
         switch (s.kind) {
             case StepKind::Wait:
-                return Time::state().realtime - start_ >= s.seconds - 1e-9;
+                return Time::state().realtime - start_ >= Ticks::Seconds(s.seconds);
             case StepKind::WaitFor:
                 return matched_;
             case StepKind::WaitField:
@@ -708,7 +708,7 @@ class ScriptRunner : public SimExtension {
     std::vector<Step> steps_;
     size_t next_ = 0;
     bool started_ = false;
-    double start_ = 0;
+    Ticks start_;
     int listener_ = -1;
     bool matched_ = false;
     std::string seen_;                 // a field wait: what it read last

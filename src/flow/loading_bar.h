@@ -3,7 +3,8 @@
 // level play manager, the main menu): an object holding an Image whose fill amount (0 to 1) is
 // the progress. The bar gains kStep every kInterval seconds of game time; the held-back scene is
 // let in once the fill reaches 1. Adding 0.01 in single precision stays just below 1 after 100
-// steps, so the scene comes in after the 101st step, about ten seconds after the start.
+// steps, so the scene comes in after the 101st step: 10.1 s after the start at a frame rate
+// whose frames make up 0.1 s (30, 50, 60 fps), a little more where a step rounds up to a frame.
 //
 //   Routine Progressbar() {
 //       LoadingBar::Step(bar.get());

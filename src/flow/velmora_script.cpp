@@ -47,10 +47,12 @@ Routine VelmoraScript::Fade(float to, float seconds) {
     Ref<Image> backdrop = bg;
     const float logoFrom = Logo ? Logo->color.a : 0.0f;
     const float bgFrom = bg ? bg->color.a : 0.0f;
-    for (float elapsed = 0.0f; elapsed < seconds;) {
+    const Ticks start = Time::state().time;
+    const Ticks length = Ticks::Seconds(seconds);
+    for (Ticks elapsed; elapsed < length;) {
         co_await NextFrame();
-        elapsed += Time::deltaTime();
-        const float k = elapsed >= seconds ? 1.0f : elapsed / seconds;
+        elapsed = Time::state().time - start;
+        const float k = elapsed >= length ? 1.0f : float(elapsed.seconds() / length.seconds());
         SetLogoAlpha(Mathf::Lerp(logoFrom, to, k));
         if (backdrop) backdrop->SetAlpha(Mathf::Lerp(bgFrom, to, k));
     }

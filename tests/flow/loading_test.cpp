@@ -15,8 +15,9 @@ namespace convoy {
 namespace {
 
 using testing::MenuWorld;
-// Each wait of a chain resumes on the first frame past its end: a frame of slack per wait.
-constexpr double kFrames = 5 * MenuWorld::kStep;
+// Each wait of a chain ends on the frame that reaches it (whole seconds are whole frames), so the
+// times are exact; the slack is only for reading them as floats.
+constexpr double kExact = 1e-4;
 
 class LoadingTest : public ::testing::Test {
   protected:
@@ -39,7 +40,7 @@ TEST_F(LoadingTest, FirstVisitShowsTheDisclaimerThenTheMenuAfterNineSeconds) {
     world.Run(0.2);
     EXPECT_FALSE(world.Active("Boot/Disclaimer"));
     EXPECT_FALSE(world.Active("Menu"));
-    EXPECT_NEAR(TimeToMenu(0.0), 9.0, kFrames);
+    EXPECT_NEAR(TimeToMenu(0.0), 9.0, kExact);
     EXPECT_TRUE(world.Active("Menu"));
     EXPECT_FALSE(world.Active("Boot"));
     EXPECT_FALSE(loading::mIsFirstTime);
@@ -53,7 +54,7 @@ TEST_F(LoadingTest, ALaterVisitInTheSameRunSkipsTheDisclaimerAndTakesTwoSeconds)
     const double again = Time::time();
     world.Load("boot.json");
     EXPECT_FALSE(world.Active("Boot/Disclaimer"));
-    EXPECT_NEAR(TimeToMenu(again), 2.0, kFrames);
+    EXPECT_NEAR(TimeToMenu(again), 2.0, kExact);
 }
 
 TEST_F(LoadingTest, ReturnFromACombatLevelOpensLevelSelectionAtOnce) {
@@ -69,7 +70,7 @@ TEST_F(LoadingTest, ReturnFromACombatLevelOpensLevelSelectionAtOnce) {
     EXPECT_FALSE(CombatMenu::selectionshow);
     world.Load("boot.json");
     EXPECT_TRUE(world.Active("Boot/Disclaimer"));
-    EXPECT_NEAR(TimeToMenu(Time::time()), 9.0, kFrames);
+    EXPECT_NEAR(TimeToMenu(Time::time()), 9.0, kExact);
 }
 
 TEST_F(LoadingTest, TheMenuCameraStartsItsMusicAndAnimatorWithTheMenu) {

@@ -134,10 +134,9 @@ TEST_F(MainMenuSceneRun, FirstLaunchAsksForConsentPlaysTheIntroAndStartsLevelOne
         "analytics", {{"event", "LevelProgression"}, {"param", "Started"}, {"value", "Level1"}}));
     const json* loaded = r.First("scene_loaded", {{"index", 1}});
     ASSERT_TRUE(loaded);
-    // 101 steps of 0.1 s, each resuming on the first frame past its end.
+    // 101 steps of 0.1 s, each ending on the frame that reaches it: six frames at 60 fps.
     const double barSeconds = (*loaded)["t"].get<double>() - (*pressed)["t"].get<double>();
-    EXPECT_GE(barSeconds, 10.1);
-    EXPECT_LT(barSeconds, 12.0);
+    EXPECT_NEAR(barSeconds, 10.1, 1e-6);
 }
 
 TEST_F(MainMenuSceneRun, AnsweredConsentIsNotAskedAgainButADeclinedOneIs) {
@@ -251,7 +250,7 @@ TEST_F(MainMenuSceneVisit, ASecondVisitSkipsTheIntroAndTheDisclaimerAndOpensAfte
     EXPECT_TRUE(world.Active("Music"));
     EXPECT_FALSE(world.Active("Canvas/Boot/Disclaimer"));
     ASSERT_TRUE(world.RunUntil([&] { return world.Active("Canvas/Menu/FirstScreen"); }, 5.0));
-    EXPECT_NEAR(Time::time() - again, 2.0, 0.1);
+    EXPECT_NEAR(Time::time() - again, 2.0, 1e-4);
     // One back-key handler and one ad manager, the first visit's.
     EXPECT_EQ(FindObjectsOfType<BackButton>().size(), 1u);
 }

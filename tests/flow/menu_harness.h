@@ -97,7 +97,8 @@ inline MenuWorld::MenuWorld(bool keepPrefs) {
     }
     engine.scenes().SetBuildTable(table);
     listener_ = Transcript::AddListener([this](const TranscriptEvent& e) {
-        events_.push_back({e.kind(), e.fields(), Time::state().realtime, Time::state().time});
+        events_.push_back(
+            {e.kind(), e.fields(), Time::state().realtime.seconds(), Time::state().time.seconds()});
     });
 }
 
@@ -120,7 +121,7 @@ inline void MenuWorld::Run(double seconds) {
 }
 
 inline double MenuWorld::realtime() const {
-    return Time::state().realtime;
+    return Time::state().realtime.seconds();
 }
 
 inline GameObject* MenuWorld::Obj(const std::string& path) const {

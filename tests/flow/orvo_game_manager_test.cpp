@@ -116,16 +116,12 @@ TEST_F(OrvoGameManagerTest, BarFillsInOneHundredAndOneStepsBeforeTheSceneComesIn
     ASSERT_EQ(steps.size(), 101u) << "one fill value per step";
     EXPECT_LT(steps[99].fill, 1.0f) << "100 steps of 0.01 stay just below full";
     EXPECT_EQ(steps[100].fill, 1.0f);
-    // Each step waits 0.1 s of game time (a wait ends on the first frame past it).
-    const double slack = kFrame + 1e-4;
-    for (size_t i = 1; i < steps.size(); ++i) {
-        EXPECT_GE(steps[i].t - steps[i - 1].t, 0.1 - 1e-4) << i;
-        EXPECT_LE(steps[i].t - steps[i - 1].t, 0.1 + slack) << i;
-    }
+    // Each step waits 0.1 s of game time: six frames at 60 fps, however long the bar has run.
+    for (size_t i = 1; i < steps.size(); ++i)
+        EXPECT_NEAR(steps[i].t - steps[i - 1].t, 0.1, 1e-5) << i;
     ASSERT_EQ(Of("scene_loaded").size(), 1u);
     const double afterLast = events.back().t - steps.back().t;
-    EXPECT_GE(afterLast, 0.1 - 1e-4) << "the 101st step's wait ends, then the scene comes in";
-    EXPECT_LE(afterLast, 0.1 + slack);
+    EXPECT_NEAR(afterLast, 0.1, 1e-5) << "the 101st step's wait ends, then the scene comes in";
 }
 
 TEST_F(OrvoGameManagerTest, NextWhilePausedUnfreezesFirstAndTheBarRunsOnGameTime) {

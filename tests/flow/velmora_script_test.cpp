@@ -14,8 +14,9 @@ namespace convoy {
 namespace {
 
 using testing::MenuWorld;
-// Each wait of a chain resumes on the first frame past its end: a frame of slack per wait.
-constexpr double kFrames = 5 * MenuWorld::kStep;
+// Each wait of a chain ends on the frame that reaches it (whole seconds are whole frames), so the
+// times are exact; the slack is only for reading them as floats.
+constexpr double kExact = 1e-4;
 
 class VelmoraScriptTest : public ::testing::Test {
   protected:
@@ -50,7 +51,7 @@ TEST_F(VelmoraScriptTest, IntroFadesTheLogoInAndOutAndEndsWithTheMusicAfterEight
     ASSERT_TRUE(world.RunUntil([&] { return world.Active("Music"); }, 2.0));
     EXPECT_EQ(LogoAlpha(), 0.0f);
     EXPECT_FALSE(world.Active("Intro"));
-    EXPECT_NEAR(Time::time(), 8.0, kFrames);
+    EXPECT_NEAR(Time::time(), 8.0, kExact);
 }
 
 TEST_F(VelmoraScriptTest, ALaterVisitInTheSameRunSkipsTheIntro) {

@@ -286,10 +286,12 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
         std::vector<double> frameTimes, parts[4];
         constexpr int kWarmUpFrames = 10;
         int benchSeen = 0;
-        const double step = 1.0 / run.fps;
+        SteadyFrames steps(run.fps);
         const int64_t maxFrames = int64_t(run.seconds * run.fps + 0.5);
-        auto last = std::chrono::steady_clock::now();
-        const auto runStart = last;
+        const auto runStart = std::chrono::steady_clock::now();
+        // Real time shown to the game so far: each frame takes the clock's reading since the
+        // start, so that rounding to the tick never adds up.
+        Ticks clockShown;
         bool shotTaken = false;
         bool quit = false;
         for (int64_t frame = 0; !quit; ++frame) {
@@ -391,11 +393,15 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
             else
                 ui.HandlePointer(pointer);
 
-            double dt = step;
-            if (!timed) {
-                auto now = std::chrono::steady_clock::now();
-                dt = std::chrono::duration<double>(now - last).count();
-                last = now;
+            Ticks dt;
+            if (timed) {
+                dt = steps.Next();
+            } else {
+                const Ticks clock = Ticks::Seconds(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart)
+                        .count());
+                dt = clock - clockShown;
+                clockShown = clock;
             }
             for (auto& x : extensions) x->BeforeFrame();
             engine.Frame(dt);
@@ -408,8 +414,8 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
             for (auto& x : extensions)
                 if (shownError.empty() && !x->Error().empty()) shownError = x->Error();
 
-            const double now = wo.atRealtime ? Time::state().realtime : Time::state().time;
-            if (!wo.screenshot.empty() && now + 1e-9 >= wo.at) {
+            const Ticks now = wo.atRealtime ? Time::state().realtime : Time::state().time;
+            if (!wo.screenshot.empty() && now >= Ticks::Seconds(wo.at)) {
                 if (!SavePng(wo.screenshot, fbW, fbH)) {
                     std::cerr << "convoy: cannot write " << wo.screenshot << "\n";
                     code = 1;

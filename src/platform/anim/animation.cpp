@@ -9,7 +9,7 @@ namespace convoy {
 
 namespace {
 double Now() {
-    return Time::state().time;
+    return Time::state().time.seconds();
 }
 }  // namespace
 

@@ -14,7 +14,7 @@ namespace convoy {
 
 namespace {
 double RealNow() {
-    return Time::state().realtime;
+    return Time::state().realtime.seconds();
 }
 
 // A new run starts with no clips cached, so missing files are reported again.

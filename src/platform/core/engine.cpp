@@ -17,21 +17,9 @@ std::vector<std::function<std::unique_ptr<EngineSystem>()>>& Factories() {
     static std::vector<std::function<std::unique_ptr<EngineSystem>()>> f;
     return f;
 }
-constexpr double kMaxFrameAdvance = 0.333;
+// Game time advances by at most this much a frame, however long the frame took.
+constexpr Ticks kMaxFrameAdvance = Ticks::Count(Ticks::kPerSecond / 1000 * 333);  // 0.333 s
 }  // namespace
-
-Time::State& Time::state() {
-    static State s;
-    return s;
-}
-
-void Time::SetTimeScale(float scale) {
-    if (scale < 0) scale = 0;
-    State& s = state();
-    if (s.timeScale == double(scale)) return;
-    s.timeScale = scale;
-    TranscriptEvent("time_scale").Add("value", double(scale)).Emit();
-}
 
 Engine::Engine() : scenes_(std::make_unique<SceneManager>()) {
     previous_ = g_current;
@@ -248,7 +236,7 @@ void Engine::QueueDestroy(Component* c) {
 
 void Engine::QueueDestroyDelayed(GameObject* go, float delay) {
     if (!go) return;
-    delayed_.push_back({Time::state().time + delay, go->id()});
+    delayed_.push_back({Time::state().time + Ticks::Seconds(delay), go->id()});
 }
 
 void Engine::FinalDestroy(GameObject* go) {
@@ -294,7 +282,7 @@ void Engine::FinalDestroy(GameObject* go) {
 void Engine::ProcessDestroys() {
     // Timed destroys that are due.
     if (!delayed_.empty()) {
-        double now = Time::state().time;
+        const Ticks now = Time::state().time;
         std::vector<Delayed> keep;
         for (auto& d : delayed_) {
             if (d.at <= now) {
@@ -487,15 +475,19 @@ void Engine::CallOnGUI() {
 }
 
 void Engine::Frame(double realDelta) {
+    Frame(Ticks::Seconds(realDelta));
+}
+
+void Engine::Frame(Ticks realDelta) {
     Time::State& t = Time::state();
-    if (realDelta < 0) realDelta = 0;
+    if (realDelta < Ticks{}) realDelta = Ticks{};
     MergePending();
 
     t.frameCount++;
     t.unscaledDeltaTime = realDelta;
     t.unscaledTime += realDelta;
     t.realtime += realDelta;
-    double scaled = std::min(realDelta, kMaxFrameAdvance) * t.timeScale;
+    const Ticks scaled = std::min(realDelta, kMaxFrameAdvance).Scaled(t.timeScale);
     t.deltaTime = scaled;
     t.time += scaled;
 
@@ -504,15 +496,15 @@ void Engine::Frame(double realDelta) {
 
     // 2. Fixed steps
     accumulator_ += scaled;
-    const double fixedDt = t.fixedDeltaTime;
-    if (t.timeScale > 0) {
-        double frameDelta = t.deltaTime;
-        while (accumulator_ + 1e-9 >= fixedDt) {
+    const Ticks fixedDt = t.fixedDeltaTime;
+    if (t.timeScale > 0 && fixedDt > Ticks{}) {
+        const Ticks frameDelta = t.deltaTime;
+        while (accumulator_ >= fixedDt) {
             accumulator_ -= fixedDt;
             t.fixedTime += fixedDt;
             t.deltaTime = fixedDt;
             Dispatch(kHookFixedUpdate);
-            for (auto& s : systems_) s->FixedStep(fixedDt);
+            for (auto& s : systems_) s->FixedStep(fixedDt.seconds());
             scheduler_.ResumeFixed();
         }
         t.deltaTime = frameDelta;

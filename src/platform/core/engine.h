@@ -3,7 +3,8 @@
 //
 // Frame order (Engine::Frame):
 //  1. Start for components enabled since the last frame.
-//  2. Fixed steps: accumulate realDelta x timeScale (capped at 0.333 s); per whole fixedDeltaTime:
+//  2. Fixed steps: accumulate realDelta x timeScale (capped at 0.333 s); per whole fixedDeltaTime
+//     (all of it exact counts, see time.h):
 //     FixedUpdate, systems step (physics: trigger and collision callbacks), fixed-step routines.
 //  3. Update.   4. Routines (next frame, timed, conditions).   5. Asynchronous loads progress.
 //  6. LateUpdate.   7. Drawing and OnGUI (front end).   8. End-of-frame routines.
@@ -73,8 +74,11 @@ class Engine {
     static Engine& Current();
     static Engine* CurrentOrNull();
 
+    // One frame of realDelta seconds of real time (to the nearest tick), or of an exact count.
     void Frame(double realDelta);
-    double fixedAccumulator() const { return accumulator_; }
+    void Frame(Ticks realDelta);
+    // Game time gathered towards the next fixed step.
+    Ticks fixedAccumulator() const { return accumulator_; }
 
     SceneManager& scenes() { return *scenes_; }
     Scheduler& routines() { return scheduler_; }
@@ -146,7 +150,7 @@ class Engine {
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> destroyComponentQueue_;
     struct Delayed {
-        double at;
+        Ticks at;
         ObjectId object;
     };
     std::vector<Delayed> delayed_;
@@ -155,7 +159,7 @@ class Engine {
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unique_ptr<SceneManager> scenes_;
     Scheduler scheduler_;
-    double accumulator_ = 0;
+    Ticks accumulator_;
     bool needsCompact_ = false;
     uint64_t nextOrder_ = 1;
     Engine* previous_ = nullptr;

@@ -27,7 +27,7 @@ struct Scheduler::Impl {
         WaitRequest wait;
     };
     struct Timed {
-        double at;
+        Ticks at;
         uint64_t seq;
         RoutineHandle h;
         bool operator>(const Timed& o) const { return at != o.at ? at > o.at : seq > o.seq; }
@@ -160,10 +160,10 @@ struct Scheduler::Impl {
             r.wait.kind = WaitKind::NextFrame;
         switch (r.wait.kind) {
             case WaitKind::Seconds:
-                gameTimed.push({t.time + r.wait.seconds, seq++, handle});
+                gameTimed.push({t.time + Ticks::Seconds(r.wait.seconds), seq++, handle});
                 break;
             case WaitKind::Realtime:
-                realTimed.push({t.realtime + r.wait.seconds, seq++, handle});
+                realTimed.push({t.realtime + Ticks::Seconds(r.wait.seconds), seq++, handle});
                 break;
             case WaitKind::FixedStep:
                 fixed.push_back(handle);
@@ -212,7 +212,7 @@ struct Scheduler::Impl {
         nextFrame.insert(nextFrame.begin(), keep.begin(), keep.end());
     }
 
-    void RunHeap(Heap& heap, double now, WaitKind kind) {
+    void RunHeap(Heap& heap, Ticks now, WaitKind kind) {
         // Routines filed while we run wait at least until the next pass.
         uint64_t limit = seq;
         while (!heap.empty() && heap.top().at <= now && heap.top().seq < limit) {

@@ -12,9 +12,10 @@
 //
 // Where each resumes: NextFrame() (and a wait of 0 seconds) in the routine pass of the next
 // frame, also when it was filed from inside this frame's updates; timed waits in the first
-// frame's routine pass at or after their time; NextFixedStep() after the next fixed step's
-// FixedUpdate and physics; EndOfFrame() after this frame's LateUpdate and drawing; Until() in
-// every frame's routine pass, this one included. A routine waiting on another goes on in the
+// frame's routine pass at or after their time (exact counts: a wait of d started at s ends on
+// the first frame whose time is at least s + d, see time.h); NextFixedStep() after the next fixed
+// step's FixedUpdate and physics; EndOfFrame() after this frame's LateUpdate and drawing; Until()
+// in every frame's routine pass, this one included. A routine waiting on another goes on in the
 // frame the other ends; when the other is stopped or fails instead, in the next frame's pass.
 #include <coroutine>
 #include <cstdint>

@@ -39,7 +39,7 @@ void Overlays::Draw() {
     float s = ui_.scale();
     float ox = (size.x - 1024 * s) * 0.5f, oy = (size.y - 576 * s) * 0.5f;
     auto P = [&](float x, float y) { return ImVec2(ox + x * s, oy + y * s); };
-    double now = Time::state().realtime;
+    double now = Time::state().realtime.seconds();
 
     for (const AdMediation::Shown& ad : AdMediation::Current().Showing()) {
         if (ad.format == AdFormat::Banner) {

@@ -30,7 +30,7 @@ namespace {
 // The service lives with the engine, so every run (and every test) starts with a fresh one.
 class AdMediationSystem : public EngineSystem {
   public:
-    void AfterUpdate() override { service.Step(Time::state().realtime); }
+    void AfterUpdate() override { service.Step(Time::state().realtime.seconds()); }
     AdMediation service;
 };
 [[maybe_unused]] const bool registered = [] {
@@ -50,7 +50,7 @@ AdMediation::AdMediation() = default;
 AdMediation::~AdMediation() = default;
 
 double AdMediation::Now() const {
-    return Time::state().realtime;
+    return Time::state().realtime.seconds();
 }
 
 const AdMediation::PlacementSettings& AdMediation::Settings::For(int placement) const {

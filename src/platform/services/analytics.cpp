@@ -114,7 +114,7 @@ struct Store {
         if (!Ensure()) return;
         sqlite3_reset(insert);
         sqlite3_clear_bindings(insert);
-        sqlite3_bind_double(insert, 1, Time::state().realtime);
+        sqlite3_bind_double(insert, 1, Time::state().realtime.seconds());
         sqlite3_bind_text(insert, 2, kind, -1, SQLITE_STATIC);
         sqlite3_bind_text(insert, 3, name.data(), int(name.size()), SQLITE_TRANSIENT);
         if (param)

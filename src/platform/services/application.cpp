@@ -134,12 +134,12 @@ void Application::Quit() {
 
 void Application::ShowToast(const std::string& text) {
     TranscriptEvent("toast").Add("text", text).Emit();
-    double now = Time::realtimeSinceStartup();
+    double now = Time::state().realtime.seconds();
     S().toasts.push_back({text, now, now + kToastSeconds});
 }
 
 std::vector<Application::Toast> Application::VisibleToasts() {
-    double now = Time::realtimeSinceStartup();
+    double now = Time::state().realtime.seconds();
     auto& v = S().toasts;
     std::vector<Toast> out;
     std::vector<Toast> keep;

@@ -89,7 +89,7 @@ TEST_F(AdMediationTest, NoFillFiresTheFailedEventAndARetryingListenerDoesNotRecu
     std::vector<double> failures;
     ads().OnInterstitialFailedToLoad([&](int p) {
         EXPECT_EQ(p, kNoFill);
-        failures.push_back(Time::state().realtime);
+        failures.push_back(Time::state().realtime.seconds());
         ads().LoadInterstitial(kNoFill);  // retry at once, as the game's manager does
     });
     ads().LoadInterstitial(kNoFill);
