@@ -1,5 +1,6 @@
 #include "app/pose_watch.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -63,7 +64,8 @@ std::string Triple(const Vector3& v, bool angles) {
 
 class PoseWatch : public SimExtension {
   public:
-    PoseWatch(std::vector<std::string> entries, double every) : every_(every) {
+    PoseWatch(std::vector<std::string> entries, double every)
+        : every_(std::max(Ticks::Seconds(every), Ticks::Count(1))) {
         for (const std::string& e : entries) {
             Selector sel;
             std::string error;
@@ -77,12 +79,12 @@ class PoseWatch : public SimExtension {
     }
 
     void AfterFrame() override {
-        if (Time::state().time + 1e-9 >= next_) Report();
+        if (Time::state().time >= next_) Report();
     }
 
   private:
     void Report() {
-        const double now = Time::state().time;
+        const Ticks now = Time::state().time;
         for (const Selector& sel : selectors_) {
             GameObject* go = sel.Resolve();
             if (!go) continue;
@@ -95,11 +97,11 @@ class PoseWatch : public SimExtension {
         }
         // The next multiple of the interval after now (several passed in one long frame give
         // one report).
-        next_ = (std::floor(now / every_ + 1e-9) + 1) * every_;
+        next_ = Ticks::Count((now.count() / every_.count() + 1) * every_.count());
     }
 
-    double every_;
-    double next_ = 0;
+    Ticks every_;
+    Ticks next_;
     std::vector<Selector> selectors_;
 };
 

@@ -58,14 +58,14 @@ Routine AutoType::PlayText(std::string line) {
     }
     txt->SetText("");
     SetBlocked(true);
-    const double start = Time::state().realtime;
+    const Ticks start = Time::state().realtime;
     size_t at = 0;
     for (int letter = 1; at < line.size(); ++letter) {
         size_t n = std::min(CharLength(static_cast<unsigned char>(line[at])), line.size() - at);
         if (Text* label = txt.get()) label->SetText(label->text + line.substr(at, n));
         at += n;
-        double wait = start + letter * kLetterTime - Time::state().realtime;
-        if (wait > 1e-9) co_await WaitRealtime(wait);
+        const Ticks wait = start + Ticks::Seconds(letter * kLetterTime) - Time::state().realtime;
+        if (wait > Ticks{}) co_await WaitRealtime(wait);
     }
     SetBlocked(false);
 }

@@ -156,14 +156,14 @@ struct Scheduler::Impl {
         const Time::State& t = Time::state();
         // A wait of no time at all is a wait for the next frame.
         if ((r.wait.kind == WaitKind::Seconds || r.wait.kind == WaitKind::Realtime) &&
-            !(r.wait.seconds > 0))
+            !(r.wait.span > Ticks{}))
             r.wait.kind = WaitKind::NextFrame;
         switch (r.wait.kind) {
             case WaitKind::Seconds:
-                gameTimed.push({t.time + Ticks::Seconds(r.wait.seconds), seq++, handle});
+                gameTimed.push({t.time + r.wait.span, seq++, handle});
                 break;
             case WaitKind::Realtime:
-                realTimed.push({t.realtime + Ticks::Seconds(r.wait.seconds), seq++, handle});
+                realTimed.push({t.realtime + r.wait.span, seq++, handle});
                 break;
             case WaitKind::FixedStep:
                 fixed.push_back(handle);
@@ -378,12 +378,12 @@ bool Routine::Awaiter::await_suspend(Handle h) {
     sub = {};
     // Finished at once: go straight on, unless the sub-routine stopped the parent meanwhile.
     if (!e.routines().Running(started) && !e.routines().Stopping(parent)) return false;
-    h.promise().wait = {WaitKind::Routine, 0, {}, started, {}};
+    h.promise().wait = {WaitKind::Routine, {}, {}, started, {}};
     return true;
 }
 
 WaitAwaiter operator co_await(std::shared_ptr<AsyncOperation> op) {
-    return {{WaitKind::Async, 0, {}, {}, std::move(op)}};
+    return {{WaitKind::Async, {}, {}, {}, std::move(op)}};
 }
 
 }  // namespace convoy

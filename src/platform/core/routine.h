@@ -24,6 +24,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/time.h"
+
 namespace convoy {
 
 class AsyncOperation;
@@ -52,7 +54,7 @@ enum class WaitKind : uint8_t {
 
 struct WaitRequest {
     WaitKind kind = WaitKind::None;
-    double seconds = 0;
+    Ticks span;  // Seconds and Realtime waits
     std::function<bool()> predicate;
     RoutineHandle routine;
     std::shared_ptr<AsyncOperation> async;
@@ -122,30 +124,37 @@ struct WaitAwaiter {
     void await_resume() const noexcept {}
 };
 
+// A span of no time (or less) is a wait for the next frame.
+inline WaitAwaiter Wait(Ticks span) {
+    return {{WaitKind::Seconds, span, {}, {}, {}}};
+}
 inline WaitAwaiter Wait(double seconds) {
-    return {{WaitKind::Seconds, seconds, {}, {}, {}}};
+    return Wait(Ticks::Seconds(seconds));
+}
+inline WaitAwaiter WaitRealtime(Ticks span) {
+    return {{WaitKind::Realtime, span, {}, {}, {}}};
 }
 inline WaitAwaiter WaitRealtime(double seconds) {
-    return {{WaitKind::Realtime, seconds, {}, {}, {}}};
+    return WaitRealtime(Ticks::Seconds(seconds));
 }
 inline WaitAwaiter NextFrame() {
-    return {{WaitKind::NextFrame, 0, {}, {}, {}}};
+    return {{WaitKind::NextFrame, {}, {}, {}, {}}};
 }
 inline WaitAwaiter NextFixedStep() {
-    return {{WaitKind::FixedStep, 0, {}, {}, {}}};
+    return {{WaitKind::FixedStep, {}, {}, {}, {}}};
 }
 inline WaitAwaiter EndOfFrame() {
-    return {{WaitKind::EndOfFrame, 0, {}, {}, {}}};
+    return {{WaitKind::EndOfFrame, {}, {}, {}, {}}};
 }
 inline WaitAwaiter Until(std::function<bool()> predicate) {
-    return {{WaitKind::Until, 0, std::move(predicate), {}, {}}};
+    return {{WaitKind::Until, {}, std::move(predicate), {}, {}}};
 }
 // Waits while the predicate holds.
 inline WaitAwaiter While(std::function<bool()> predicate) {
     return Until([p = std::move(predicate)] { return !p(); });
 }
 inline WaitAwaiter operator co_await(RoutineHandle h) {
-    return {{WaitKind::Routine, 0, {}, h, {}}};
+    return {{WaitKind::Routine, {}, {}, h, {}}};
 }
 WaitAwaiter operator co_await(std::shared_ptr<AsyncOperation> op);
 
