@@ -883,8 +883,9 @@ void PrefsStore::Write(Op op) {
         KeepInJournal();
         return;
     }
+    // Behind writes already held back the file is known to be busy: try it, but do not wait.
     held_.push_back(std::move(op));
-    TryFlush(kWriteWaitMs);
+    TryFlush(0);
 }
 
 const Value* PrefsStore::Find(const std::string& key) const {

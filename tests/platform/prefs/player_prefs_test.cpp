@@ -753,7 +753,7 @@ TEST_F(PrefsStoreTest, AHundredKillsLoseNoReportedWriteAndCorruptNoStore) {
         if (writer == 0) {
             close(fds[0]);
             PrefsStore store;
-            if (!store.Open(path)) _exit(2);
+            store.Open(path);  // as the game does, it goes on whatever the answer
             for (int i = start; i < INT_MAX; ++i) {
                 store.SetInt("n" + std::to_string(i % kKeys), i);
                 store.SetInt("last", i);
@@ -1002,14 +1002,14 @@ TEST_F(PrefsGameRunTest, ProgressMadeWhileAnotherProcessHoldsTheFileIsStoredAtTh
     holder.Release();
     std::vector<nlohmann::json> second;
     ASSERT_EQ(RunGame("second", "--seconds 1", second), 0);
-    const auto secondLog = PrefsLog(second);
-    ASSERT_EQ(secondLog.size(), 1u);
-    EXPECT_NE(secondLog[0]["text"].get<std::string>().find("held back"), std::string::npos)
-        << secondLog[0];
     EXPECT_EQ(FileInt(path_, "LevelLocked2"), 1);
     EXPECT_EQ(FileInt(path_, "LevelLocked3"), 1);  // not overwritten by a first-run default
     EXPECT_EQ(FileInt(path_, "LevelNumber"), 1);
     EXPECT_EQ(FileInt(path_, "showConsent"), 1);
+    const auto secondLog = PrefsLog(second);
+    ASSERT_EQ(secondLog.size(), 1u);
+    EXPECT_NE(secondLog[0]["text"].get<std::string>().find("held back"), std::string::npos)
+        << secondLog[0];
 }
 
 }  // namespace
