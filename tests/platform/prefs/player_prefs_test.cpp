@@ -722,6 +722,9 @@ TEST_F(PrefsStoreTest, AHundredKillsLoseNoReportedWriteAndCorruptNoStore) {
         ASSERT_NE(mkdtemp(dirTemplate.data()), nullptr);
         base = dirTemplate;
     }
+    // Removed however the test ends (the fixture removes dir_ itself).
+    const std::unique_ptr<const std::string, void (*)(const std::string*)> removeBase(
+        base != dir_ ? &base : nullptr, [](const std::string* dir) { fs::remove_all(*dir); });
     const std::string path = base + "/prefs.sqlite3";
     const std::string journal = path + ".pending";
     constexpr int kKeys = 7;
@@ -830,7 +833,6 @@ TEST_F(PrefsStoreTest, AHundredKillsLoseNoReportedWriteAndCorruptNoStore) {
         ASSERT_FALSE(fs::exists(journal + ".corrupt-1"));
         next = inFlight;  // the write in flight is made again
     }
-    if (base != dir_) fs::remove_all(base);
 }
 
 // File permissions do not bind root. Run as root, each of these runs its body in a child process
