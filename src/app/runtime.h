@@ -1,7 +1,10 @@
 #pragma once
-// What both runners share: their common options and the start-up of a run (assets, data folder,
-// preferences, seed, build table, first scene).
+// What both front ends share: the options of a run, and the run itself — the transcript and its
+// --until matchers, the start-up (assets, data folder, preferences, seed, build table, first
+// scene), the extensions the options asked for (script, autopilot) and the exit code. convoy-sim
+// and convoy drive the same GameRun; only their frame loops differ.
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,6 +15,18 @@
 namespace convoy {
 
 class Engine;
+class TranscriptEvent;
+
+// --until KIND[:FIELD=VALUE]...: a transcript event of that kind whose fields have those values
+// (numbers compare by value, so "1" matches 1.0).
+struct UntilMatcher {
+    std::string kind;
+    std::vector<std::pair<std::string, std::string>> fields;
+
+    // False with *error (naming --until) when the text is not of that form.
+    static bool Parse(const std::string& text, UntilMatcher* m, std::string* error);
+    bool Matches(const TranscriptEvent& e) const;
+};
 
 struct RunOptions {
     std::string dataDir;
@@ -22,7 +37,7 @@ struct RunOptions {
     std::vector<std::pair<std::string, int>> sets;
     std::vector<std::pair<std::string, std::string>> setStrings;
     double seconds = 600;
-    std::vector<std::string> until;
+    std::vector<UntilMatcher> until;
     std::string transcript;
     bool traceText = false;
     std::vector<std::string> watch;  // --watch: objects whose poses are reported
@@ -30,21 +45,66 @@ struct RunOptions {
     std::vector<std::pair<const SimOption*, std::string>> extensions;
 };
 
-// Reads argv[i] (and its value) if it is one of the shared options. Returns 1 when taken, 0 when
-// not a shared option, -1 on a usage error (message in *error).
-int ParseSharedOption(int argc, char** argv, int& i, RunOptions& o, std::string* error);
-std::string SharedUsage();
+// Exit codes of both front ends.
+enum ExitCode { kExitOk = 0, kExitFault = 1, kExitUsage = 2, kExitUnfinished = 3 };
 
 // The data folder: --data-dir, else $XDG_DATA_HOME/convoy, else ~/.local/share/convoy.
 std::string DefaultDataDir();
 // The assets folder: the one installed beside the executable, else the source tree's.
 std::string DefaultAssetsDir(const std::string& exePath);
+// Frames of `seconds` at `fps`, rounded; a bound too large to count is no bound.
+int64_t FrameBound(double seconds, int fps);
 
-// Sets up everything before the first frame and loads the first scene. False: *error says why.
-bool StartRun(const RunOptions& o, const std::string& exePath, Engine& engine, std::string* error);
+class GameRun {
+  public:
+    // `program` prefixes every message on stderr ("convoy-sim: ..."). Opens the transcript; when
+    // it cannot be written the run is over before it began (ok() false, exit code 2).
+    GameRun(std::string program, const RunOptions& options);
+    // Takes the transcript sink and the --until listener away and flushes the transcript: keep
+    // the run alive until the engine is gone, so that everything it says is written.
+    ~GameRun();
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
 
-// Builds the extensions the options asked for (after StartRun).
-bool MakeExtensions(const RunOptions& o, std::vector<std::unique_ptr<SimExtension>>* out,
-                    std::string* error);
+    // Sets everything up before the first frame, loads the first scene and starts the
+    // extensions. False when the run cannot go on: the message is on stderr, error() and
+    // exitCode() say what (2 for a first scene the build table lacks, 1 for a load fault).
+    bool Start(Engine& engine, const std::string& exePath);
+
+    // Around every engine frame.
+    void BeforeFrame();
+    void AfterFrame(Engine& engine);
+    // The run has reached its end: --until matched (the first scene's load may match already),
+    // the script ran its last step, the game quit, or a fault stopped it (error()).
+    bool done() const { return stopped_ || matched_; }
+
+    // The run stops here. Ends the game (ApplicationQuit) and gives the exit code: 0, 1 after a
+    // fault, 3 when --until never matched or the script did not reach its end (said on stderr).
+    // With `goalReached` the front end's own end (a screenshot, a timed bench) came first and
+    // the run ended normally whatever --until or the script still waited for.
+    int Finish(Engine& engine, bool goalReached = false);
+
+    bool ok() const { return code_ == kExitOk; }
+    int exitCode() const { return code_; }
+    const std::string& error() const { return error_; }
+    const std::string& program() const { return program_; }
+
+  private:
+    void Fail(int code, const std::string& message);
+
+    std::string program_;
+    const RunOptions& options_;
+    std::ofstream file_;
+    std::ostream* out_ = nullptr;
+    int listener_ = -1;
+    bool matched_ = false;
+    bool started_ = false;
+    bool ended_ = false;
+    bool stopped_ = false;
+    bool hasEnd_ = false;
+    int code_ = kExitOk;
+    std::string error_;
+    std::vector<std::unique_ptr<SimExtension>> extensions_;
+};
 
 }  // namespace convoy

@@ -236,6 +236,9 @@ TEST(WindowShots, BenchFramesReportsMedianAndP99) {
     EXPECT_GT(median, 0.0);
     EXPECT_GE(p99, median);
     EXPECT_NE(r.out.find("frames 30 ("), std::string::npos) << r.out;
+    // The figures name the scene they were taken in.
+    EXPECT_NE(r.out.find("warm-up)  scene 0 \"Showcase\"  size 1024x576"), std::string::npos)
+        << r.out;
 }
 
 // Sound through SDL's file-writing audio driver: what the mixer sends to the device.

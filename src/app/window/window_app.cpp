@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,106 +14,27 @@
 #include <memory>
 #include <vector>
 
+#include "app/window/frame_bench.h"
+#include "app/window/key_bindings.h"
+#include "app/window/screenshot.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/sdl/sdl_audio_mixer.h"
 #include "platform/core/debug.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/core/registry.h"
+#include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/gui.h"
-#include "platform/input/input.h"
 #include "platform/render/gl.h"
 #include "platform/render/overlays.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/services/application.h"
-#include "platform/ui/on_screen_control.h"
-#include "platform/vehicle/drive_keys.h"
 
 namespace convoy {
 
 namespace {
-
-// Keys and pad as the drive controls read them.
-DriveState ReadDrive(const Uint8* keys, SDL_GameController* pad) {
-    DriveState d;
-    d.up = keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP];
-    d.down = keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN];
-    d.left = keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT];
-    d.right = keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT];
-    d.handbrake = keys[SDL_SCANCODE_SPACE];
-    if (pad) {
-        auto axis = [&](SDL_GameControllerAxis a) {
-            float v = SDL_GameControllerGetAxis(pad, a) / 32767.0f;
-            return std::fabs(v) < 0.15f ? 0.0f : std::clamp(v, -1.0f, 1.0f);
-        };
-        d.padSteer = axis(SDL_CONTROLLER_AXIS_LEFTX);
-        d.padAccelerator = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
-        d.padBrake = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
-        d.padHandbrake = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A);
-    }
-    return d;
-}
-
-KeyCode KeyFor(SDL_Scancode sc) {
-    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
-        return KeyCode(int(KeyCode::A) + (sc - SDL_SCANCODE_A));
-    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
-        return KeyCode(int(KeyCode::Alpha1) + (sc - SDL_SCANCODE_1));
-    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
-        return KeyCode(int(KeyCode::F1) + (sc - SDL_SCANCODE_F1));
-    switch (sc) {
-        case SDL_SCANCODE_0:
-            return KeyCode::Alpha0;
-        case SDL_SCANCODE_ESCAPE:
-            return KeyCode::Escape;
-        case SDL_SCANCODE_AC_BACK:
-            return KeyCode::Escape;
-        case SDL_SCANCODE_RETURN:
-            return KeyCode::Return;
-        case SDL_SCANCODE_KP_ENTER:
-            return KeyCode::Return;
-        case SDL_SCANCODE_SPACE:
-            return KeyCode::Space;
-        case SDL_SCANCODE_BACKSPACE:
-            return KeyCode::Backspace;
-        case SDL_SCANCODE_TAB:
-            return KeyCode::Tab;
-        case SDL_SCANCODE_LSHIFT:
-            return KeyCode::LeftShift;
-        case SDL_SCANCODE_RSHIFT:
-            return KeyCode::RightShift;
-        case SDL_SCANCODE_LCTRL:
-            return KeyCode::LeftControl;
-        case SDL_SCANCODE_RCTRL:
-            return KeyCode::RightControl;
-        case SDL_SCANCODE_UP:
-            return KeyCode::UpArrow;
-        case SDL_SCANCODE_DOWN:
-            return KeyCode::DownArrow;
-        case SDL_SCANCODE_LEFT:
-            return KeyCode::LeftArrow;
-        case SDL_SCANCODE_RIGHT:
-            return KeyCode::RightArrow;
-        default:
-            return KeyCode::None;
-    }
-}
-
-bool SavePng(const std::string& path, int w, int h) {
-    std::vector<unsigned char> px(size_t(w) * h * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    // Rows come bottom first; PNG wants the top first. Opaque, whatever alpha the UI left.
-    std::vector<unsigned char> flipped(px.size());
-    for (int y = 0; y < h; ++y)
-        std::copy_n(&px[size_t(h - 1 - y) * w * 4], size_t(w) * 4, &flipped[size_t(y) * w * 4]);
-    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
-    return stbi_write_png(path.c_str(), w, h, 4, flipped.data(), w * 4) != 0;
-}
 
 // The game's screen requests (Screen::SetResolution) resize the window; --windowed keeps it a
 // window.
@@ -136,16 +56,12 @@ void ApplyScreen(int width, int height, bool fullScreen) {
         SDL_SetWindowFullscreen(gWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-double Percentile(std::vector<double> v, double q) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t i = size_t(std::ceil(q * double(v.size()))) - 1;
-    return v[std::min(i, v.size() - 1)];
-}
-
 }  // namespace
 
 int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string& exePath) {
+    // The transcript opens first: a path it cannot write is a usage error, before any window.
+    GameRun game(ProgramName(FrontEnd::Window), run);
+    if (!game.ok()) return game.exitCode();
     Debug::SetEcho(true);
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
@@ -198,10 +114,10 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
     Overlays overlays(ui);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     SceneRenderer scene;
-    std::string error;
+    std::string shownError;  // a fault the window shows until it is closed
     int code = 0;
-    if (!scene.Init(&error)) {
-        std::cerr << "convoy: " << error << "\n";
+    if (!scene.Init(&shownError)) {
+        std::cerr << "convoy: " << shownError << "\n";
         code = 1;
     }
     GUI::SetBackend(&ui);
@@ -219,17 +135,13 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
         else
             Debug::Log("no sound: " + audioError);
         Engine engine;
-        std::string loadError;
-        bool started = code == 0 && StartRun(run, exePath, engine, &loadError);
-        if (!started && code == 0) std::cerr << "convoy: " << loadError << "\n";
-        std::vector<std::unique_ptr<SimExtension>> extensions;
-        if (started) {
-            if (!MakeExtensions(run, &extensions, &loadError))
-                started = false;
+        bool quit = false;
+        if (code == 0 && !game.Start(engine, exePath)) {
+            // A usage error ends the run at once; a load fault is shown in the window.
+            if (game.exitCode() == kExitUsage)
+                quit = true;
             else
-                for (auto& x : extensions)
-                    if (started && !x->Start(&loadError)) started = false;
-            if (!started) std::cerr << "convoy: " << loadError << "\n";
+                shownError = game.error();
         }
 
         int fbW = wo.width, fbH = wo.height;
@@ -255,25 +167,25 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
             glViewport(0, 0, fbW, fbH);
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         };
-        std::string shownError = started ? std::string() : loadError;
         // With --bench-frames each part of the frame is timed (GL finished before the clock reads).
         using Clock = std::chrono::steady_clock;
         auto ms = [](Clock::time_point a, Clock::time_point b) {
             return std::chrono::duration<double, std::milli>(b - a).count();
         };
+        FrameBench bench(wo.benchFrames);
         double sceneMs = 0, uiMs = 0, drawMs = 0, swapMs = 0;
         engine.drawHook = [&] {
             auto t0 = Clock::now();
             beginImGui();
             scene.Render(fbW, fbH);
-            if (wo.benchFrames > 0) glFinish();
+            if (bench.on()) glFinish();
             auto t1 = Clock::now();
             ui.Draw(scene);
             GUI::ResetStyle();
             engine.CallOnGUI();
             overlays.Draw();
             endImGui();
-            if (wo.benchFrames > 0) glFinish();
+            if (bench.on()) glFinish();
             auto t2 = Clock::now();
             sceneMs = ms(t0, t1);
             uiMs = ms(t1, t2);
@@ -283,19 +195,20 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
         DriveKeys drive;
         SDL_GameController* pad = nullptr;
         PointerInput pointer;
-        std::vector<double> frameTimes, parts[4];
-        constexpr int kWarmUpFrames = 10;
-        int benchSeen = 0;
         SteadyFrames steps(run.fps);
-        const int64_t maxFrames = int64_t(run.seconds * run.fps + 0.5);
-        const auto runStart = std::chrono::steady_clock::now();
+        const int64_t maxFrames = FrameBound(run.seconds, run.fps);
+        const auto runStart = Clock::now();
         // Real time shown to the game so far: each frame takes the clock's reading since the
         // start, so that rounding to the tick never adds up.
         Ticks clockShown;
         bool shotTaken = false;
-        bool quit = false;
+        // --at by game time: when the game's clock last moved, in real time (a frozen game never
+        // gets there).
+        const bool byGameTime = !wo.screenshot.empty() && !wo.atRealtime;
+        Ticks clockMovedAt, lastGameTime;
+        bool frozen = false;
         for (int64_t frame = 0; !quit; ++frame) {
-            auto frameStart = std::chrono::steady_clock::now();
+            auto frameStart = Clock::now();
             pointer.pressed = pointer.released = false;
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
@@ -311,12 +224,12 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
                         break;
                     }
                     case SDL_CONTROLLERBUTTONDOWN:
-                    case SDL_CONTROLLERBUTTONUP:
-                        // The pad's B (or Back) is the device back key.
-                        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
-                            e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
-                            Input::SetKey(KeyCode::Escape, e.type == SDL_CONTROLLERBUTTONDOWN);
+                    case SDL_CONTROLLERBUTTONUP: {
+                        KeyCode k = KeyForPadButton(e.cbutton.button);
+                        if (k != KeyCode::None)
+                            Input::SetKey(k, e.type == SDL_CONTROLLERBUTTONDOWN);
                         break;
+                    }
                     case SDL_MOUSEMOTION: {
                         int ww, wh;
                         SDL_GetWindowSize(window, &ww, &wh);
@@ -353,9 +266,11 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
                 }
             }
             if (quit) break;
+            const bool pastWallBound =
+                wo.wallSeconds > 0 && ms(runStart, Clock::now()) >= wo.wallSeconds * 1000;
 
             if (!shownError.empty()) {
-                // Nothing runs; the window says why until it is closed.
+                // Nothing runs; the window says why until it is closed (or --seconds ends it).
                 beginImGui();
                 glViewport(0, 0, fbW, fbH);
                 glClearColor(0, 0, 0, 1);
@@ -367,7 +282,7 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
                     SavePng(wo.screenshot, fbW, fbH);
                     break;
                 }
-                if (wo.benchFrames > 0) break;
+                if (bench.on() || pastWallBound) break;
                 SDL_GL_SwapWindow(window);
                 SDL_Delay(30);
                 continue;
@@ -397,24 +312,22 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
             if (timed) {
                 dt = steps.Next();
             } else {
-                const Ticks clock = Ticks::Seconds(
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart)
-                        .count());
+                const Ticks clock =
+                    Ticks::Seconds(std::chrono::duration<double>(Clock::now() - runStart).count());
                 dt = clock - clockShown;
                 clockShown = clock;
             }
-            for (auto& x : extensions) x->BeforeFrame();
+            game.BeforeFrame();
             engine.Frame(dt);
-            for (auto& x : extensions) x->AfterFrame();
-            if (!engine.fatalError.empty()) {
-                std::cerr << "convoy: " << engine.fatalError << "\n";
-                shownError = engine.fatalError;
+            game.AfterFrame(engine);
+            if (!game.error().empty()) {
+                // Said on stderr already; the window shows it until it is closed.
+                shownError = game.error();
                 continue;
             }
-            for (auto& x : extensions)
-                if (shownError.empty() && !x->Error().empty()) shownError = x->Error();
 
-            const Ticks now = wo.atRealtime ? Time::state().realtime : Time::state().time;
+            const Time::State& clock = Time::state();
+            const Ticks now = wo.atRealtime ? clock.realtime : clock.time;
             if (!wo.screenshot.empty() && now >= Ticks::Seconds(wo.at)) {
                 if (!SavePng(wo.screenshot, fbW, fbH)) {
                     std::cerr << "convoy: cannot write " << wo.screenshot << "\n";
@@ -423,47 +336,48 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
                 shotTaken = true;
                 break;
             }
+            if (byGameTime) {
+                if (clock.time != lastGameTime) {
+                    lastGameTime = clock.time;
+                    clockMovedAt = clock.realtime;
+                } else if (clock.realtime - clockMovedAt >= Ticks::Seconds(kFrozenSeconds)) {
+                    frozen = true;
+                    break;
+                }
+            }
             auto swapStart = Clock::now();
             SDL_GL_SwapWindow(window);
             swapMs = ms(swapStart, Clock::now());
-            if (wo.benchFrames > 0) {
-                // The first frames compile shaders and fill caches: warm-up, not counted.
-                if (++benchSeen > kWarmUpFrames) {
-                    double total = ms(frameStart, Clock::now());
-                    frameTimes.push_back(total);
-                    parts[0].push_back(total - drawMs - swapMs);
-                    parts[1].push_back(sceneMs);
-                    parts[2].push_back(uiMs);
-                    parts[3].push_back(swapMs);
-                }
-                if (int(frameTimes.size()) >= wo.benchFrames) break;
+            if (bench.on()) {
+                double total = ms(frameStart, Clock::now());
+                bench.Add(total, total - drawMs - swapMs, sceneMs, uiMs, swapMs);
+                if (bench.done()) break;
             }
-            if (engine.quitRequested) break;
+            if (game.done()) break;
             if (timed && frame + 1 >= maxFrames) break;
-            if (!timed && wo.wallSeconds > 0 && ms(runStart, Clock::now()) >= wo.wallSeconds * 1000)
-                break;
+            if (!timed && pastWallBound) break;
         }
-        if (!wo.screenshot.empty() && !shotTaken && code == 0) {
-            std::cerr << "convoy: " << (wo.atRealtime ? "real" : "game") << " time " << wo.at
-                      << " s was never reached\n";
-            code = 3;
+        // The screenshot or the timed frames were what the run was for: once they are done the
+        // run ended normally, whatever --until or the script still waited for.
+        int runCode = game.Finish(engine, shotTaken || bench.done());
+        if (code == 0) code = runCode;
+        if (!wo.screenshot.empty() && !shotTaken && code != kExitFault &&
+            game.exitCode() != kExitUsage) {
+            if (frozen)
+                std::cerr << "convoy: --at " << wo.at << ": game time stood still at "
+                          << lastGameTime.seconds() << " s for " << kFrozenSeconds
+                          << " s of real time (the game is paused or waits at a dialog), so it "
+                             "never gets there; --at-realtime takes a screenshot by real time\n";
+            else
+                std::cerr << "convoy: " << (wo.atRealtime ? "--at-realtime " : "--at ") << wo.at
+                          << ": " << (wo.atRealtime ? "real" : "game") << " time " << wo.at
+                          << " s was never reached\n";
+            code = kExitUnfinished;
         }
-        if (wo.benchFrames > 0 && !frameTimes.empty()) {
-            double median = Percentile(frameTimes, 0.5), p99 = Percentile(frameTimes, 0.99);
-            double mean = 0;
-            for (double t : frameTimes) mean += t;
-            mean /= double(frameTimes.size());
-            std::printf(
-                "frames %zu (after %d warm-up)  size %dx%d  median %.2f ms  p99 %.2f ms  mean %.2f "
-                "ms  (%.1f fps)\n",
-                frameTimes.size(), kWarmUpFrames, fbW, fbH, median, p99, mean, 1000.0 / mean);
-            std::printf(
-                "median per part: game %.2f ms  3D %.2f ms  UI %.2f ms  swap %.2f ms  (draw calls "
-                "%d, cameras %d)\n",
-                Percentile(parts[0], 0.5), Percentile(parts[1], 0.5), Percentile(parts[2], 0.5),
-                Percentile(parts[3], 0.5), scene.stats().drawCalls, scene.stats().cameras);
-        }
-        engine.ApplicationQuit();
+        if (std::string report =
+                bench.Report(fbW, fbH, scene.stats().drawCalls, scene.stats().cameras);
+            !report.empty())
+            std::fputs(report.c_str(), stdout);
         engine.drawHook = nullptr;
         if (pad) SDL_GameControllerClose(pad);
         SetAudioMixer(nullptr);
