@@ -507,7 +507,7 @@ bool ReadStruct(const Data& d, void* self, const std::vector<FieldInfo>& fields,
     for (auto& [k, v] : d.entries()) {
         c.path = base + "/" + k;
         auto it = std::find_if(fields.begin(), fields.end(),
-                               [&](const FieldInfo& f) { return f.name == k; });
+                               [&key = k](const FieldInfo& f) { return f.name == key; });
         if (it == fields.end()) return c.Fail("unknown field \"" + k + "\"");
         if (!it->read(self, v, c)) return false;
     }
