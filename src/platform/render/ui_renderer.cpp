@@ -56,6 +56,62 @@ bool Has(const std::string& s, const char* word) {
     return a.find(b) != std::string::npos;
 }
 
+// A portrait sprite ("portrait adam"): a head and shoulders in uniform, drawn over the image's
+// colour. Each name gets its own face and headgear, always the same for the same name.
+void DrawPortrait(ImDrawList* dl, ImVec2 a, ImVec2 b, const std::string& name, ImU32 background,
+                  float alpha) {
+    unsigned h = 2166136261u;
+    for (char ch : name) h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
+    auto col = [&](float r, float g, float bl) { return ToU32({r, g, bl, 1}, alpha); };
+    const Color skins[] = {{0.93f, 0.76f, 0.62f, 1},
+                           {0.78f, 0.57f, 0.42f, 1},
+                           {0.52f, 0.36f, 0.25f, 1},
+                           {0.86f, 0.68f, 0.52f, 1}};
+    const Color gear[] = {{0.30f, 0.36f, 0.22f, 1},
+                          {0.42f, 0.38f, 0.26f, 1},
+                          {0.22f, 0.27f, 0.20f, 1},
+                          {0.35f, 0.12f, 0.12f, 1}};
+    Color skin = skins[h % 4], cap = gear[(h >> 2) % 4];
+    bool beret = Has(name, "serg") || ((h >> 4) & 1);
+    float w = b.x - a.x, ht = b.y - a.y;
+    dl->AddRectFilled(a, b, background, std::min(w, ht) * 0.12f);
+    float cx = a.x + w * 0.5f, r = std::min(w, ht) * 0.2f;
+    float headY = a.y + ht * 0.42f;
+    // Shoulders and collar.
+    dl->AddRectFilled(ImVec2(a.x + w * 0.14f, a.y + ht * 0.70f), ImVec2(b.x - w * 0.14f, b.y),
+                      col(0.28f, 0.33f, 0.22f), w * 0.18f, ImDrawFlags_RoundCornersTop);
+    dl->AddRectFilled(ImVec2(cx - r * 0.45f, headY + r * 0.7f),
+                      ImVec2(cx + r * 0.45f, a.y + ht * 0.76f), ToU32(skin, alpha));
+    dl->AddCircleFilled(ImVec2(cx, headY), r, ToU32(skin, alpha), 32);
+    // Eyes, and a moustache for some.
+    float eyeY = headY - r * 0.05f;
+    dl->AddCircleFilled(ImVec2(cx - r * 0.38f, eyeY), r * 0.1f, col(0.1f, 0.1f, 0.1f), 8);
+    dl->AddCircleFilled(ImVec2(cx + r * 0.38f, eyeY), r * 0.1f, col(0.1f, 0.1f, 0.1f), 8);
+    if ((h >> 5) & 1)
+        dl->AddRectFilled(ImVec2(cx - r * 0.4f, headY + r * 0.35f),
+                          ImVec2(cx + r * 0.4f, headY + r * 0.5f), col(0.2f, 0.14f, 0.1f),
+                          r * 0.1f);
+    ImU32 gearCol = ToU32(cap, alpha);
+    if (beret) {
+        // A beret tilted to one side, with a badge.
+        ImVec2 c(cx - r * 0.15f, headY - r * 0.72f);
+        for (int i = 0; i < 24; ++i) {
+            float t = 2 * 3.14159f * float(i) / 24, ex = std::cos(t) * r * 1.15f,
+                  ey = std::sin(t) * r * 0.42f;
+            dl->PathLineTo(ImVec2(c.x + ex, c.y + ey + ex * 0.12f));
+        }
+        dl->PathFillConvex(gearCol);
+        dl->AddCircleFilled(ImVec2(cx - r * 0.55f, headY - r * 0.7f), r * 0.14f,
+                            col(0.9f, 0.78f, 0.3f), 10);
+    } else {
+        // A helmet: a half dome over the brow, and its rim.
+        dl->PathArcTo(ImVec2(cx, headY - r * 0.2f), r * 1.12f, 3.14159f, 2 * 3.14159f, 24);
+        dl->PathFillConvex(gearCol);
+        dl->AddRectFilled(ImVec2(cx - r * 1.25f, headY - r * 0.26f),
+                          ImVec2(cx + r * 1.25f, headY - r * 0.08f), gearCol, r * 0.08f);
+    }
+}
+
 }  // namespace
 
 struct UiRenderer::Impl {
@@ -255,6 +311,8 @@ static void DrawNode(UiRenderer& ui, UiRenderer::Impl& d, const UINode& n) {
                 } else {
                     fillRect(x, y, x + w, y + h, ToU32({0.05f, 0.08f, 0.1f, c.a}, alpha), 0);
                 }
+            } else if (Has(sp, "portrait")) {
+                DrawPortrait(dl, a, b, sp, col, alpha);
             } else if (img->fillMethod == FillMethod::Radial360 && fill < 0.999f) {
                 ImVec2 ctr((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
                 float rad = std::min(b.x - a.x, b.y - a.y) * 0.5f;

@@ -140,7 +140,10 @@ void UILayout::Walk(GameObject* go, float px, float py, float pw, float ph, UIAf
         hits_.push_back({n.a, n.b, go->id(), UIHitKind::Blocker});
     if (n.slider) hits_.push_back({n.a, n.b, go->id(), UIHitKind::Slider});
     if (n.toggle) hits_.push_back({n.a, n.b, go->id(), UIHitKind::Toggle});
-    if (n.button) hits_.push_back({n.a, n.b, go->id(), UIHitKind::Button});
+    // A button is pressed through its graphic: with its image switched off (an OK hidden while a
+    // line types) it takes no press.
+    if (auto* img = go->GetComponent<Image>(); n.button && (!img || img->enabled()))
+        hits_.push_back({n.a, n.b, go->id(), UIHitKind::Button});
     if (n.hold) hits_.push_back({n.a, n.b, go->id(), UIHitKind::Hold});
     nodes_.push_back(n);
 
