@@ -7,8 +7,12 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/core/time.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/physics/physics.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/ui_tween.h"
 #include "platform/vehicle/vehicle.h"
 
 namespace convoy {
@@ -21,6 +25,10 @@ class AutopilotSystem : public EngineSystem {
     void FixedStep(double dt) override {
         Autopilot& a = Autopilot::Get();
         if (a.enabled()) a.Step(float(dt));
+    }
+    void AfterUpdate() override {
+        Autopilot& a = Autopilot::Get();
+        if (a.enabled()) a.PressButtons();
     }
     int Order() const override { return 100; }
 };
@@ -60,6 +68,31 @@ void VehicleSize(GameObject* vehicle, float* halfLength, float* halfWidth) {
     if (*halfLength <= 0) *halfLength = 2.5f;
     if (*halfWidth <= 0) *halfWidth = 1.0f;
 }
+
+// An integer or bool field of a component read through the registry (the game's components are
+// known here by their registered names only).
+bool FieldTrue(const Component& c, const char* field) {
+    Data d;
+    if (!Registry::GetField(c, field, &d)) return false;
+    return d.IsBool() ? d.AsBool() : d.AsNumber() != 0;
+}
+
+GameObject* Child(GameObject* parent, const char* name) {
+    Transform* t = parent->transform().Find(name);
+    return t ? &t->gameObject() : nullptr;
+}
+
+Button* Clickable(GameObject* go) {
+    if (!go || !go->activeInHierarchy()) return nullptr;
+    Button* b = go->GetComponent<Button>();
+    if (!b || !b->IsClickable()) return nullptr;
+    // A button is pressed through its graphic: a hidden one is not there to press.
+    if (Image* img = go->GetComponent<Image>(); img && !img->enabled()) return nullptr;
+    return b;
+}
+
+constexpr float kScanInterval = 0.1f;  // real seconds between two looks at the panels
+constexpr float kGateLook = 60.0f;     // metres ahead it watches for a closed gate
 
 }  // namespace
 
@@ -124,6 +157,10 @@ void Autopilot::Reset() {
     plannedFor_.Reset();
     stuckTime_ = reverseTime_ = reverseSteer_ = sideHold_ = 0;
     sidePreference_ = 0;
+    readSince_.clear();
+    lastScan_ = refreshedAt_ = -1;
+    entries_.clear();
+    typers_.clear();
     state_ = enabled_ ? State::NoVehicle : State::Off;
 }
 
@@ -163,6 +200,14 @@ void Autopilot::Step(float dt) {
     Rigidbody* rb = root->body();
     if (!in || !rb) {
         state_ = State::NoVehicle;
+        return;
+    }
+    // Held by the game (frozen or carried): nothing to drive until it lets go.
+    if (rb->isKinematic || HasFlag(rb->constraints, RigidbodyConstraints::FreezePositionX |
+                                                        RigidbodyConstraints::FreezePositionZ)) {
+        in->accelerator = in->brake = in->steering = in->handbrake = 0;
+        stuckTime_ = reverseTime_ = 0;
+        state_ = State::Held;
         return;
     }
     GameObject* target = currentTarget();
@@ -222,6 +267,17 @@ void Autopilot::Step(float dt) {
     bool inside = volume ? (std::fabs(pos.x - box.center.x) <= box.extents.x - 0.3f &&
                             std::fabs(pos.z - box.center.z) <= box.extents.z - 0.3f)
                          : goalDist < 2.0f;
+
+    // A closed gate: come to rest inside its entry and wait there while the bar rises.
+    Gate gate = WaitingGate(pos, fwd);
+    if (gate.inside) {
+        in->accelerator = 0;
+        in->steering = 0;
+        in->brake = v > 1.2f ? 1.0f : 0.0f;
+        in->handbrake = v <= 1.2f ? 1.0f : 0.0f;
+        state_ = State::AtGate;
+        return;
+    }
 
     // Parked: hold it there.
     if (finalLeg && inside && std::fabs(v) <= 1.0f) {
@@ -336,6 +392,7 @@ void Autopilot::Step(float dt) {
         wayLeft += Flat(goal - path_.back()).magnitude();
     }
     want = std::min(want, std::sqrt(2.0f * approachDecel * std::max(0.0f, wayLeft - 1.0f)));
+    if (gate.ahead >= 0) want = std::min(want, std::sqrt(2.0f * approachDecel * gate.ahead) + 1.0f);
     if (finalLeg && inside) want = 0;
 
     if (want < 0.5f) {
@@ -372,6 +429,85 @@ void Autopilot::Step(float dt) {
         // Backing up, steer the other way so that the nose swings towards the free side.
         reverseSteer_ = err >= 0 ? -1.0f : 1.0f;
     }
+}
+
+void Autopilot::Refresh() {
+    float now = Time::realtimeSinceStartup();
+    if (refreshedAt_ >= 0 && now >= refreshedAt_ && now - refreshedAt_ < 1.0f) return;
+    refreshedAt_ = now;
+    entries_.clear();
+    typers_.clear();
+    const TypeInfo* entry = Registry::Find("EntryPoint");
+    const TypeInfo* typer = Registry::Find("AutoType");
+    for (GameObject* go : Engine::Current().LiveObjects()) {
+        if (go->destroyed()) continue;
+        for (auto& c : go->components()) {
+            if (entry && c->typeInfo() == entry) entries_.push_back(c.get());
+            if (typer && c->typeInfo() == typer) typers_.push_back(c.get());
+        }
+    }
+}
+
+Autopilot::Gate Autopilot::WaitingGate(const Vector3& pos, const Vector3& fwd) {
+    Gate gate;
+    Refresh();
+    for (const Ref<Component>& ref : entries_) {
+        Component* entry = ref.get();
+        if (!entry || !entry->gameObject().activeInHierarchy()) continue;
+        GameObject* go = &entry->gameObject();
+        // Only a driving level's gate waits for the vehicle (levels 4 and below, not on foot).
+        Data level;
+        if (!Registry::GetField(*entry, "LevelNumber", &level) || level.AsNumber() > 4) continue;
+        if (FieldTrue(*entry, "checkedIn") && !FieldTrue(*entry, "animateDoor")) continue;
+        Collider* volume = VolumeOf(go);
+        if (!volume && !FieldTrue(*entry, "animateDoor")) continue;
+        Bounds box = volume ? volume->bounds() : Bounds{go->transform().position(), {4, 2, 4}};
+        if (std::fabs(pos.x - box.center.x) <= box.extents.x &&
+            std::fabs(pos.z - box.center.z) <= box.extents.z) {
+            gate.inside = true;
+            return gate;
+        }
+        Vector3 to = Flat(box.center - pos);
+        float along = Vector3::Dot(to, fwd);
+        float aside = (to - fwd * along).magnitude();
+        if (along > 0 && along < kGateLook && aside < std::max(box.extents.x, box.extents.z) &&
+            (gate.ahead < 0 || along < gate.ahead))
+            gate.ahead = along;
+    }
+    return gate;
+}
+
+void Autopilot::PressButtons() {
+    float now = Time::realtimeSinceStartup();
+    if (lastScan_ >= 0 && now - lastScan_ < kScanInterval) return;
+    lastScan_ = now;
+    Refresh();
+    std::vector<std::pair<Ref<GameObject>, float>> seen;
+    for (const Ref<Component>& ref : typers_) {
+        Component* typer = ref.get();
+        if (!typer || !typer->gameObject().activeInHierarchy()) continue;
+        if (FieldTrue(*typer, "isMenuDescription")) continue;
+        GameObject* go = &typer->gameObject();
+        Transform* up = go->transform().parent();
+        if (!up) continue;
+        GameObject* panel = &up->gameObject();
+        if (auto* tween = panel->GetComponent<UITween>(); tween && !tween->isOpen()) continue;
+        GameObject* ok = Child(panel, "OK");
+        Image* shown = ok ? ok->GetComponent<Image>() : nullptr;
+        if (!shown || !shown->enabled()) continue;  // still typing
+        Button* next = Clickable(Child(panel, "Next"));
+        Button* press = next ? next : Clickable(ok);
+        if (!press) continue;  // a panel that pages by itself
+        float since = now;
+        for (auto& [p, t] : readSince_)
+            if (p.get() == panel) since = t;
+        if (now - since >= readTime) {
+            press->Click();
+            continue;  // the next line types first
+        }
+        seen.emplace_back(panel, since);
+    }
+    readSince_ = std::move(seen);
 }
 
 namespace {

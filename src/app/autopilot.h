@@ -14,6 +14,12 @@
 // in the way, slows on the way in, and stops with the handbrake inside the volume (speed at or
 // under 1 m/s). Blocked, it backs up (the brake pedal reverses a stopped vehicle) and tries again.
 //
+// It plays the story as a player does: once a panel's line has been typed (its "OK" image shows)
+// and read for a moment, it presses the panel's "Next" while there is one to press, else its
+// "OK" button; while the vehicle is held (a briefing, a stop, a cut-scene) it waits with the
+// pedals off; and at a gate whose entry waits for a stopped vehicle (an "EntryPoint" that has
+// not fired, or whose bar is still rising) it comes to rest inside the entry and waits.
+//
 // It decides once per fixed step, after the physics step; the values it sets drive the next.
 // `--autopilot` switches it on in convoy-sim; the script step {"autopilot": true|false} and the
 // window runner use Autopilot::Get().
@@ -28,6 +34,7 @@
 namespace convoy {
 
 class GameObject;
+class Component;
 
 class Autopilot : public SimExtension {
   public:
@@ -55,12 +62,27 @@ class Autopilot : public SimExtension {
     float approachDecel = 1.4f;  // m/s² it plans to slow down with
 
     // What it is doing, for tests and the window's debug line.
-    enum class State { Off, NoVehicle, NoTarget, Driving, Avoiding, Reversing, Parked };
+    enum class State {
+        Off,
+        NoVehicle,
+        NoTarget,
+        Driving,
+        Avoiding,
+        Reversing,
+        Parked,
+        AtGate,
+        Held
+    };
     State state() const { return state_; }
     GameObject* currentTarget() const;
 
     // One decision; the engine calls it every fixed step while the autopilot is on.
     void Step(float dt);
+    // Presses the story panels' buttons; the engine calls it every frame while the autopilot is
+    // on (also while the game is paused).
+    void PressButtons();
+    // Real seconds a typed line is read before its button is pressed.
+    float readTime = 1.0f;
 
   private:
     bool enabled_ = false;
@@ -83,6 +105,21 @@ class Autopilot : public SimExtension {
     float reverseSteer_ = 0;
     int sidePreference_ = 0;  // -1 left, 1 right, 0 none: the side it is going round by
     float sideHold_ = 0;
+    // Gates: how far ahead along the heading the nearest waiting entry is (or < 0), and whether
+    // the vehicle is inside one.
+    struct Gate {
+        float ahead = -1;
+        bool inside = false;
+    };
+    Gate WaitingGate(const Vector3& pos, const Vector3& fwd);
+    // The scene's entries and typing labels, looked for again every second of real time (a
+    // look goes through every object; the lists are read every step).
+    void Refresh();
+    std::vector<Ref<Component>> entries_, typers_;
+    float refreshedAt_ = -1;
+    // Story panels: since when each shown panel has had its line typed (real seconds).
+    std::vector<std::pair<Ref<GameObject>, float>> readSince_;
+    float lastScan_ = -1;
 };
 
 }  // namespace convoy

@@ -21,6 +21,8 @@
 #include "platform/core/time.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "sim_run.h"
 #include "transport/orvo_pick_and_drop.h"
@@ -70,6 +72,14 @@ class Scene1 : public ::testing::Test {
             engine.Frame(kFrame);
         }
         return done();
+    }
+    // The player reads the briefing and presses its OK, which gives the truck back.
+    void PressObjectiveOk() {
+        auto* ok = Obj("Campaign/Story UI/ObjectivePanel/OK");
+        ASSERT_NE(ok, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return ok->GetComponent<Image>()->enabled(); }, 10));
+        ASSERT_TRUE(ok->GetComponent<Button>()->Click());
+        engine.Frame(kFrame);
     }
     static GameObject* Obj(const std::string& path) {
         for (GameObject* go : Engine::Current().LiveObjects())
@@ -179,6 +189,7 @@ TEST_F(Scene1, TheAutopilotPlaysLevelOne) {
 
 TEST_F(Scene1, RunningIntoASoldierOrRunningDryFailsTheLevel) {
     LoadLevel(1);
+    PressObjectiveOk();
     auto* stop = Obj(kPickUp)->GetComponent<OrvoPickAndDrop>();
     GameObject* soldier = stop->AI_Passenger[0].get();
     // Straight at the first soldier of the row from six metres, at 5 m/s.
@@ -249,10 +260,12 @@ TEST_F(Scene1Sim, LevelOneFromStartToCompletion) {
     RecordProperty("level1_wall_seconds", std::to_string(r.seconds));
     int loaded = r.Find({"\"kind\":\"scene_loaded\"", "\"index\":1"});
     int start = r.Find({"\"path\":\"Campaign/Start Points/Level1 Start\"", "\"value\":true"});
-    int checkIn = r.Find({"\"path\":\"Canvas/HUD\"", "\"value\":false"});
+    // The HUD goes at the pick-up's check-in (at the gate it went for the cut-scene already).
+    int checkIn = r.Find({"\"path\":\"Canvas/HUD\"", "\"value\":false"},
+                         r.Find({"checked in at \\\"Campaign/Pick Up Points/Level1 PickUp\\\""}));
     int dummy = r.Find({"\"path\":\"Campaign/Big Rig/Dummy Passengers\"", "\"value\":true"});
     int dropOn = r.Find({"\"path\":\"Campaign/End Points/Level1 DropOff\"", "\"value\":true"});
-    int hudBack = r.Find({"\"path\":\"Canvas/HUD\"", "\"value\":true"});
+    int hudBack = r.Find({"\"path\":\"Canvas/HUD\"", "\"value\":true"}, checkIn);
     int pickOff = r.Find({"\"path\":\"Campaign/Pick Up Points/Level1 PickUp\"", "\"value\":false"});
     int unlock = r.Find({"\"kind\":\"prefs\"", "\"key\":\"LevelLocked2\"", "\"value\":1"});
     int banner = r.Find({"\"call\":\"CallBannerAd\"", "\"placement\":\"OnSuccess\""});

@@ -83,6 +83,9 @@ struct LevelFacts {
     UIRect speed, fuel;
     Color fuelColor{0.25f, 0.65f, 1, 1};  // a slider without parts of its own draws this
     std::string hudPath;
+    // What the stop switches on at the check-in (the seated passengers), when it has one: the
+    // HUD may go off before, for a story's cut-scene on the way.
+    std::string checkInPath;
     std::string error;
 };
 
@@ -107,7 +110,10 @@ LevelFacts ReadLevel(const std::string& assets, int index) {
     if (Transform* fill = stats->FuelSlider->transform().Find("Fill"))
         if (auto* img = fill->gameObject().GetComponent<Image>()) f.fuelColor = img->color;
     for (OrvoPickAndDrop* stop : FindObjectsOfType<OrvoPickAndDrop>())
-        if (stop->TYPE == "PickUp" && stop->HUD) f.hudPath = stop->HUD->Path();
+        if (stop->TYPE == "PickUp" && stop->HUD) {
+            f.hudPath = stop->HUD->Path();
+            if (stop->DummyPassenger) f.checkInPath = stop->DummyPassenger->Path();
+        }
     if (f.hudPath.empty()) f.error = "no pick-up stop that hides a HUD";
     return f;
 }
@@ -145,7 +151,9 @@ TEST_P(LevelShots, StartAndPickUpShowTheTruckAndTheHud) {
     std::vector<std::string> simArgs = common;
     simArgs.insert(simArgs.end(), {"--data-dir", base + "_simdata", "--seconds", "300",
                                    "--transcript", base + "_pickup.jsonl", "--until",
-                                   "active:path=" + facts.hudPath + ":value=false"});
+                                   facts.checkInPath.empty()
+                                       ? "active:path=" + facts.hudPath + ":value=false"
+                                       : "active:path=" + facts.checkInPath + ":value=true"});
     ASSERT_EQ(Spawn(sim, simArgs, base + "_sim.log"), 0) << Slurp(base + "_sim.log");
     std::string transcript = Slurp(base + "_pickup.jsonl");
     size_t last = transcript.rfind("{\"t\":");

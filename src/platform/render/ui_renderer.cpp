@@ -57,7 +57,8 @@ bool Has(const std::string& s, const char* word) {
 }
 
 // A portrait sprite ("portrait adam"): a head and shoulders in uniform, drawn over the image's
-// colour. Each name gets its own face and headgear, always the same for the same name.
+// colour. Each name gets its own face and helmet colour, always the same for the same name; a
+// name with "beret" in it wears a beret.
 void DrawPortrait(ImDrawList* dl, ImVec2 a, ImVec2 b, const std::string& name, ImU32 background,
                   float alpha) {
     unsigned h = 2166136261u;
@@ -72,7 +73,7 @@ void DrawPortrait(ImDrawList* dl, ImVec2 a, ImVec2 b, const std::string& name, I
                           {0.22f, 0.27f, 0.20f, 1},
                           {0.35f, 0.12f, 0.12f, 1}};
     Color skin = skins[h % 4], cap = gear[(h >> 2) % 4];
-    bool beret = Has(name, "serg") || ((h >> 4) & 1);
+    bool beret = Has(name, "beret");
     float w = b.x - a.x, ht = b.y - a.y;
     dl->AddRectFilled(a, b, background, std::min(w, ht) * 0.12f);
     float cx = a.x + w * 0.5f, r = std::min(w, ht) * 0.2f;
@@ -299,7 +300,14 @@ static void DrawNode(UiRenderer& ui, UiRenderer::Impl& d, const UINode& n) {
         float fill = img->FillAmount();
         if (c.a * alpha > 0.002f && fill > 0) {
             ImU32 col = ToU32(c, alpha);
-            const std::string& sp = img->sprite;
+            // A sprite may carry its caption after a colon ("button:OK"): drawn as part of the
+            // graphic, it hides with the image.
+            std::string sp = img->sprite, caption;
+            if (size_t colon = sp.find(':');
+                colon != std::string::npos && sp.rfind("rt:", 0) != 0) {
+                caption = sp.substr(colon + 1);
+                sp.resize(colon);
+            }
             if (sp.rfind("rt:", 0) == 0) {
                 unsigned tex = d.scene ? d.scene->Texture(sp.substr(3)) : 0;
                 if (tex) {
@@ -367,6 +375,9 @@ static void DrawNode(UiRenderer& ui, UiRenderer::Impl& d, const UINode& n) {
                     fillRect(x0, y0, x1, y1, col, rounding);
                 }
             }
+            if (!caption.empty())
+                ui.DrawText(dl, a.x, a.y, b.x - a.x, b.y - a.y, caption, h * 0.42f * px,
+                            ToU32({1, 1, 1, c.a}, alpha), 0.5f, 0.5f, true);
         }
     }
 
