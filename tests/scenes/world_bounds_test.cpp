@@ -216,18 +216,22 @@ TEST_F(WorldBounds, LevelOnesTruckDrivenStraightOnStaysOnTheGroundAndInsideTheWa
         return label ? std::atoi(label->GetComponent<Text>()->text.c_str()) : -1;
     };
 
-    // One long drive step: it holds for the whole run whether a drive lasts until the next
-    // step or until the script's end.
+    // The briefing's OK once its line is typed, then one long drive step: it holds for the
+    // whole run whether a drive lasts until the next step or until the script's end. The base
+    // gate's bar stops the truck; standing there it has the gate opened (and level 1's entry
+    // cut-scene holds it for 22.5 s) before it drives on.
     std::string err;
-    auto script =
-        MakeScriptRunner(R"([{"drive": {"accelerator": 1}}, {"wait": 50}])", "straight.json", &err);
+    auto script = MakeScriptRunner(R"([{"wait": 3.5},
+        {"click": "Campaign/Story UI/ObjectivePanel/OK"},
+        {"drive": {"accelerator": 1}}, {"wait": 75}])",
+                                   "straight.json", &err);
     ASSERT_TRUE(script) << err;
     const Vector3 start = truck->transform().position();
     float lowest = 1e30f, highest = -1e30f, farthest = start.z;
     int fastest = 0;
     Vector3 outside;
     bool left = false;
-    for (double t = 0; t < 60 && !script->Ended() && script->Error().empty(); t += kFrame) {
+    for (double t = 0; t < 90 && !script->Ended() && script->Error().empty(); t += kFrame) {
         script->BeforeFrame();
         engine.Frame(kFrame);
         const Vector3 p = truck->transform().position();
