@@ -127,12 +127,10 @@ TEST_F(LevelScriptTest, LevelOnesChatPlaysEveryLineAtItsTimeWithItsSpeaker) {
         {56, "Adam: If this happens, we'll have a chance to win this war", adam},
     };
     ASSERT_EQ(lines.size(), want.size());
-    // Each line follows the one before after its waits (a frame's slack per wait).
-    EXPECT_NEAR(lines[0].at, want[0].at, 0.03);
+    // Each line at its time from the pick-up (the waits are exact; the first letter shows in the
+    // frame the wait ends).
     for (size_t i = 0; i < want.size(); ++i) {
-        if (i > 0) {
-            EXPECT_NEAR(lines[i].at - lines[i - 1].at, want[i].at - want[i - 1].at, 0.05) << i;
-        }
+        EXPECT_NEAR(lines[i].at, want[i].at, kFrame + 1e-6) << i;
         EXPECT_EQ(lines[i].text, want[i].text) << i;
         EXPECT_EQ(lines[i].portrait, want[i].portrait) << i;
     }
@@ -217,9 +215,7 @@ TEST_F(LevelScriptTest, TheRadioCallOpensThePickUpOnceAndPointsTheArrowThere) {
     ASSERT_EQ(lines.size(), std::size(want));
     for (size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(lines[i].text, want[i]) << i;
-        if (i > 0) {
-            EXPECT_NEAR(lines[i].at - lines[i - 1].at, at[i] - at[i - 1], 0.03) << i;
-        }
+        EXPECT_NEAR(lines[i].at, at[i] - 0.1, kFrame + 1e-6) << i;
         EXPECT_EQ(lines[i].portrait, "portrait sergeant");
     }
     EXPECT_FALSE(Obj("PickUp")->activeSelf());
