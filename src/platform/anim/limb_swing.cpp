@@ -25,11 +25,11 @@ void LimbSwing::Awake() {
 
 bool LimbSwing::Walking() {
     Transform& root = transform().root();
-    for (Transform* t = transform().parent(); t; t = t->parent())
-        if (auto* a = t->gameObject().GetComponent<Animator>()) {
-            if (a->HasParameter(parameter)) return a->GetBool(parameter);
-            break;
-        }
+    Animator* a = animator_.get();
+    if (a && !transform().IsChildOf(a->transform())) a = nullptr;
+    for (Transform* t = transform().parent(); t && !a; t = t->parent())
+        if ((a = t->gameObject().GetComponent<Animator>())) animator_ = a;
+    if (a && a->HasParameter(parameter)) return a->GetBool(parameter);
     // No walk flag: walking is moving.
     Vector3 p = root.position();
     bool moving = false;
@@ -46,6 +46,9 @@ void LimbSwing::Update() {
     bool walking = Walking();
     // Ease in and out over about a fifth of a second.
     weight_ = Mathf::MoveTowards(weight_, walking ? 1.0f : 0.0f, dt * 5.0f);
+    // Standing still in the rest pose: nothing to write (a crowd of idle limbs costs nothing).
+    if (weight_ <= 0 && atRest_) return;
+    atRest_ = weight_ <= 0;
     if (weight_ > 0) cycle_ = std::fmod(cycle_ + dt * frequency, 1.0f);
     float s = std::sin((cycle_ * 360.0f + phase) * Mathf::Deg2Rad);
     transform().SetLocalRotation(rest_ * Quaternion::AngleAxis(amplitude * s * weight_, axis));

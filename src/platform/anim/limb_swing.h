@@ -11,6 +11,8 @@
 
 namespace convoy {
 
+class Animator;
+
 class LimbSwing : public Behaviour {
   public:
     std::string parameter = "Walk";
@@ -34,6 +36,8 @@ class LimbSwing : public Behaviour {
     bool hasLast_ = false;
     float cycle_ = 0;
     float weight_ = 0;
+    bool atRest_ = true;      // the rest pose is what the transform holds
+    Ref<Animator> animator_;  // the character's, once found up the hierarchy
 };
 
 }  // namespace convoy
