@@ -10,7 +10,9 @@
 #include <ostream>
 
 #include "app/describe.h"
+#include "app/nav_bake.h"
 #include "app/pose_watch.h"
+#include "app/runtime.h"
 
 namespace convoy {
 
@@ -80,6 +82,10 @@ class Parser {
                     "--describe", [this](const std::string& type) { describe_ = type; })
                 ->expected(0, 1)
                 ->trigger_on_parse();
+        if (front_ == FrontEnd::Sim)
+            app_.add_option_function<std::string>(
+                    "--bake-nav", [this](const std::string& dir) { bakeNav_ = dir; })
+                ->trigger_on_parse();
         if (front_ == FrontEnd::Window) WindowOnes();
         Shared();
     }
@@ -88,6 +94,8 @@ class Parser {
     bool help() const { return help_; }
     // --describe [TYPE] (headless only): the component reference instead of a run.
     const std::optional<std::string>& describe() const { return describe_; }
+    // --bake-nav DIR (headless only): bake every scene's navigation meshes instead of a run.
+    const std::optional<std::string>& bakeNav() const { return bakeNav_; }
 
   private:
     using Take = std::function<void(const std::string&)>;
@@ -222,6 +230,7 @@ class Parser {
     CLI::App app_;
     bool help_ = false;
     std::optional<std::string> describe_;
+    std::optional<std::string> bakeNav_;
 };
 
 }  // namespace
@@ -236,9 +245,11 @@ std::string Usage(FrontEnd front) {
     Parser p(front, &run, &window);
     std::string s = std::string("usage: ") + ProgramName(front) + " [options]\n";
     if (front == FrontEnd::Sim)
-        s += "       convoy-sim --describe [TYPE]   the component reference (every type, or one)\n";
+        s += "       convoy-sim --describe [TYPE]   the component reference (every type, or one)\n"
+             "       convoy-sim [--assets DIR] --bake-nav DIR   bake every scene's navigation "
+             "meshes into DIR\n";
     for (const CLI::Option* opt : p.app().get_options()) {
-        if (opt->get_description().empty()) continue;  // -h, --help and --describe
+        if (opt->get_description().empty()) continue;  // -h, --help, --describe, --bake-nav
         std::string left = "  " + opt->get_name();
         if (opt->get_type_size() != 0) left += " " + opt->get_type_name();
         left += left.size() < 24 ? std::string(24 - left.size(), ' ') : "  ";
@@ -274,6 +285,16 @@ int ParseCommandLine(FrontEnd front, int argc, const char* const* argv, RunOptio
             return kExitUsage;
         }
         out << text;
+        return kExitOk;
+    }
+    if (p.bakeNav()) {
+        std::string report, error;
+        const std::string assets = run->assets.empty() ? DefaultAssetsDir(argv[0]) : run->assets;
+        if (!BakeNavMeshes(assets, *p.bakeNav(), &report, &error)) {
+            err << program << ": --bake-nav: " << error << "\n";
+            return kExitFault;
+        }
+        out << report;
         return kExitOk;
     }
     if (!p.app().remaining().empty()) {

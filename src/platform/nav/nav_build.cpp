@@ -154,7 +154,7 @@ unsigned char AreaOf(const float* v0, const float* v1, const float* v2, float co
 
 }  // namespace
 
-BuildResult BuildMesh(const Geometry& g, const NavMeshBuildSettings& s, NavAgentKind kind) {
+BuildResult BuildMesh(const Geometry& g, const NavMeshBuildSettings& s, NavAgentKind) {
     BuildResult result;
     if (g.empty()) {
         result.error = "no static geometry";
@@ -360,20 +360,32 @@ BuildResult BuildMesh(const Geometry& g, const NavMeshBuildSettings& s, NavAgent
     result.mesh = mesh;
     result.polygons = pmesh->npolys;
 
-    // Drawing data: the detail triangles of every polygon.
-    for (int i = 0; i < dmesh->nmeshes; ++i) {
-        const unsigned int* m = &dmesh->meshes[i * 4];
-        const float* dv = &dmesh->verts[m[0] * 3];
-        const unsigned char* dt = &dmesh->tris[m[2] * 4];
-        for (unsigned int t = 0; t < m[3]; ++t) {
-            const unsigned char* tri = &dt[t * 4];
-            auto at = [&](int k) {
-                return Vector3(dv[tri[k] * 3], dv[tri[k] * 3 + 1], dv[tri[k] * 3 + 2]);
+    return result;
+}
+
+std::vector<NavDebugTriangle> MeshTriangles(const dtNavMesh& mesh, NavAgentKind kind) {
+    std::vector<NavDebugTriangle> out;
+    for (int t = 0; t < mesh.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = mesh.getTile(t);
+        if (!tile || !tile->header) continue;
+        for (int i = 0; i < tile->header->polyCount; ++i) {
+            const dtPoly& poly = tile->polys[i];
+            if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+            const dtPolyDetail& pd = tile->detailMeshes[i];
+            // A detail vertex below the polygon's own count is one of the polygon's corners.
+            auto at = [&](unsigned char k) {
+                const float* v = k < poly.vertCount
+                                     ? &tile->verts[poly.verts[k] * 3]
+                                     : &tile->detailVerts[(pd.vertBase + k - poly.vertCount) * 3];
+                return Vector3(v[0], v[1], v[2]);
             };
-            result.triangles.push_back({at(0), at(1), at(2), kind});
+            for (int j = 0; j < pd.triCount; ++j) {
+                const unsigned char* tri = &tile->detailTris[(pd.triBase + j) * 4];
+                out.push_back({at(tri[0]), at(tri[1]), at(tri[2]), kind});
+            }
         }
     }
-    return result;
+    return out;
 }
 
 }  // namespace convoy::nav

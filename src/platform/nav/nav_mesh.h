@@ -10,6 +10,13 @@
 // scene without people, say, never builds theirs. Destinations asked for while the scene is
 // still loading wait for the mesh.
 //
+// Meshes are baked: a mesh built from a scene's geometry is kept in a file named after the scene
+// and keyed by a hash of that geometry and of the build settings (nav_geometry.h), and a load
+// whose geometry has a bake takes it instead of building. Bakes are looked for in the folder
+// "navmesh" of each assets root (the build bakes every scene there), then in the data folder's
+// "navmesh", where a mesh built at a load is kept for the next one. A bake for other geometry
+// is never taken; a damaged one is passed over with a warning and the mesh is built.
+//
 // Positions are world positions; a point off the mesh is taken to the nearest point on it.
 #include <string>
 #include <vector>
@@ -17,6 +24,9 @@
 #include "platform/core/math.h"
 
 namespace convoy {
+
+// Where a mesh of the running scene came from.
+enum class NavMeshSource { None = 0, Built = 1, Baked = 2 };
 
 // The two agent sizes the game has.
 enum class NavAgentKind { People = 0, Cars = 1 };
@@ -66,6 +76,14 @@ class NavMesh {
     static void Build();
     // The settings a kind is built with; change them before the scene loads (or call Build).
     static NavMeshBuildSettings& Settings(NavAgentKind kind);
+    // Where the mesh of `kind` came from; None while it is still to be made (or there is no
+    // ground for it).
+    static NavMeshSource Source(NavAgentKind kind);
+    // Makes every kind's mesh of the running scene (loading or building it) and writes the bakes
+    // into `folder`, where not there already; their file names go to *files. False (with
+    // *error) when a bake could not be written, or when the scene has no file to name them by.
+    static bool WriteBakes(const std::string& folder, std::vector<std::string>* files,
+                           std::string* error);
 };
 
 // Drawing data for the window: the mesh triangles and the agents' current paths.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "platform/core/debug.h"
@@ -107,6 +108,8 @@ class World : public EngineSystem {
     NavMeshPathStatus DrivingLine(const Vector3& from, const Vector3& to, int kind, float clearance,
                                   float spacing, std::vector<Vector3>* points);
     bool HasMesh(int kind) { return Ensure(kind); }
+    NavMeshSource Source(int kind) const { return sources_[kind]; }
+    bool WriteBakes(const std::string& folder, std::vector<std::string>* files, std::string* error);
     const std::vector<NavDebugTriangle>& triangles() {
         for (int k = 0; k < kNavAgentKinds; ++k) Ensure(k);
         return triangles_;
@@ -120,6 +123,9 @@ class World : public EngineSystem {
     // Builds the mesh of `kind` if it is still to be built; true when the kind has a mesh.
     bool Ensure(int kind);
     Geometry Gather() const;
+    // The mesh of `kind` for the current geometry from a bake, else built (and kept in the data
+    // folder's cache); null when there is no ground for it (*error says why, when it is a fault).
+    dtNavMesh* Make(int kind, std::string* error);
     bool Place(NavMeshAgent& a, const Vector3& at);
     void Unplace(NavMeshAgent& a);
     bool Snap(int kind, const Vector3& p, const float* ext, dtPolyRef* ref, Vector3* out) const;
@@ -136,7 +142,9 @@ class World : public EngineSystem {
     Geometry geometry_;                              // as the scene loaded (or at the last Build)
     bool pending_[kNavAgentKinds] = {false, false};  // a mesh still to be built from it
     std::string scene_;                              // its name, for messages
-    std::vector<NavMeshAgent*> agents_;              // attached, in the order they were enabled
+    std::string bakeName_;  // its file's name without extension: what its bakes are named by
+    NavMeshSource sources_[kNavAgentKinds] = {NavMeshSource::None, NavMeshSource::None};
+    std::vector<NavMeshAgent*> agents_;  // attached, in the order they were enabled
     std::vector<NavDebugTriangle> triangles_;
 };
 
@@ -260,13 +268,17 @@ void World::Clear() {
         k.capacity = 0;
     }
     for (bool& p : pending_) p = false;
+    for (NavMeshSource& src : sources_) src = NavMeshSource::None;
     geometry_ = Geometry();
     triangles_.clear();
 }
 
 void World::Load(bool now) {
     Clear();
-    scene_ = SceneManager::GetActiveScene().name;
+    const Scene scene = SceneManager::GetActiveScene();
+    scene_ = scene.name;
+    bakeName_ =
+        scene.path.empty() ? std::string() : std::filesystem::path(scene.path).stem().string();
     geometry_ = Gather();
     if (geometry_.empty()) {
         Debug::Log("Navigation: scene \"" + scene_ +
@@ -288,18 +300,19 @@ bool World::Ensure(int k) {
     if (!pending_[k]) return bool(km.mesh);
     pending_[k] = false;
     const char* who = k == int(NavAgentKind::People) ? "people" : "cars";
-    BuildResult r = BuildMesh(geometry_, g_settings[k], NavAgentKind(k));
-    if (!r.mesh) {
-        if (r.error != "nothing is walkable")
+    std::string error;
+    dtNavMesh* mesh = Make(k, &error);
+    if (!mesh) {
+        if (error != "nothing is walkable")
             Debug::LogError("Navigation: the mesh of scene \"" + scene_ +
-                            "\" could not be built: " + who + ": " + r.error + ".");
+                            "\" could not be built: " + who + ": " + error + ".");
         else if (k == int(NavAgentKind::Cars))
             Debug::Log("Navigation: scene \"" + scene_ + "\" has no ground wide enough for cars");
         else
             Debug::Log("Navigation: scene \"" + scene_ + "\" has no ground people can walk on");
         return false;
     }
-    km.mesh.reset(r.mesh);
+    km.mesh.reset(mesh);
     km.filter = dtQueryFilter();
     km.filter.setAreaCost(kMarginArea, std::max(1.0f, g_settings[k].wallMarginCost));
     km.query.reset(dtAllocNavMeshQuery());
@@ -310,9 +323,98 @@ bool World::Ensure(int k) {
         km.crowd.reset();
         km.query.reset();
         km.mesh.reset();
+        sources_[k] = NavMeshSource::None;
         return false;
     }
-    triangles_.insert(triangles_.end(), r.triangles.begin(), r.triangles.end());
+    const std::vector<NavDebugTriangle> tris = MeshTriangles(*km.mesh, NavAgentKind(k));
+    triangles_.insert(triangles_.end(), tris.begin(), tris.end());
+    return true;
+}
+
+namespace {
+
+// Where bakes are looked for, in order: each assets root's, then the data folder's cache.
+std::vector<std::string> BakeFolders() {
+    std::vector<std::string> out;
+    for (const std::string& root : Assets::Roots()) out.push_back(root + "/navmesh");
+    if (!DataFolder::Path().empty()) out.push_back(DataFolder::Path() + "/navmesh");
+    return out;
+}
+
+// The cache keeps the few newest bakes of a scene's kind (a scene may have a geometry per mode
+// or level), and lets older ones go.
+constexpr size_t kCachedPerKind = 6;
+void PruneCache(const std::filesystem::path& folder, const std::string& prefix) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<std::pair<fs::file_time_type, fs::path>> found;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && it->path().extension() == ".nav")
+            found.emplace_back(it->last_write_time(ec), it->path());
+    }
+    if (found.size() <= kCachedPerKind) return;
+    std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    for (size_t i = kCachedPerKind; i < found.size(); ++i) fs::remove(found[i].second, ec);
+}
+
+}  // namespace
+
+dtNavMesh* World::Make(int k, std::string* error) {
+    const NavAgentKind kind = NavAgentKind(k);
+    sources_[k] = NavMeshSource::None;
+    const uint64_t key = GeometryKey(geometry_, g_settings[k], kind);
+    const std::string file = bakeName_.empty() ? std::string() : BakeFileName(bakeName_, kind, key);
+    if (!file.empty())
+        for (const std::string& folder : BakeFolders()) {
+            std::string why;
+            if (dtNavMesh* mesh = ReadBake(folder + "/" + file, kind, key, &why)) {
+                sources_[k] = NavMeshSource::Baked;
+                return mesh;
+            }
+            if (!why.empty())
+                Debug::LogWarning("Navigation: the baked mesh " + folder + "/" + file +
+                                  " is passed over: " + why + ".");
+        }
+    BuildResult r = BuildMesh(geometry_, g_settings[k], kind);
+    if (!r.mesh) {
+        *error = r.error;
+        return nullptr;
+    }
+    sources_[k] = NavMeshSource::Built;
+    if (!file.empty() && !DataFolder::Path().empty()) {
+        const std::filesystem::path cache = std::filesystem::path(DataFolder::Path()) / "navmesh";
+        std::string why;
+        if (WriteBake((cache / file).string(), kind, key, *r.mesh, &why))
+            PruneCache(cache, file.substr(0, file.size() - 20));  // "<scene>-<kind>-"
+        else
+            Debug::LogWarning("Navigation: the mesh of scene \"" + scene_ +
+                              "\" could not be kept for the next load: " + why + ".");
+    }
+    return r.mesh;
+}
+
+bool World::WriteBakes(const std::string& folder, std::vector<std::string>* files,
+                       std::string* error) {
+    if (bakeName_.empty()) {
+        *error = "the running scene has no file to name its bakes by";
+        return false;
+    }
+    if (geometry_.empty()) return true;
+    for (int k = 0; k < kNavAgentKinds; ++k) {
+        const NavAgentKind kind = NavAgentKind(k);
+        const uint64_t key = GeometryKey(geometry_, g_settings[k], kind);
+        const std::string file = BakeFileName(bakeName_, kind, key);
+        const std::string path = folder + "/" + file;
+        std::string why;
+        if (dtNavMesh* there = ReadBake(path, kind, key, &why)) {
+            dtFreeNavMesh(there);  // in place already: nothing to build
+        } else {
+            if (!Ensure(k)) continue;
+            if (!WriteBake(path, kind, key, *kinds_[k].mesh, error)) return false;
+        }
+        if (files) files->push_back(file);
+    }
     return true;
 }
 
@@ -951,6 +1053,21 @@ void NavMesh::Build() {
 
 NavMeshBuildSettings& NavMesh::Settings(NavAgentKind kind) {
     return nav::g_settings[int(kind)];
+}
+
+NavMeshSource NavMesh::Source(NavAgentKind kind) {
+    nav::World* w = nav::CurrentWorld();
+    return w ? w->Source(int(kind)) : NavMeshSource::None;
+}
+
+bool NavMesh::WriteBakes(const std::string& folder, std::vector<std::string>* files,
+                         std::string* error) {
+    nav::World* w = nav::CurrentWorld();
+    if (!w) {
+        *error = "no engine is running";
+        return false;
+    }
+    return w->WriteBakes(folder, files, error);
 }
 
 const std::vector<NavDebugTriangle>& NavDebug::Triangles() {
