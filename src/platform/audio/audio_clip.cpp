@@ -118,6 +118,20 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& resourcePath
     return clip;
 }
 
+int AudioClip::ReleaseUnused() {
+    int released = 0;
+    auto& clips = C().clips;
+    for (auto it = clips.begin(); it != clips.end();) {
+        if (it->second.use_count() == 1) {
+            it = clips.erase(it);
+            ++released;
+        } else {
+            ++it;
+        }
+    }
+    return released;
+}
+
 void AudioClip::ClearCache() {
     C().clips.clear();
     C().missing.clear();

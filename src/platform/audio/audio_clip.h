@@ -29,6 +29,9 @@ class AudioClip {
     static std::string FileFor(const std::string& resourcePath);
     // Reads a WAV file; false with the file and the fault in *error.
     static bool ReadWav(const std::string& path, AudioClip* out, std::string* error);
+    // Lets go of the loaded clips that no source or voice holds any more (they load again when
+    // next played); the misses stay remembered. Returns how many went.
+    static int ReleaseUnused();
     // Forgets loaded clips and logged misses (a new run).
     static void ClearCache();
 };

@@ -1,5 +1,7 @@
 #include "platform/graphics/gui.h"
 
+#include "platform/graphics/material.h"
+
 namespace convoy {
 
 namespace {
@@ -26,6 +28,13 @@ void GUI::Box(const Rect& r, std::string_view text) {
 }
 bool GUI::Button(const Rect& r, std::string_view text) {
     return gBackend ? gBackend->Button(r, text, backgroundColor, color, fontSize) : false;
+}
+void GUI::DrawTexture(const Rect& r, std::string_view texture, std::string_view material) {
+    if (!gBackend) return;
+    Color tint = Color::white();
+    if (!material.empty())
+        if (const Material* m = Materials::Get(material)) tint = m->color;
+    gBackend->DrawTexture(r, texture, tint);
 }
 void GUI::SetBackend(GUIBackend* backend) {
     gBackend = backend;

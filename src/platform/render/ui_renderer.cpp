@@ -458,6 +458,17 @@ void UiRenderer::Box(const Rect& r, std::string_view text, const Color& backgrou
              text, float(fontSize) * d.root.scale(), ToU32(color), 0.5f, 0.0f, false);
 }
 
+void UiRenderer::DrawTexture(const Rect& r, std::string_view texture, const Color& tint) {
+    Impl& d = *impl_;
+    unsigned tex = d.scene ? d.scene->Texture(std::string(texture)) : 0;
+    if (!tex) return;
+    ImVec2 a = d.root(r.x, r.y), b = d.root(r.x + r.width, r.y + r.height);
+    // Offscreen pictures are stored bottom row first.
+    ImGui::GetBackgroundDrawList()->AddImage(
+        reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), a, b, ImVec2(0, 1), ImVec2(1, 0),
+        ToU32(tint));
+}
+
 bool UiRenderer::Button(const Rect& r, std::string_view text, const Color& background,
                         const Color& color, int fontSize) {
     Impl& d = *impl_;

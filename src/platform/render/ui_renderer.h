@@ -47,6 +47,7 @@ class UiRenderer : public GUIBackend {
              int fontSize) override;
     bool Button(const Rect& r, std::string_view text, const Color& background, const Color& color,
                 int fontSize) override;
+    void DrawTexture(const Rect& r, std::string_view texture, const Color& tint) override;
 
     // Text in window pixels (for overlays): wrapped in the box, aligned 0 left/top .. 1
     // right/bottom.
