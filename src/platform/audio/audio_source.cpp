@@ -17,10 +17,14 @@ double RealNow() {
     return Time::state().realtime.seconds();
 }
 
-// A new run starts with no clips cached, so missing files are reported again.
+// A new run starts with no clips cached, so missing files are reported again, and at full
+// volume until its settings say otherwise.
 class AudioSystem : public EngineSystem {
   public:
-    AudioSystem() { AudioClip::ClearCache(); }
+    AudioSystem() {
+        AudioClip::ClearCache();
+        SetMixerVolumes({});
+    }
 };
 [[maybe_unused]] const bool registered = [] {
     Engine::RegisterSystemFactory([] { return std::make_unique<AudioSystem>(); });
@@ -92,8 +96,44 @@ void AudioSource::Play() {
 
 AudioVoice AudioSource::Voice(std::shared_ptr<const AudioClip> c, float vol, bool looping,
                               bool oneShot) const {
-    return {std::move(c),     vol, pitch, spatialBlend, looping, oneShot, transform().position(),
-            gameObject().id()};
+    AudioVoice v;
+    v.clip = std::move(c);
+    v.volume = vol;
+    v.pitch = pitch;
+    v.spatialBlend = spatialBlend;
+    v.loop = looping;
+    v.oneShot = oneShot;
+    v.position = transform().position();
+    v.source = gameObject().id();
+    v.group = group;
+    v.rolloff = rolloff;
+    v.minDistance = minDistance;
+    v.maxDistance = maxDistance;
+    return v;
+}
+
+void AudioSource::PlayClipAtPoint(const std::string& resourcePath, const Vector3& position,
+                                  float volume) {
+    AudioVoice v;
+    v.clip = AudioClip::Load(resourcePath);
+    if (!v.clip) return;
+    v.volume = volume;
+    v.spatialBlend = 1;
+    v.oneShot = true;
+    v.position = position;
+    v.minDistance = 4;
+    v.maxDistance = 200;
+    CurrentAudioMixer().Start(v);
+}
+
+void AudioSource::PlayClip(const std::string& resourcePath, float volume, AudioGroup group) {
+    AudioVoice v;
+    v.clip = AudioClip::Load(resourcePath);
+    if (!v.clip) return;
+    v.volume = volume;
+    v.oneShot = true;
+    v.group = group;
+    CurrentAudioMixer().Start(v);
 }
 
 void AudioSource::Stop() {
@@ -178,7 +218,13 @@ CONVOY_COMPONENT(AudioSource) {
             "play the clip when the source first becomes active");
     t.field("mute", &AudioSource::mute, "silent (keeps playing)");
     t.field("minDistance", &AudioSource::minDistance, "full volume within this distance");
-    t.field("maxDistance", &AudioSource::maxDistance, "no quieter beyond this distance");
+    t.field("maxDistance", &AudioSource::maxDistance,
+            "Logarithmic: no quieter beyond this distance; Linear: silent from here on");
+    t.field("rolloff", &AudioSource::rolloff,
+            "how a positional sound fades: Logarithmic (minDistance / distance) or Linear (full "
+            "to minDistance, silent at maxDistance)");
+    t.field("group", &AudioSource::group,
+            "Effects or Music: which of the settings' volumes scales it (and the master)");
     t.op("Play", &AudioSource::Play, "plays its clip from the start");
     t.op("Stop", &AudioSource::Stop, "stops playing");
     t.op("Pause", &AudioSource::Pause, "pauses where it is");

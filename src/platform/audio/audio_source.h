@@ -3,16 +3,19 @@
 // loaded when first played. Sounds run on real time: the game's pause (time scale 0) does not
 // stretch them. A source plays one clip at a time (Play restarts it); PlayOneShot layers extra
 // sounds on top. A missing clip plays nothing (one log line per missing path).
+//
+// Sounds that belong to no object (a thud where a passenger climbed in, a radio call) are played
+// with PlayClipAtPoint (positional) or PlayClip (heard everywhere alike); they end with the clip.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_mixer.h"
 #include "platform/core/component.h"
+#include "platform/core/field_types.h"
 #include "platform/core/math.h"
 
 namespace convoy {
-
-struct AudioVoice;
 
 class AudioClip;
 
@@ -26,6 +29,8 @@ class AudioSource : public Behaviour {
     bool playOnAwake = true;
     bool mute = false;
     float minDistance = 1.0f, maxDistance = 500.0f;
+    AudioRolloff rolloff = AudioRolloff::Logarithmic;
+    AudioGroup group = AudioGroup::Effects;
 
     void Play();
     void Stop();
@@ -43,6 +48,11 @@ class AudioSource : public Behaviour {
     bool isPlaying() const;
     // Seconds into the main clip.
     float time() const;
+
+    static void PlayClipAtPoint(const std::string& resourcePath, const Vector3& position,
+                                float volume = 1.0f);
+    static void PlayClip(const std::string& resourcePath, float volume = 1.0f,
+                         AudioGroup group = AudioGroup::Effects);
 
     void Awake() override;
     void OnEnable() override;
@@ -82,3 +92,6 @@ class AudioListener : public Behaviour {
 };
 
 }  // namespace convoy
+
+CONVOY_ENUM(convoy::AudioRolloff, "Logarithmic", "Linear");
+CONVOY_ENUM(convoy::AudioGroup, "Effects", "Music");
