@@ -62,6 +62,7 @@ DriveState ReadDrive(const Uint8* keys, SDL_GameController* pad) {
     d.left = keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT];
     d.right = keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT];
     d.handbrake = keys[SDL_SCANCODE_SPACE];
+    d.horn = keys[SDL_SCANCODE_H];
     if (pad) {
         auto axis = [&](SDL_GameControllerAxis a) {
             float v = SDL_GameControllerGetAxis(pad, a) / 32767.0f;
@@ -71,6 +72,7 @@ DriveState ReadDrive(const Uint8* keys, SDL_GameController* pad) {
         d.padAccelerator = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
         d.padBrake = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
         d.padHandbrake = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A);
+        d.padHorn = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_Y);
     }
     return d;
 }

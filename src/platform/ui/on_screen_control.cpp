@@ -13,7 +13,7 @@ namespace convoy {
 CONVOY_COMPONENT(OnScreenControl) {
     t.field("control", &OnScreenControl::control,
             "what holding it does: Accelerator, Brake, Handbrake, SteerLeft, SteerRight or "
-            "SteeringWheel (drag sideways)");
+            "SteeringWheel (drag sideways), or Horn");
     t.field("amount", &OnScreenControl::amount,
             "value given while held (pedals and steering buttons)");
     t.field("input", &OnScreenControl::input,
@@ -37,6 +37,9 @@ void OnScreenControl::Write(float value) {
             break;
         case DriveControl::Handbrake:
             in->handbrake = value;
+            break;
+        case DriveControl::Horn:
+            in->horn = value;
             break;
         case DriveControl::SteerLeft:
         case DriveControl::SteerRight:

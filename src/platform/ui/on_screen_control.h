@@ -11,7 +11,15 @@ namespace convoy {
 
 class MobileInput;
 
-enum class DriveControl { Accelerator, Brake, Handbrake, SteerLeft, SteerRight, SteeringWheel };
+enum class DriveControl {
+    Accelerator,
+    Brake,
+    Handbrake,
+    SteerLeft,
+    SteerRight,
+    SteeringWheel,
+    Horn
+};
 
 class OnScreenControl : public Behaviour {
   public:
@@ -33,4 +41,4 @@ class OnScreenControl : public Behaviour {
 }  // namespace convoy
 
 CONVOY_ENUM(convoy::DriveControl, "Accelerator", "Brake", "Handbrake", "SteerLeft", "SteerRight",
-            "SteeringWheel");
+            "SteeringWheel", "Horn");

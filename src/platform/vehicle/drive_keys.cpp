@@ -10,8 +10,9 @@ bool DriveKeys::Apply(const DriveState& s) {
     float accel = s.up ? 1.0f : 0.0f, brake = s.down ? 1.0f : 0.0f,
           hand = s.handbrake ? 1.0f : 0.0f;
     float steer = (s.right ? 1.0f : 0.0f) - (s.left ? 1.0f : 0.0f);
-    bool any = s.up || s.down || s.left || s.right || s.handbrake;
-    if (s.padSteer != 0 || s.padAccelerator > 0 || s.padBrake > 0 || s.padHandbrake) {
+    float horn = s.horn || s.padHorn ? 1.0f : 0.0f;
+    bool any = s.up || s.down || s.left || s.right || s.handbrake || s.horn;
+    if (s.padSteer != 0 || s.padAccelerator > 0 || s.padBrake > 0 || s.padHandbrake || s.padHorn) {
         any = true;
         if (s.padSteer != 0) steer = std::clamp(s.padSteer, -1.0f, 1.0f);
         accel = std::max(accel, std::min(1.0f, s.padAccelerator));
@@ -26,6 +27,7 @@ bool DriveKeys::Apply(const DriveState& s) {
     input->brake = brake;
     input->steering = steer;
     input->handbrake = hand;
+    input->horn = horn;
     return true;
 }
 

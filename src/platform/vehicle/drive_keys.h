@@ -8,11 +8,13 @@ namespace convoy {
 
 struct DriveState {
     bool up = false, down = false, left = false, right = false,
-         handbrake = false;    // W/S/A/D or arrows, Space
+         handbrake = false,    // W/S/A/D or arrows, Space
+        horn = false;          // H
     float padSteer = 0;        // left stick, -1..1 (dead zone already taken out)
     float padAccelerator = 0;  // right trigger, 0..1
     float padBrake = 0;        // left trigger, 0..1
     bool padHandbrake = false;
+    bool padHorn = false;
 };
 
 class DriveKeys {

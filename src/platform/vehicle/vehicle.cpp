@@ -32,6 +32,7 @@ void MobileInput::Reset() {
     brake = 0;
     steering = 0;
     handbrake = 0;
+    horn = 0;
 }
 
 void MobileInput::SetSteeringMode(int mode) {
@@ -532,10 +533,12 @@ CONVOY_COMPONENT(MobileInput) {
     t.field("brake", &MobileInput::brake, "0..1");
     t.field("steering", &MobileInput::steering, "-1 (left) .. 1 (right)");
     t.field("handbrake", &MobileInput::handbrake, "0..1");
+    t.field("horn", &MobileInput::horn, "0..1: the horn sounds while it is above 0");
     t.field("steeringWheel", &MobileInput::steeringWheel, "on-screen steering wheel");
     t.field("tilt", &MobileInput::tilt, "tilt steering");
     t.field("buttons", &MobileInput::buttons, "left/right buttons");
-    t.op("Reset", &MobileInput::Reset, "sets accelerator, brake, steering and handbrake to 0");
+    t.op("Reset", &MobileInput::Reset,
+         "sets accelerator, brake, steering, handbrake and horn to 0");
     t.op("SetSteeringMode", &MobileInput::SetSteeringMode, "0 wheel, 1 tilt, 2 buttons");
 }
 

@@ -25,14 +25,15 @@ class VehicleWheel;
 class VehicleEngine;
 class VehicleTransmission;
 
-// The values a driver sets. Reset() puts all four to 0: the vehicle gets no input until a
-// control is touched again.
+// The values a driver sets. Reset() puts them all to 0: the vehicle gets no input until a
+// control is touched again. The horn is sounded by the vehicle's sounds, not its physics.
 class MobileInput : public Behaviour {
   public:
     float accelerator = 0;
     float brake = 0;
     float steering = 0;
     float handbrake = 0;
+    float horn = 0;
     // How the on-screen controls steer; exactly one is on.
     bool steeringWheel = true;
     bool tilt = false;
