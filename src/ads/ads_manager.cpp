@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "ads/ad_calls.h"
 #include "platform/core/debug.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
@@ -13,6 +14,12 @@
 #include "platform/services/application.h"
 
 namespace convoy {
+
+void ad_calls::Record(std::string_view call, std::string_view placement) {
+    TranscriptEvent("ads").Add("call", call).Add("placement", placement).Emit();
+}
+
+using namespace ad_calls;
 
 namespace {
 constexpr std::array<std::pair<AdPlacement, const char*>, 9> kPlacements{{
@@ -28,20 +35,6 @@ constexpr std::array<std::pair<AdPlacement, const char*>, 9> kPlacements{{
 }};
 
 constexpr const char* kNoVideo = "No Video is Availble, Please Try Later.";
-
-int Num(AdPlacement p) {
-    return static_cast<int>(p);
-}
-AdMediation& Service() {
-    return AdMediation::Current();
-}
-
-void Record(std::string_view call, std::string_view placement) {
-    TranscriptEvent("ads").Add("call", call).Add("placement", placement).Emit();
-}
-void Record(std::string_view call, AdPlacement p) {
-    Record(call, AdPlacementName(p));
-}
 
 AdsManager* Live() {
     AdsManager* m = AdsManager::Instance.get();

@@ -1,5 +1,6 @@
 #include "ads/ads_utility.h"
 
+#include "ads/ad_calls.h"
 #include "platform/core/debug.h"
 #include "platform/core/transcript.h"
 #include "platform/services/application.h"
@@ -7,22 +8,13 @@
 
 namespace convoy {
 
+using namespace ad_calls;
+
 BannerView AdsUtility::BannerViewNormal;
 BannerView AdsUtility::BigBannerViewRectangle;
 int AdsUtility::ad_Counter = 0;
 
 namespace {
-int Num(AdPlacement p) {
-    return static_cast<int>(p);
-}
-AdMediation& Service() {
-    return AdMediation::Current();
-}
-
-void Record(std::string_view call, std::string_view placement) {
-    TranscriptEvent("ads").Add("call", call).Add("placement", placement).Emit();
-}
-
 // Every third interstitial asked for here becomes an exit-placement ad.
 void ShowAd(AdPlacement asked) {
     ++AdsUtility::ad_Counter;

@@ -105,9 +105,22 @@ void MainMenuController::PlayButton() {
     StartCoroutine(MMToLS(), "MMToLS");
 }
 
-Routine MainMenuController::MMToLS() {
-    ScheduleAnims(MMItems);
+// A panel change under the fade: the leaving panel's items play out as the screen fades to
+// black; the coming panel is switched on behind the fade, its items play in, and the fade lifts.
+void MainMenuController::LeavePanel(const std::vector<Ref<PlayUIAnim>>& items) {
+    ScheduleAnims(items);
     ToggleFade();
+}
+
+void MainMenuController::EnterPanel(const ObjectRef& panel,
+                                    const std::vector<Ref<PlayUIAnim>>& items) {
+    SetActive(panel, true);
+    ScheduleAnims(items);
+    ToggleFade();
+}
+
+Routine MainMenuController::MMToLS() {
+    LeavePanel(MMItems);
     co_await Wait(kFadeSeconds);
     ToggleFade();
     if (numberOfTimes > kRatingAfter) {
@@ -121,10 +134,8 @@ Routine MainMenuController::MMToLS() {
     co_await Wait(kToSelectionSeconds);
     ToggleFade();
     co_await Wait(kFadeSeconds);
-    SetActive(LSPanel, true);
     SetActive(loading, false);
-    ScheduleAnims(LSItems);
-    ToggleFade();
+    EnterPanel(LSPanel, LSItems);
 }
 
 void MainMenuController::BackToMM() {
@@ -133,13 +144,10 @@ void MainMenuController::BackToMM() {
 }
 
 Routine MainMenuController::LSToMM() {
-    ScheduleAnims(LSItems);
-    ToggleFade();
+    LeavePanel(LSItems);
     co_await Wait(kFadeSeconds);
     SetActive(LSPanel, false);
-    SetActive(MMPanel, true);
-    ScheduleAnims(MMItems);
-    ToggleFade();
+    EnterPanel(MMPanel, MMItems);
 }
 
 void MainMenuController::More() {

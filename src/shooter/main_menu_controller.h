@@ -77,6 +77,8 @@ class MainMenuController : public CombatMenu {
     void ScheduleAnims(const std::vector<Ref<PlayUIAnim>>& items);
     Routine PlayAfter(Ref<PlayUIAnim> item, float delay);
     void ToggleFade();
+    void LeavePanel(const std::vector<Ref<PlayUIAnim>>& items);
+    void EnterPanel(const ObjectRef& panel, const std::vector<Ref<PlayUIAnim>>& items);
     void SetActive(const ObjectRef& o, bool on);
 };
 

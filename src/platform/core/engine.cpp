@@ -209,18 +209,7 @@ void Engine::QueueDestroy(GameObject* go) {
     }
     if (!go->live_) {  // a detached object (never run): free it and its children now
         go->destroyPending_ = true;
-        if (go->transform().parent()) go->transform().SetParentDetached(nullptr);
-        std::vector<GameObject*> all;
-        std::function<void(GameObject*)> collect = [&](GameObject* g) {
-            for (Transform* t : g->transform().children()) collect(&t->gameObject());
-            all.push_back(g);
-        };
-        collect(go);
-        for (GameObject* g : all) {
-            g->transform_->children_.clear();
-            g->transform_->parent_ = nullptr;
-            delete g;
-        }
+        GameObject::DeleteDetached(go);
         return;
     }
     go->destroyPending_ = true;

@@ -43,6 +43,20 @@ GameObject* GameObject::CreateDetached(std::string name) {
     return go;
 }
 
+void GameObject::DeleteDetached(GameObject* root) {
+    if (!root) return;
+    std::vector<GameObject*> all;
+    std::function<void(GameObject*)> collect = [&](GameObject* g) {
+        for (Transform* t : g->transform().children()) collect(&t->gameObject());
+        all.push_back(g);
+    };
+    collect(root);
+    for (GameObject* g : all) {
+        g->transform().SetParentDetached(nullptr);
+        delete g;
+    }
+}
+
 void GameObject::AttachComponentDetached(Component* c, const TypeInfo* type) {
     c->gameObject_ = this;
     c->type_ = type;

@@ -66,6 +66,9 @@ class GameObject : public Object {
     // Building detached trees (scene loader, Instantiate): no hooks run until Engine::Adopt.
     static GameObject* CreateDetached(std::string name = "GameObject");
     static GameObject* CreateDetachedForCopy() { return CreateDetached(); }
+    // Frees a detached tree (one that never went live) and everything below it, children before
+    // their parents; a root still under a parent leaves it first.
+    static void DeleteDetached(GameObject* root);
     void SetActiveDetached(bool active) {
         activeSelf_ = active;
         activeInHierarchy_ = active;

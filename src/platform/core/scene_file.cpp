@@ -543,17 +543,7 @@ class Builder {
     }
 
     void FreeAll(const std::vector<GameObject*>& roots) {
-        // Roots own their trees; free roots, then anything made but never attached.
-        std::vector<GameObject*> all;
-        std::function<void(GameObject*)> collect = [&](GameObject* g) {
-            for (Transform* t : g->transform().children()) collect(&t->gameObject());
-            all.push_back(g);
-        };
-        for (GameObject* r : roots) collect(r);
-        for (GameObject* g : all) {
-            g->transform().SetParentDetached(nullptr);
-            delete g;
-        }
+        for (GameObject* r : roots) GameObject::DeleteDetached(r);
     }
 };
 
@@ -561,17 +551,8 @@ class Builder {
 
 PendingScene::~PendingScene() {
     // Only scenes that never went live still own their objects.
-    std::vector<GameObject*> all;
-    std::function<void(GameObject*)> collect = [&](GameObject* g) {
-        for (Transform* t : g->transform().children()) collect(&t->gameObject());
-        all.push_back(g);
-    };
     for (GameObject* r : roots)
-        if (!r->isLive()) collect(r);
-    for (GameObject* g : all) {
-        g->transform().SetParentDetached(nullptr);
-        delete g;
-    }
+        if (!r->isLive()) GameObject::DeleteDetached(r);
 }
 
 namespace {
@@ -711,18 +692,7 @@ GameObject* Prefabs::Get(const std::string& name, std::string* error) {
 
 void Prefabs::Clear() {
     for (auto& [n, ref] : PrefabCache()) {
-        if (GameObject* go = ref.get()) {
-            std::vector<GameObject*> all;
-            std::function<void(GameObject*)> collect = [&](GameObject* g) {
-                for (Transform* t : g->transform().children()) collect(&t->gameObject());
-                all.push_back(g);
-            };
-            collect(go);
-            for (GameObject* g : all) {
-                g->transform().SetParentDetached(nullptr);
-                delete g;
-            }
-        }
+        GameObject::DeleteDetached(ref.get());
     }
     AllPrefabCaches().erase(Engine::CurrentOrNull());
 }
