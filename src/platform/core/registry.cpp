@@ -243,11 +243,13 @@ std::string Registry::CheckCall(const GameObject& go, std::string_view component
 }
 
 std::string Registry::CheckArg(ArgKind kind, const Data& arg, bool objectArg) {
-    const bool given = objectArg || !arg.IsNull();
-    const std::string got = !given ? "none" : objectArg ? std::string("an object") : arg.Describe();
+    // Left out, the argument is the one the list passes at run time (a slider's or a toggle's
+    // new value), or none.
+    if (!objectArg && arg.IsNull()) return {};
+    const std::string got = objectArg ? std::string("an object") : arg.Describe();
     switch (kind) {
         case ArgKind::None:
-            return given ? "takes no argument, got " + got : "";
+            return "takes no argument, got " + got;
         case ArgKind::Int: {
             double v = arg.AsNumber();
             bool ok = !objectArg && arg.IsNumber() && v >= -2147483648.0 && v <= 2147483647.0 &&

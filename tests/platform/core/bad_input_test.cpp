@@ -100,9 +100,6 @@ std::vector<BadInput> Cases() {
          "setactive_number.json: " + calls + "/arg", "SetActive takes true or false, got 0"},
         {"setactive_text", Click(R"({"target": "B", "op": "SetActive", "arg": "false"})"), "",
          "setactive_text.json: " + calls + "/arg", "SetActive takes true or false, got \"false\""},
-        {"setactive_none",
-         Click(R"({"target": "B", "component": "GameObject", "op": "SetActive"})"), "",
-         "setactive_none.json: " + calls + "/arg", "SetActive takes true or false, got none"},
         {"bool_arg_number", Click(R"({"target": "B", "op": "SetInteractable", "arg": 1})"), "",
          "bool_arg_number.json: " + calls + "/arg", "SetInteractable takes true or false, got 1"},
         {"no_arg_given_one", Click(R"({"target": "B", "op": "Click", "arg": 1})"), "",
@@ -225,6 +222,9 @@ TEST(GoodCalls, LoadAndRun) {
         {"target": "C", "op": "SetSteeringMode", "arg": 2},
         {"target": "C", "op": "SetInteractable", "arg": false}]}}]},
       {"name": "B"},
+      {"name": "Switch", "components": [{"type": "Toggle", "fields": {"isOn": true,
+        "onValueChanged": [{"target": "D", "op": "SetActive"}]}}]},
+      {"name": "D"},
       {"prefab": "TestCrate", "name": "Crate"},
       {"name": "C", "components": [{"type": "Text"}, {"type": "Image"}, {"type": "Button"},
                                    {"type": "MobileInput"}]}]})";
@@ -251,6 +251,14 @@ TEST(GoodCalls, LoadAndRun) {
     ASSERT_TRUE(Registry::GetField(*GameObject::Find("Crate/Lid")->GetComponent("TestLinker"),
                                    "count", &have));
     EXPECT_EQ(have, Data(11));  // 7 from the prefab, and 4
+
+    // A call with no argument of its own takes the toggle's new state.
+    GameObject* d = GameObject::Find("D");
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(Registry::CallOn(*GameObject::Find("Switch"), "Toggle", "Click", {}, &error))
+        << error;
+    EXPECT_FALSE(d->activeSelf());
+    EXPECT_EQ(log.Count({"error"}), 0) << log.All();
 }
 
 }  // namespace
