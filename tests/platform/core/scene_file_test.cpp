@@ -242,8 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "bad_callback.json: /objects/0/components/1/fields/calls/0/when", "unknown key"},
         FaultCase{"malformed.json", "malformed.json:4:5:", "malformed JSON"},
         // Found by the scene fuzz target: it aborted the program.
-        FaultCase{"fuzz_number_overflow.json", "fuzz_number_overflow.json:1:1:",
-                  "number out of range: 1e386"},
+        FaultCase{"fuzz_number_overflow.json",
+                  "fuzz_number_overflow.json:1:1:", "number out of range: 1e386"},
         FaultCase{"no_such_file.json", "no_such_file.json", "cannot be read"}),
     [](const auto& info) {
         std::string n = info.param.file;
