@@ -300,6 +300,10 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
                 float sy = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f;
                 Input::SetAxis("Horizontal", std::fabs(sx) < 0.15f ? 0.0f : sx);
                 Input::SetAxis("Vertical", std::fabs(sy) < 0.15f ? 0.0f : -sy);
+                float lx = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX) / 32767.0f;
+                float ly = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY) / 32767.0f;
+                Input::SetAxis("Look X", std::fabs(lx) < 0.15f ? 0.0f : lx);
+                Input::SetAxis("Look Y", std::fabs(ly) < 0.15f ? 0.0f : -ly);
             }
             drive.Apply(ReadDrive(SDL_GetKeyboardState(nullptr), pad));
             // A full-screen ad takes the pointer; the UI below sees it go nowhere.

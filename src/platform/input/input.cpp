@@ -36,6 +36,7 @@ struct State {
     std::array<bool, kKeys> held{}, down{}, up{}, tapped{};
     float horizontal = 0, vertical = 0;        // eased key axes
     float padHorizontal = 0, padVertical = 0;  // set from outside
+    float lookX = 0, lookY = 0;                // the right stick, set from outside
     float mouseX = 0, mouseY = 0, mouseDx = 0, mouseDy = 0;
     std::set<std::string, std::less<>> warned;
 };
@@ -91,6 +92,8 @@ float Input::GetAxisRaw(std::string_view axis) {
     if (axis == "Vertical") return s.padVertical != 0 ? s.padVertical : RawVertical();
     if (axis == "Mouse X") return s.mouseDx;
     if (axis == "Mouse Y") return s.mouseDy;
+    if (axis == "Look X") return s.lookX;
+    if (axis == "Look Y") return s.lookY;
     UnknownAxis(axis);
     return 0;
 }
@@ -234,6 +237,10 @@ void Input::SetAxis(std::string_view axis, float value) {
         S().padHorizontal = value;
     else if (axis == "Vertical")
         S().padVertical = value;
+    else if (axis == "Look X")
+        S().lookX = value;
+    else if (axis == "Look Y")
+        S().lookY = value;
     else
         UnknownAxis(axis);
 }

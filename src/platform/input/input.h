@@ -6,7 +6,8 @@
 // Axes: "Horizontal" (A/D, Left/Right arrows) and "Vertical" (W/S, Up/Down arrows) from the keys,
 // -1..1, eased towards the keys at 3 units per second (GetAxisRaw is the unsmoothed value); a
 // value set with SetAxis (a gamepad stick) takes over while it is not 0. "Mouse X" / "Mouse Y" are
-// the pointer's movement this frame. An unknown axis reads 0 and logs once.
+// the pointer's movement this frame. "Look X" / "Look Y" are the right stick (-1..1, up is +),
+// set with SetAxis. An unknown axis reads 0 and logs once.
 #include <string>
 #include <string_view>
 
