@@ -50,6 +50,10 @@ void InGameMenu::InGameControlls(int x) {
     Show(TiltControl, x == 1);
     Show(LeftRightBtnControl, x == 2);
     MobileInput* input = PlayerCharacter ? PlayerCharacter->GetComponent<MobileInput>() : nullptr;
+    // A vehicle driven from the scene's controls ("Canvas") carries none of its own.
+    if (!input && PlayerCharacter)
+        if (auto* vehicle = PlayerCharacter->GetComponent<VehicleRoot>())
+            input = vehicle->GetInput();
     if (!input) {
         Debug::Log("InGameMenu: PlayerCharacter has no MobileInput");
         return;
