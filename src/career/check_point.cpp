@@ -104,13 +104,13 @@ void CheckPoint::PlaceShowCaseCamera(Transform& camera) {
     GameObject* player = PlayerCharacter.get();
     switch (level) {
         case 1:
-            // Two fixed views of the base's checkpoints.
+            // Two fixed views of the base's checkpoints, turned by the Euler angles given.
             if (TYPE == kPickUpPoint) {
                 camera.SetPosition({-188, 1.19f, 204});
-                camera.SetRotation(Quaternion(2.4f, 75, -2.4f, 0).normalized());
+                camera.SetRotation(Quaternion::Euler(2.4f, 75, -2.4f));
             } else if (TYPE == kEndPoint) {
                 camera.SetPosition({111, 3.15f, 76});
-                camera.SetRotation(Quaternion(2.4f, -175, -2.4f, 0).normalized());
+                camera.SetRotation(Quaternion::Euler(2.4f, -175, -2.4f));
             }
             break;
         case 2:

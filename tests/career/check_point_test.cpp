@@ -234,8 +234,11 @@ TEST_F(CheckPointTest, LevelOnesViewsAreFixedAndOtherLevelsLeaveTheCamera) {
         ASSERT_TRUE(pickUp->PLAYER_WAITING);
         EXPECT_LT(Vector3::Distance(showCase->transform().position(), c.eye), 1e-3f);
         if (c.level == 1) {
-            // A half turn about the vertical, tipped a little.
-            EXPECT_LT(showCase->transform().forward().z, -0.99f);
+            // The view's Euler angles as given: 75 degrees round, tipped 2.4 down, rolled back.
+            Vector3 e = showCase->transform().eulerAngles();
+            EXPECT_NEAR(e.x, 2.4f, 0.01f);
+            EXPECT_NEAR(e.y, 75.0f, 0.01f);
+            EXPECT_NEAR(Mathf::DeltaAngle(e.z, -2.4f), 0.0f, 0.01f);
         }
         Run(5.1);
     }
