@@ -122,8 +122,11 @@ CONVOY_COMPONENT(AdvanceBusStopSelection) {
     t.field("Skin1", &AdvanceBusStopSelection::Skin1, "not used (material names)");
     t.field("Skin2", &AdvanceBusStopSelection::Skin2, "not used (material names)");
     t.field("Skin3", &AdvanceBusStopSelection::Skin3, "not used (material names)");
-    t.op("BusStopToGo", &AdvanceBusStopSelection::BusStopToGo);
-    t.op("findNextPoint", &AdvanceBusStopSelection::findNextPointOp);
+    t.op("BusStopToGo", &AdvanceBusStopSelection::BusStopToGo,
+         "chooses the level's first pick-up at random and switches it on (in levels 1 and 3 its "
+         "drop-off too)");
+    t.op("findNextPoint", &AdvanceBusStopSelection::findNextPointOp,
+         "chooses a further stop and gives it the TYPE named (\"PickUp\" or \"DropOff\")");
 }
 
 }  // namespace convoy

@@ -57,8 +57,10 @@ CONVOY_COMPONENT(AdvanceObjectiveDisplay) {
     t.field("test", &AdvanceObjectiveDisplay::test, "not used");
     t.field("OkBtn", &AdvanceObjectiveDisplay::OkBtn,
             "the objective panel's OK, made interactable when the text is complete");
-    t.op("CreateAnim", &AdvanceObjectiveDisplay::CreateAnim);
-    t.op("TypeText", &AdvanceObjectiveDisplay::TypeText);
+    t.op("CreateAnim", &AdvanceObjectiveDisplay::CreateAnim,
+         "types the text into the label from its first character");
+    t.op("TypeText", &AdvanceObjectiveDisplay::TypeText,
+         "the typing itself (one character every 0.05 s)");
 }
 
 }  // namespace convoy

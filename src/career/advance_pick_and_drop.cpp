@@ -523,9 +523,12 @@ CONVOY_COMPONENT(AdvancePickAndDrop) {
     t.field("UserCameraSettings", &AdvancePickAndDrop::UserCameraSettings,
             "the follow camera, taken when boarding starts");
     t.field("colliders", &AdvancePickAndDrop::colliders, "not used");
-    t.op("BoardPassengers", &AdvancePickAndDrop::BoardPassengers);
-    t.op("WaitForPassengers", &AdvancePickAndDrop::WaitForPassengers);
-    t.op("DropPassengers", &AdvancePickAndDrop::DropPassengers);
+    t.op("BoardPassengers", &AdvancePickAndDrop::BoardPassengers,
+         "sends the waiting passengers to the door one second apart");
+    t.op("WaitForPassengers", &AdvancePickAndDrop::WaitForPassengers,
+         "waits until all are on board, then releases the bus and moves the level on");
+    t.op("DropPassengers", &AdvancePickAndDrop::DropPassengers,
+         "pays the delivery, lets the passengers off and completes the level");
 }
 
 }  // namespace convoy

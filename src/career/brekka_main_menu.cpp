@@ -262,27 +262,35 @@ CONVOY_COMPONENT(BrekkaMainMenu) {
     t.field("PlayerCharacters", &BrekkaMainMenu::PlayerCharacters, "not used");
     t.field("backOperation", &BrekkaMainMenu::backOperation, "not used");
     t.field("PlayerSking", &BrekkaMainMenu::PlayerSking, "not used");
-    t.op("OnPlay", &BrekkaMainMenu::OnPlay);
-    t.op("LevelSelect", &BrekkaMainMenu::LevelSelect);
-    t.op("OnSelect", &BrekkaMainMenu::OnSelect);
-    t.op("OnLevelSelect", &BrekkaMainMenu::OnLevelSelect);
-    t.op("FreeRoam", &BrekkaMainMenu::FreeRoam);
-    t.op("ToMainMenu", &BrekkaMainMenu::ToMainMenu);
-    t.op("OnSettings", &BrekkaMainMenu::OnSettings);
-    t.op("OnCancel", &BrekkaMainMenu::OnCancel);
-    t.op("ControlType", &BrekkaMainMenu::ControlType);
-    t.op("OnRateUs", &BrekkaMainMenu::OnRateUs);
-    t.op("OnNotNow", &BrekkaMainMenu::OnNotNow);
-    t.op("OnExit", &BrekkaMainMenu::OnExit);
-    t.op("OnYes", &BrekkaMainMenu::OnYes);
-    t.op("OnNo", &BrekkaMainMenu::OnNo);
-    t.op("OnBack", &BrekkaMainMenu::OnBack);
-    t.op("KeepRunninAnimation", &BrekkaMainMenu::KeepRunninAnimation);
-    t.op("OnInstruction", &BrekkaMainMenu::OnInstruction);
-    t.op("OnMoreApps", &BrekkaMainMenu::OnMoreApps);
-    t.op("ChooseGameType", &BrekkaMainMenu::ChooseGameType);
-    t.op("OpenLevelSelection", &BrekkaMainMenu::OpenLevelSelection);
-    t.op("BackToStore", &BrekkaMainMenu::BackToStore);
+    t.op("OnPlay", &BrekkaMainMenu::OnPlay,
+         "shows the game-type buttons (and hides the first screen's)");
+    t.op("LevelSelect", &BrekkaMainMenu::LevelSelect,
+         "chooses a game type (1 level selection, 0 the timed run) and opens the bus store");
+    t.op("OnSelect", &BrekkaMainMenu::OnSelect,
+         "goes on from the store with the bus shown: the level selection, or the timed run");
+    t.op("OnLevelSelect", &BrekkaMainMenu::OnLevelSelect,
+         "starts the level of a level button (its LevelUnlocker) if it is open");
+    t.op("FreeRoam", &BrekkaMainMenu::FreeRoam, "drives the town without deliveries");
+    t.op("ToMainMenu", &BrekkaMainMenu::ToMainMenu, "back to the career menu's first screen");
+    t.op("OnSettings", &BrekkaMainMenu::OnSettings, "opens the settings");
+    t.op("OnCancel", &BrekkaMainMenu::OnCancel, "closes the settings");
+    t.op("ControlType", &BrekkaMainMenu::ControlType,
+         "keeps the steering type picked (0 wheel, 1 tilt, 2 buttons)");
+    t.op("OnRateUs", &BrekkaMainMenu::OnRateUs, "opens the rate pop-up");
+    t.op("OnNotNow", &BrekkaMainMenu::OnNotNow, "closes the rate pop-up");
+    t.op("OnExit", &BrekkaMainMenu::OnExit, "asks whether to leave the game");
+    t.op("OnYes", &BrekkaMainMenu::OnYes, "answers yes to the open question (exit: quits)");
+    t.op("OnNo", &BrekkaMainMenu::OnNo, "answers no to the open question");
+    t.op("OnBack", &BrekkaMainMenu::OnBack, "from the level selection back to the bus store");
+    t.op("KeepRunninAnimation", &BrekkaMainMenu::KeepRunninAnimation,
+         "plays the loading text's animation");
+    t.op("OnInstruction", &BrekkaMainMenu::OnInstruction, "does nothing");
+    t.op("OnMoreApps", &BrekkaMainMenu::OnMoreApps, "does nothing");
+    t.op("ChooseGameType", &BrekkaMainMenu::ChooseGameType,
+         "half a second on, opens the store for the game type");
+    t.op("OpenLevelSelection", &BrekkaMainMenu::OpenLevelSelection,
+         "half a second on, animates the level selection open");
+    t.op("BackToStore", &BrekkaMainMenu::BackToStore, "a second on, shows the bus store again");
 }
 
 }  // namespace convoy

@@ -183,9 +183,10 @@ CONVOY_COMPONENT(BusSelection) {
     t.field("forward", &BusSelection::forward, "not used");
     t.field("forCamPos", &BusSelection::forCamPos, "not used");
     t.field("speed", &BusSelection::speed, "not used");
-    t.op("Next", &BusSelection::Next);
-    t.op("Back", &BusSelection::Back);
-    t.op("PurchaseBus", &BusSelection::PurchaseBus);
+    t.op("Next", &BusSelection::Next, "shows the next bus");
+    t.op("Back", &BusSelection::Back, "shows the bus before");
+    t.op("PurchaseBus", &BusSelection::PurchaseBus,
+         "buys the bus shown with the career cash (a message says when it is short)");
 }
 
 CONVOY_COMPONENT(Turntable) {

@@ -135,10 +135,11 @@ CONVOY_COMPONENT(CareerLevel) {
     t.field("LevelNumber", &CareerLevel::LevelNumber, "\"LevelNumber\", read when created");
     t.field("clockRunning", &CareerLevel::clockRunning, "the clock has been started");
     t.field("finished", &CareerLevel::finished, "the run is over (completed or failed)");
-    t.op("StartClock", &CareerLevel::StartClock);
-    t.op("Complete", &CareerLevel::Complete);
-    t.op("AddCash", &CareerLevel::AddCash);
-    t.op("TimeOver", &CareerLevel::TimeOver);
+    t.op("StartClock", &CareerLevel::StartClock, "starts the run's clock");
+    t.op("Complete", &CareerLevel::Complete,
+         "completes a run without a drop-off: panel, cash, game stopped");
+    t.op("AddCash", &CareerLevel::AddCash, "pays a reward into the career cash");
+    t.op("TimeOver", &CareerLevel::TimeOver, "fails the level: the time is up");
 }
 
 CONVOY_COMPONENT(PursuitCar) {

@@ -80,7 +80,8 @@ CONVOY_COMPONENT(DropLocationScript) {
             &DropLocationScript::GameManagerObjectivesFulfilledEvents,
             "calls made too when the objective count matches");
     t.field("list", &DropLocationScript::list, "the crates in the zone");
-    t.op("TakeCrates", &DropLocationScript::TakeCrates);
+    t.op("TakeCrates", &DropLocationScript::TakeCrates,
+         "takes the crates over and fires the event lists");
 }
 
 }  // namespace convoy

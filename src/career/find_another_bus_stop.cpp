@@ -82,7 +82,8 @@ CONVOY_COMPONENT(FindAnotherBusStop) {
     t.field("DropOffPoint", &FindAnotherBusStop::DropOffPoint, "the group of the stop just chosen");
     t.field("StandardCharges", &FindAnotherBusStop::StandardCharges,
             "the fare of the leg just chosen");
-    t.op("FindStop", &FindAnotherBusStop::FindStop);
+    t.op("FindStop", &FindAnotherBusStop::FindStop,
+         "goes on to another stop: 1 a pick-up, 0 a drop-off, else the last kind");
 }
 
 }  // namespace convoy

@@ -212,7 +212,8 @@ CONVOY_COMPONENT(Passenger) {
             "the bus's root (Rigidbody, PlayerStats, its arrow)");
     t.field("BoardedEvents", &Passenger::BoardedEvents,
             "calls made once the whole group has reached the bus");
-    t.op("SendPassengers", &Passenger::SendPassengers);
+    t.op("SendPassengers", &Passenger::SendPassengers,
+         "sends the group to the bus one second apart");
 }
 
 CONVOY_COMPONENT(PassangerDropLocation) {
@@ -233,7 +234,8 @@ CONVOY_COMPONENT(PassangerDropLocation) {
             "the bus's root (PlayerStats, its arrow)");
     t.field("ArrivalEvents", &PassangerDropLocation::ArrivalEvents,
             "calls made when the first person arrives and the game stops");
-    t.op("LetPassengersOff", &PassangerDropLocation::LetPassengersOff);
+    t.op("LetPassengersOff", &PassangerDropLocation::LetPassengersOff,
+         "lets the group off one second apart");
 }
 
 }  // namespace convoy
