@@ -115,7 +115,7 @@ bool AdMediation::ReadSettings(const std::string& path, Settings* out, std::stri
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number past a double
         *error = path + ": not valid JSON: " + e.what();
         return false;
     }

@@ -193,6 +193,7 @@ TEST(AdSettingsFile, BadFilesAreNamedWithThePlace) {
              {"{\"defaults\": {\"latency\": -1}}", "/defaults/latency"},
              {"{\"adverts\": 1}", "/adverts"},
              {"{\"defaults\": ", "not valid JSON"},
+             {"{\"defaults\": {\"latency\": 1e999}}", "number overflow parsing '1e999'"},
          }) {
         std::ofstream(path) << c.text;
         AdMediation::Settings s;
