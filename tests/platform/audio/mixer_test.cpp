@@ -12,6 +12,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/footstep_sounds.h"
 #include "platform/audio/software_mixer.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -264,6 +265,27 @@ TEST_F(Recorder, ClipsWithoutASourcePlayOnceWhereTheyAreOrEverywhere) {
     EXPECT_TRUE(e[0].oneShot);
     EXPECT_EQ(e[1].clip, "Audio/click");
     EXPECT_EQ(e[1].spatialBlend, 0.0f);
+}
+
+TEST_F(Recorder, FootstepsComeEveryStrideInTurnAndNotWhenPutSomewhereElse) {
+    GameObject* walker = GameObject::Create("Walker");
+    auto* steps = walker->AddComponent<FootstepSounds>();
+    steps->stride = 0.5f;
+    engine.Frame(0.02);
+    auto walk = [&](Vector3 by, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            walker->transform().SetPosition(walker->transform().position() + by);
+            engine.Frame(0.02);
+        }
+    };
+    walk({0.1f, 0.3f, 0}, 12);  // 1.2 m over the ground (climbing does not count): two steps
+    walk({0, 0, 30}, 1);        // put 30 m away
+    walk({0, 0, 0}, 20);        // standing
+    walk({0, 0, 0.05f}, 8);     // 0.4 m more: a third
+    std::vector<std::string> played;
+    for (auto& e : RecordingAudioMixer()->entries()) played.push_back(e.clip);
+    EXPECT_EQ(played,
+              (std::vector<std::string>{"Audio/Footstep1", "Audio/Footstep2", "Audio/Footstep1"}));
 }
 
 }  // namespace
