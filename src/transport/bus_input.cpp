@@ -7,6 +7,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui_tween.h"
+#include "transport/vehicle_audio.h"
 
 namespace convoy {
 
@@ -65,6 +66,7 @@ void BusInput::OnTriggerStay(Collider& other) {
             DoorOpen = true;
             MoveLocal(Door1.get(), kDoor1Open);
             MoveLocal(Door2.get(), kDoor2Open);
+            VehicleAudio::Door(&gameObject(), true);
             StartSignal(false, true);
         }
     }
@@ -76,6 +78,7 @@ void BusInput::OnTriggerExit(Collider& other) {
     if (!leaving) return;
     MoveLocal(Door1.get(), Door1Position);
     MoveLocal(Door2.get(), Door2Position);
+    VehicleAudio::Door(&gameObject(), false);
     StartSignal(true, false);
 }
 

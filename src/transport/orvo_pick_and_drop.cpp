@@ -18,6 +18,7 @@
 #include "platform/vehicle/vehicle.h"
 #include "transport/advance_way_points.h"
 #include "transport/test_soldier.h"
+#include "transport/vehicle_audio.h"
 
 namespace convoy {
 
@@ -141,12 +142,14 @@ void OrvoPickAndDrop::OnTriggerStay(Collider& other) {
     checkedIn = true;
 
     if (TYPE == kPickUp) {
+        VehicleAudio::Door(PlayerCharacter.get(), true);
         if (GameObject* hud = HUD.get()) hud->SetActive(false);
         if (GameObject* dummy = DummyPassenger.get()) dummy->SetActive(true);
         if (AdvanceWayPoints* in = RouteOf(BusInPoint.get())) in->nextPoint = nullptr;
         ResetControls();
         StartCoroutine("SendPassangers");
     } else if (TYPE == kDropOff) {
+        VehicleAudio::Door(PlayerCharacter.get(), true);
         ResetControls();
         DropOff();
     }
@@ -250,6 +253,7 @@ Routine OrvoPickAndDrop::PassengersIn() {
     if (auto* stats = player ? player->GetComponent<PlayerStats>() : nullptr)
         stats->TotalPassangers -= int(AI_Passenger.size());
     TurnOffColliders(PlayerColliders, true);
+    VehicleAudio::Door(player, false);
     if (GameObject* drop = DropOffPoint.get()) drop->SetActive(true);
     PointArrowAt(DropOffPoint.get());
     if (Rigidbody* body = rb.get()) body->isKinematic = false;

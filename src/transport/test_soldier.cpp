@@ -2,6 +2,7 @@
 
 #include "ads/ads_manager.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/debug.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
@@ -20,6 +21,7 @@ constexpr float kHitSpeed = 1.0f;  // m/s above which running into a soldier kil
 constexpr float kPatrolStep = 0.05f;
 constexpr double kPatrolWait = 0.5;
 constexpr float kAnimDelayMax = 2.0f;
+constexpr const char* kBoardSound = "Audio/Board";  // boots on the vehicle's floor
 }  // namespace
 
 void testSoldier::Awake() {
@@ -74,6 +76,7 @@ void testSoldier::StepAlongRoute() {
         return;
     }
     if (Role != "Passenger") return;  // others stay at the end of their route
+    AudioSource::PlayClipAtPoint(kBoardSound, transform().position(), 0.8f);
     if (Transform* stop = BusStop.get()) {
         if (auto* s = stop->gameObject().GetComponent<OrvoPickAndDrop>()) {
             s->Passengers -= 1;

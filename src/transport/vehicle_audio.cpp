@@ -184,6 +184,15 @@ void VehicleAudio::DoorClose() {
     OneShot(doorCloseClip, 0.8f);
 }
 
+void VehicleAudio::Door(GameObject* vehicle, bool open) {
+    VehicleAudio* a = vehicle ? vehicle->GetComponent<VehicleAudio>() : nullptr;
+    if (!a) return;
+    if (open)
+        a->DoorOpen();
+    else
+        a->DoorClose();
+}
+
 CONVOY_COMPONENT(VehicleAudio) {
     t.field("engineSound", &VehicleAudio::engineSound,
             "looping engine source: pitched by the engine's sound pitch, louder with throttle");

@@ -60,6 +60,8 @@ class VehicleAudio : public Behaviour {
 
     void DoorOpen();
     void DoorClose();
+    // The door sound of the vehicle whose root this is, if it has sounds.
+    static void Door(GameObject* vehicle, bool open);
     // The clip an impact at this relative speed plays ("" below the first), and its volume.
     std::string ImpactClip(float relativeSpeed, float* volume) const;
 

@@ -94,6 +94,7 @@ TEST_F(StopTest, BoardingTimelineAndRelease) {
     PlaceAt("PickUp", 0);
     ASSERT_TRUE(RunUntil([&] { return pickUp->checkedIn; }, 1));
     double t0 = Time::time();
+    EXPECT_EQ(Played("Audio/VehicleDoorOpen"), 1);  // the truck opens up for them
     auto* camera = Get<SmoothFollow>("Main Camera");
     EXPECT_EQ(camera->angle, 180);
     EXPECT_EQ(body->constraints, RigidbodyConstraints::FreezeAll);
@@ -128,6 +129,8 @@ TEST_F(StopTest, BoardingTimelineAndRelease) {
     EXPECT_GE(released, countedOff[2] - 1e-6);
     EXPECT_LE(released - countedOff[2], 1 + kFrame * 1.5);
     for (auto& r : refs) EXPECT_FALSE(r) << "a passenger was not removed";
+    EXPECT_EQ(Played("Audio/Board"), 3);  // each climbing in
+    EXPECT_EQ(Played("Audio/VehicleDoorClose"), 1);
 
     EXPECT_EQ(stats->TotalPassangers, 0);
     EXPECT_FALSE(body->isKinematic);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ads/ads_utility.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
@@ -23,8 +24,9 @@ class TransportScene : public ::testing::Test {
 
     void SetUp() override {
         previousRoots_ = Assets::Roots();
-        Assets::SetRoots(
-            {CONVOY_SOURCE_DIR "/tests/fixtures/transport", CONVOY_SOURCE_DIR "/assets"});
+        Assets::SetRoots({CONVOY_SOURCE_DIR "/tests/fixtures/transport",
+                          CONVOY_SOURCE_DIR "/assets", CONVOY_BINARY_DIR "/assets"});
+        SetAudioMixer(nullptr);
         PlayerPrefs::UseMemory();
         AdsUtility::Reset();
         engine.scenes().SetBuildTable(
@@ -66,6 +68,13 @@ class TransportScene : public ::testing::Test {
     static T* Get(const std::string& path) {
         GameObject* go = Obj(path);
         return go ? go->GetComponent<T>() : nullptr;
+    }
+    // Sounds started with this clip so far.
+    static int Played(const std::string& clip) {
+        int n = 0;
+        for (auto& e : RecordingAudioMixer()->entries())
+            if (e.what == "start" && e.clip == clip) ++n;
+        return n;
     }
     int Count(const std::string& kind, const std::string& needle = "") const {
         int n = 0;

@@ -16,9 +16,6 @@ class VehicleAudioTest : public TransportScene {
   protected:
     void SetUp() override {
         TransportScene::SetUp();
-        Assets::SetRoots({CONVOY_SOURCE_DIR "/tests/fixtures/transport",
-                          CONVOY_SOURCE_DIR "/assets", CONVOY_BINARY_DIR "/assets"});
-        SetAudioMixer(nullptr);
         engine.scenes().SetBuildTable({{0, "vehicle_sound.json", {"VehicleSound"}}});
         Load(0);
         truck = Obj("Big Rig");
@@ -33,12 +30,6 @@ class VehicleAudioTest : public TransportScene {
         input->accelerator = accelerator;
         input->brake = brake;
         Run(seconds);
-    }
-    int Played(const std::string& clip) const {
-        int n = 0;
-        for (auto& e : RecordingAudioMixer()->entries())
-            if (e.what == "start" && e.clip == clip) ++n;
-        return n;
     }
     GameObject* truck = nullptr;
     VehicleAudio* audio = nullptr;
