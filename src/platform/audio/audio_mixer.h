@@ -37,6 +37,7 @@ struct AudioVoice {
     AudioGroup group = AudioGroup::Effects;
     AudioRolloff rolloff = AudioRolloff::Logarithmic;
     float minDistance = 1, maxDistance = 500;
+    float spread = 0;  // 0 from its point, 1 from all around (fading by distance, no direction)
 };
 
 struct MixerVolumes {

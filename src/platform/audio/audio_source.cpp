@@ -109,6 +109,7 @@ AudioVoice AudioSource::Voice(std::shared_ptr<const AudioClip> c, float vol, boo
     v.rolloff = rolloff;
     v.minDistance = minDistance;
     v.maxDistance = maxDistance;
+    v.spread = spread;
     return v;
 }
 
@@ -223,6 +224,9 @@ CONVOY_COMPONENT(AudioSource) {
     t.field("rolloff", &AudioSource::rolloff,
             "how a positional sound fades: Logarithmic (minDistance / distance) or Linear (full "
             "to minDistance, silent at maxDistance)");
+    t.field("spread", &AudioSource::spread,
+            "0 heard from its place, 1 from all around (an area's sound: it fades by distance "
+            "but has no direction)");
     t.field("group", &AudioSource::group,
             "Effects or Music: which of the settings' volumes scales it (and the master)");
     t.op("Play", &AudioSource::Play, "plays its clip from the start");

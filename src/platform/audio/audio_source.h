@@ -31,6 +31,7 @@ class AudioSource : public Behaviour {
     float minDistance = 1.0f, maxDistance = 500.0f;
     AudioRolloff rolloff = AudioRolloff::Logarithmic;
     AudioGroup group = AudioGroup::Effects;
+    float spread = 0;
 
     void Play();
     void Stop();

@@ -27,6 +27,7 @@ void SoftwareMixer::Gains(const AudioVoice& v, float* left, float* right) const 
             att = lo / std::clamp(dist, lo, hi);
         // Equal-power pan by the direction from the listener; straight ahead is 1 on both sides.
         float pan = dist > 1e-3f ? Mathf::Clamp(Vector3::Dot(d / dist, right_), -1.0f, 1.0f) : 0;
+        pan *= 1 - Mathf::Clamp01(v.spread);
         float a = (pan + 1) * 0.25f * Mathf::PI;
         l = (1 - blend) + blend * att * std::cos(a) * kSqrt2;
         r = (1 - blend) + blend * att * std::sin(a) * kSqrt2;

@@ -42,94 +42,27 @@ AudioVoice VoiceOf(std::shared_ptr<const AudioClip> clip) {
 TEST(SoftwareMixer, GainsFollowVolumeGroupsDistanceAndDirection) {
     struct Case {
         const char* what;
-        float volume, blend;
+        float volume, blend, spread;
         Vector3 at;
         AudioRolloff rolloff;
         AudioGroup group;
         float left, right;
     };
+    using R = AudioRolloff;
+    const AudioGroup E = AudioGroup::Effects, M = AudioGroup::Music;
     // Listener at the origin facing +z; right is +x. Distances 2 (min) .. 20 (max).
     const Case cases[] = {
-        {"flat at full volume",
-         1,
-         0,
-         {50, 0, 0},
-         AudioRolloff::Logarithmic,
-         AudioGroup::Effects,
-         1,
-         1},
-        {"flat, half volume",
-         0.5f,
-         0,
-         {0, 0, 0},
-         AudioRolloff::Logarithmic,
-         AudioGroup::Effects,
-         0.5f,
-         0.5f},
-        {"music at the music volume",
-         1,
-         0,
-         {},
-         AudioRolloff::Logarithmic,
-         AudioGroup::Music,
-         0.4f,
-         0.4f},
-        {"straight ahead within min",
-         1,
-         1,
-         {0, 0, 1},
-         AudioRolloff::Logarithmic,
-         AudioGroup::Effects,
-         1,
-         1},
-        {"ahead at twice min: half",
-         1,
-         1,
-         {0, 0, 4},
-         AudioRolloff::Logarithmic,
-         AudioGroup::Effects,
-         0.5f,
-         0.5f},
-        {"logarithmic: no quieter past max",
-         1,
-         1,
-         {0, 0, 400},
-         AudioRolloff::Logarithmic,
-         AudioGroup::Effects,
-         0.1f,
-         0.1f},
-        {"linear: halfway to max",
-         1,
-         1,
-         {0, 0, 11},
-         AudioRolloff::Linear,
-         AudioGroup::Effects,
-         0.5f,
-         0.5f},
-        {"linear: silent past max",
-         1,
-         1,
-         {0, 0, 25},
-         AudioRolloff::Linear,
-         AudioGroup::Effects,
-         0,
-         0},
-        {"hard right",
-         1,
-         1,
-         {1, 0, 0},
-         AudioRolloff::Logarithmic,
-         AudioGroup::Effects,
-         0,
-         1.41421f},
-        {"half positional, hard left",
-         1,
-         0.5f,
-         {-1, 0, 0},
-         AudioRolloff::Logarithmic,
-         AudioGroup::Effects,
-         1.20711f,
-         0.5f},
+        {"flat at full volume", 1, 0, 0, {50, 0, 0}, R::Logarithmic, E, 1, 1},
+        {"flat, half volume", 0.5f, 0, 0, {0, 0, 0}, R::Logarithmic, E, 0.5f, 0.5f},
+        {"music at the music volume", 1, 0, 0, {}, R::Logarithmic, M, 0.4f, 0.4f},
+        {"straight ahead within min", 1, 1, 0, {0, 0, 1}, R::Logarithmic, E, 1, 1},
+        {"ahead at twice min: half", 1, 1, 0, {0, 0, 4}, R::Logarithmic, E, 0.5f, 0.5f},
+        {"logarithmic: no quieter past max", 1, 1, 0, {0, 0, 400}, R::Logarithmic, E, 0.1f, 0.1f},
+        {"linear: halfway to max", 1, 1, 0, {0, 0, 11}, R::Linear, E, 0.5f, 0.5f},
+        {"linear: silent past max", 1, 1, 0, {0, 0, 25}, R::Linear, E, 0, 0},
+        {"hard right", 1, 1, 0, {1, 0, 0}, R::Logarithmic, E, 0, 1.41421f},
+        {"half positional, hard left", 1, 0.5f, 0, {-1, 0, 0}, R::Logarithmic, E, 1.20711f, 0.5f},
+        {"spread all round: no direction", 1, 1, 1, {11, 0, 0}, R::Linear, E, 0.5f, 0.5f},
     };
     SoftwareMixer mix(1000);
     mix.SetVolumes({1, 0.4f, 1});
@@ -138,6 +71,7 @@ TEST(SoftwareMixer, GainsFollowVolumeGroupsDistanceAndDirection) {
         AudioVoice v = VoiceOf(Steady(0.1));
         v.volume = c.volume;
         v.spatialBlend = c.blend;
+        v.spread = c.spread;
         v.position = c.at;
         v.rolloff = c.rolloff;
         v.group = c.group;
