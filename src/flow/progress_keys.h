@@ -25,6 +25,10 @@ inline constexpr const char* kNumber = "NUMBER";  // level loads since the ratin
 inline constexpr const char* kRated = "RATED";
 inline constexpr const char* kHighScore = "HIGHSCORE";  // best survival score
 inline constexpr const char* kShotgun = "SHOTGUN";
+// Sound settings, 0..100 (absent: 100).
+inline constexpr const char* kMasterVolume = "MasterVolume";
+inline constexpr const char* kMusicVolume = "MusicVolume";
+inline constexpr const char* kEffectsVolume = "EffectsVolume";
 // String keys.
 inline constexpr const char* kMode = "MODE";          // difficulty name, default "Easy"
 inline constexpr const char* kGameMode = "GameMode";  // "Campaign" (default) or "Career"

@@ -2,6 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/ui/ui_clicks.h"
 
 namespace convoy {
 
@@ -11,6 +12,7 @@ bool Button::IsClickable() const {
 
 bool Button::Click() {
     if (!IsClickable()) return false;
+    UIClicks::Notify(*this);
     onClick.Invoke();
     auto copy = listeners_;  // a listener may change the list
     for (auto& l : copy) l();

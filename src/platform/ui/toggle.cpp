@@ -2,6 +2,7 @@
 
 #include "platform/core/registry.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/ui_clicks.h"
 
 namespace convoy {
 
@@ -15,6 +16,7 @@ void Toggle::SetIsOn(bool on) {
 
 bool Toggle::Click() {
     if (!interactable || !isActiveAndEnabled()) return false;
+    UIClicks::Notify(*this);
     SetIsOn(!isOn);
     return true;
 }
