@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/debug.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
@@ -25,6 +26,11 @@ void Timer::LevelTimer() {
     int seconds = s % 60;
     // Logged when the reading changes, not every frame: a level-long clock would fill the log.
     if (s != logged_) {
+        // Counted aloud while running down (not at the first reading).
+        if (logged_ > s && s <= tickFrom) {
+            const std::string& clip = s == 0 ? endClip : tickClip;
+            if (!clip.empty()) AudioSource::PlayClip(clip, 0.7f);
+        }
         logged_ = s;
         Debug::Log("Minutes:" + std::to_string(minutes) + " Seconds:" + std::to_string(seconds));
     }
@@ -43,6 +49,9 @@ CONVOY_COMPONENT(Timer) {
     t.field("TimerText", &Timer::TimerText, "the object whose Text shows the time left");
     t.field("Level_clockTime", &Timer::Level_clockTime, "seconds left");
     t.field("allowTimer", &Timer::allowTimer, "the clock runs (cleared under 1 s left)");
+    t.field("tickClip", &Timer::tickClip, "beep as the clock reaches each of the last seconds");
+    t.field("endClip", &Timer::endClip, "beep as the clock reaches 00:00");
+    t.field("tickFrom", &Timer::tickFrom, "the last this many whole seconds are beeped");
     t.op("LevelTimer", &Timer::LevelTimer, "one countdown step");
 }
 

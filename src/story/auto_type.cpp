@@ -1,5 +1,6 @@
 #include "story/auto_type.h"
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/debug.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
@@ -60,9 +61,12 @@ Routine AutoType::PlayText(std::string line) {
     SetBlocked(true);
     const Ticks start = Time::state().realtime;
     size_t at = 0;
+    int keys = 0;
     for (int letter = 1; at < line.size(); ++letter) {
         size_t n = std::min(CharLength(static_cast<unsigned char>(line[at])), line.size() - at);
         if (Text* label = txt.get()) label->SetText(label->text + line.substr(at, n));
+        if (line[at] != ' ' && ++keys % 2 == 1 && !keySound.empty())
+            AudioSource::PlayClip(keySound, keyVolume);
         at += n;
         const Ticks wait = start + Ticks::Seconds(letter * kLetterTime) - Time::state().realtime;
         if (wait > Ticks{}) co_await WaitRealtime(wait);
@@ -75,6 +79,9 @@ CONVOY_COMPONENT(AutoType) {
     t.field("story", &AutoType::story, "the line typed whenever the component is enabled");
     t.field("isMenuDescription", &AutoType::isMenuDescription,
             "block the sibling \"LevelStartButton\" while typing (else hide the \"OK\" image)");
+    t.field("keySound", &AutoType::keySound,
+            "clip ticked at every other letter typed (\"\": silent)");
+    t.field("keyVolume", &AutoType::keyVolume, "volume of the key ticks");
     t.op("PlayText", &AutoType::PlayText,
          "types a line onto the label, a letter at a time in real time");
 }

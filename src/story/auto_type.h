@@ -15,6 +15,9 @@
 //
 // Letters are due at fixed times from the start of the line (a line of n characters takes
 // n x 0.03 s at any frame rate): a frame that comes late types every letter that is due.
+//
+// The keys are heard: `keySound` ticks at every other letter of a line (the first included;
+// spaces are silent), heard everywhere alike; an empty keySound types silently.
 #include <string>
 
 #include "platform/core/component.h"
@@ -30,6 +33,8 @@ class AutoType : public Behaviour {
     Ref<Text> txt;
     std::string story;
     bool isMenuDescription = false;
+    std::string keySound = "Audio/Typewriter";
+    float keyVolume = 0.3f;
 
     // Real seconds between two letters.
     static constexpr double kLetterTime = 0.03;

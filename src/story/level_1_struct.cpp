@@ -4,6 +4,7 @@
 
 #include "flow/progress_keys.h"
 #include "navigation/check_point_nav.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/debug.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
@@ -21,6 +22,7 @@ using S = Level_1_Struct::Speaker;
 constexpr int kOnFootLevel = 5;  // starts on foot: a message, the vehicle not held
 constexpr double kOnFootOpen = 1.0;
 constexpr double kOnFootShown = 5.0;
+constexpr const char* kRadioSound = "Audio/Radio";
 
 const char* ObjectiveFor(int level) {
     switch (level) {
@@ -211,6 +213,7 @@ Routine Level_1_Struct::AiChat() {
 
 Routine Level_1_Struct::RadioCall() {
     Ref<Level_1_Struct> self = this;
+    AudioSource::PlayClip(kRadioSound, 0.8f);  // the call comes in over the radio
     co_await Play(kRadioCall, std::size(kRadioCall));
     if (!self) co_return;
     GameObject* pickUp = PickUpPoint.get();

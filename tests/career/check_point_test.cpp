@@ -6,6 +6,7 @@
 #include "career/timer.h"
 #include "navigation/check_point_nav.h"
 #include "navigation/player_stats.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/text.h"
 #include "transport/level_loader.h"
@@ -265,6 +266,30 @@ TEST(TimerTest, CountsDownInMinutesAndSecondsAndStopsUnderASecond) {
     timer->Level_clockTime = 30;
     engine.Frame(0.02);
     EXPECT_EQ(text->text, "00:00");
+}
+
+TEST(TimerTest, TheLastTenSecondsAreBeepedAndZeroWithALongerOne) {
+    Engine engine;
+    Assets::SetRoots({CONVOY_SOURCE_DIR "/assets", CONVOY_BINARY_DIR "/assets"});
+    SetAudioMixer(nullptr);
+    GameObject* label = GameObject::Create("Clock");
+    label->AddComponent<Text>();
+    auto* timer = GameObject::Create("Timer")->AddComponent<Timer>();
+    timer->TimerText = label;
+    timer->Level_clockTime = 12.5f;  // starts inside a second; only its first 2.5 s are quiet
+    timer->allowTimer = true;
+    std::vector<std::pair<int, std::string>> beeps;  // whole seconds left, clip
+    for (int i = 0; i < 14 * 50 && timer->allowTimer; ++i) {
+        size_t before = RecordingAudioMixer()->entries().size();
+        engine.Frame(0.02);
+        for (size_t k = before; k < RecordingAudioMixer()->entries().size(); ++k)
+            beeps.emplace_back(int(timer->Level_clockTime),
+                               RecordingAudioMixer()->entries()[k].clip);
+    }
+    ASSERT_EQ(beeps.size(), 11u);
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(beeps[size_t(k)], std::make_pair(10 - k, std::string("Audio/Countdown")));
+    EXPECT_EQ(beeps[10].second, "Audio/CountdownEnd");
 }
 
 }  // namespace

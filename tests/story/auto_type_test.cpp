@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "platform/audio/audio_mixer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -63,6 +64,20 @@ TEST_F(TypewriterTest, AHundredLettersTakeThreeSecondsOfRealTimeEvenWhilePaused)
         EXPECT_NEAR(Time::realtimeSinceStartup() - start, 3.0, 0.021);
         EXPECT_NEAR(Time::time() - gameStart, 3.0 * scale, 0.021);
     }
+}
+
+TEST_F(TypewriterTest, KeysTickAtEveryOtherLetterAndSpacesAreSilent) {
+    SetAudioMixer(nullptr);
+    Say("ab cd e");  // five letters and two spaces: ticks at a, c, e
+    Run(1);
+    int ticks = 0;
+    for (auto& e : RecordingAudioMixer()->entries())
+        if (e.what == "start" && e.clip == "Audio/Typewriter") ++ticks;
+    EXPECT_EQ(ticks, 3);
+    typer->keySound.clear();  // a silent typewriter
+    Say("abcdef");
+    Run(1);
+    EXPECT_EQ(RecordingAudioMixer()->entries().size(), 3u);
 }
 
 TEST_F(TypewriterTest, AnEmptyLineClearsTheLabelAndShowsOkAtOnce) {
