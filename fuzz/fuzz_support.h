@@ -24,13 +24,17 @@ inline Engine& TheEngine() {
     return *engine;
 }
 
-// A folder of its own, made once per process and removed at its end: in memory (/dev/shm) where
-// there is one, since the preferences store syncs every write to disk.
+// A folder of its own, made once per process: inside $CONVOY_FUZZ_SCRATCH when scripts/fuzz set
+// it (it removes that folder when done, since the fuzzer may end a process without running
+// atexit), else in memory (/dev/shm) where there is one, as the preferences store syncs every
+// write to disk.
 inline const std::filesystem::path& ScratchDir() {
     static const std::filesystem::path dir = [] {
         std::error_code ec;
+        const char* given = std::getenv("CONVOY_FUZZ_SCRATCH");
         std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0
+            given && *given ? std::filesystem::path(given)
+            : std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0
                 ? std::filesystem::path("/dev/shm")
                 : std::filesystem::temp_directory_path();
         std::string pattern = (base / "convoy-fuzz-XXXXXX").string();
