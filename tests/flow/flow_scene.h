@@ -11,40 +11,26 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
-#include "platform/core/transcript.h"
 #include "platform/prefs/player_prefs.h"
+#include "support/asset_roots.h"
+#include "support/transcript_recorder.h"
+#include "support/world.h"
 
 namespace convoy::testing {
 
-struct Seen {
-    std::string kind;
-    std::string fields;
-    double t = 0;  // game time
-};
+using Seen = support::RecordedEvent;
 
 class FlowScene : public ::testing::Test {
   protected:
     static constexpr double kFrame = 1.0 / 60;
 
     void SetUp() override {
-        previousRoots_ = Assets::Roots();
-        Assets::SetRoots({CONVOY_SOURCE_DIR "/tests/fixtures/flow", CONVOY_SOURCE_DIR "/assets"});
         PlayerPrefs::UseMemory();
         AdsUtility::Reset();
         std::vector<BuildEntry> table{{0, "menu.json", {"MainMenu"}}};
         for (int i = 1; i <= 13; ++i)
             table.push_back({i, "level.json", {"Level" + std::to_string(i)}});
         engine.scenes().SetBuildTable(table);
-        listener_ = Transcript::AddListener([this](const TranscriptEvent& e) {
-            if (e.kind() != "log")
-                events.push_back({e.kind(), e.fields(), Time::time()});
-            else
-                logs.push_back(e.fields());
-        });
-    }
-    void TearDown() override {
-        Transcript::RemoveListener(listener_);
-        Assets::SetRoots(previousRoots_);
     }
 
     void Load(int index) {
@@ -52,21 +38,10 @@ class FlowScene : public ::testing::Test {
         ASSERT_TRUE(engine.scenes().LoadNow(index, &error)) << error;
         engine.Frame(kFrame);
     }
-    void Run(double seconds) {
-        for (double t = 0; t < seconds - 1e-9; t += kFrame) engine.Frame(kFrame);
-    }
-    static GameObject* Obj(const std::string& path) {
-        for (GameObject* go : Engine::Current().LiveObjects())
-            if (go->Path() == path) return go;
-        return nullptr;
-    }
+    void Run(double seconds) { support::RunFor(engine, seconds, kFrame); }
+    static GameObject* Obj(const std::string& path) { return support::Obj(path); }
     // The events of one kind, as their field text.
-    std::vector<std::string> Of(const std::string& kind) const {
-        std::vector<std::string> out;
-        for (auto& e : events)
-            if (e.kind == kind) out.push_back(e.fields);
-        return out;
-    }
+    std::vector<std::string> Of(const std::string& kind) const { return recorder_.Fields(kind); }
     static std::string Ad(const std::string& call, const std::string& placement) {
         return "\"call\":\"" + call + "\",\"placement\":\"" + placement + "\"";
     }
@@ -75,13 +50,15 @@ class FlowScene : public ::testing::Test {
                (index == 0 ? std::string("MainMenu") : "Level" + std::to_string(index)) + "\"";
     }
 
-    Engine engine;
-    std::vector<Seen> events;
-    std::vector<std::string> logs;
-
   private:
-    int listener_ = 0;
-    std::vector<std::string> previousRoots_;
+    support::AssetRoots roots_{
+        {CONVOY_SOURCE_DIR "/tests/fixtures/flow", CONVOY_SOURCE_DIR "/assets"}};
+    support::TranscriptRecorder recorder_{support::TranscriptRecorder::Logs::Apart};
+
+  protected:
+    Engine engine;
+    std::vector<Seen>& events = recorder_.events;  // all but the log
+    std::vector<std::string>& logs = recorder_.logs;
 };
 
 }  // namespace convoy::testing

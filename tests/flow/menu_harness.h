@@ -14,11 +14,13 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
-#include "platform/core/transcript.h"
 #include "platform/input/input.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/button.h"
 #include "shooter/main_menu_controller.h"
+#include "support/asset_roots.h"
+#include "support/transcript_recorder.h"
+#include "support/world.h"
 
 namespace convoy::testing {
 
@@ -46,11 +48,7 @@ class MenuWorld {
     // Runs until the predicate holds (true) or `limit` seconds of real time pass (false).
     template <class F>
     bool RunUntil(F done, double limit) {
-        for (double t = 0; t < limit; t += kStep) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
+        return support::RunUntil(engine, done, limit, kStep);
     }
     void Frame();
 
@@ -62,15 +60,16 @@ class MenuWorld {
     // Events of a kind whose fields contain `text`.
     std::vector<Event> Events(const std::string& kind, const std::string& text = "") const;
     int Count(const std::string& kind, const std::string& text = "") const;
-    void ClearEvents() { events_.clear(); }
+    void ClearEvents() { recorder_.Clear(); }
     double realtime() const;
 
     static constexpr double kStep = 1.0 / 60.0;
     Engine engine;
 
   private:
-    int listener_ = -1;
-    std::vector<Event> events_;
+    support::AssetRoots roots_{
+        {Fixture(""), CONVOY_SOURCE_DIR "/assets", CONVOY_BINARY_DIR "/assets"}};
+    support::TranscriptRecorder recorder_;
 };
 
 inline std::string Fixture(const std::string& relative) {
@@ -79,8 +78,6 @@ inline std::string Fixture(const std::string& relative) {
 
 inline MenuWorld::MenuWorld(bool keepPrefs) {
     if (!keepPrefs) PlayerPrefs::UseMemory();
-    Assets::SetRoots({Fixture(""), std::string(CONVOY_SOURCE_DIR) + "/assets",
-                      std::string(CONVOY_BINARY_DIR) + "/assets"});
     // What a fresh process starts with.
     VelmoraScript::GameStart = true;
     loading::mIsFirstTime = true;
@@ -96,15 +93,9 @@ inline MenuWorld::MenuWorld(bool keepPrefs) {
         table.push_back({i, "stub_level.json", n});
     }
     engine.scenes().SetBuildTable(table);
-    listener_ = Transcript::AddListener([this](const TranscriptEvent& e) {
-        events_.push_back(
-            {e.kind(), e.fields(), Time::state().realtime.seconds(), Time::state().time.seconds()});
-    });
 }
 
-inline MenuWorld::~MenuWorld() {
-    Transcript::RemoveListener(listener_);
-}
+inline MenuWorld::~MenuWorld() = default;
 
 inline void MenuWorld::Load(const std::string& file) {
     std::string error;
@@ -116,8 +107,7 @@ inline void MenuWorld::Frame() {
 }
 
 inline void MenuWorld::Run(double seconds) {
-    const int frames = int(seconds / kStep + 0.5);
-    for (int i = 0; i < frames; ++i) Frame();
+    support::RunFor(engine, seconds, kStep);
 }
 
 inline double MenuWorld::realtime() const {
@@ -125,37 +115,28 @@ inline double MenuWorld::realtime() const {
 }
 
 inline GameObject* MenuWorld::Obj(const std::string& path) const {
-    const auto slash = path.find('/');
-    const std::string root = path.substr(0, slash);
-    for (GameObject* go : engine.RootObjects()) {
-        if (go->name != root || go->destroyed()) continue;
-        if (slash == std::string::npos) return go;
-        if (Transform* t = go->transform().Find(path.substr(slash + 1))) return &t->gameObject();
-    }
-    return nullptr;
+    return support::Obj(path);
 }
 
 inline bool MenuWorld::Active(const std::string& path) const {
-    GameObject* go = Obj(path);
-    return go && go->activeInHierarchy();
+    return support::Active(path);
 }
 
 inline bool MenuWorld::Click(const std::string& path) const {
-    GameObject* go = Obj(path);
-    Button* b = go ? go->GetComponent<Button>() : nullptr;
+    Button* b = support::Get<Button>(path);
     return b && b->Click();
 }
 
 inline std::vector<Event> MenuWorld::Events(const std::string& kind,
                                             const std::string& text) const {
     std::vector<Event> out;
-    for (const Event& e : events_)
-        if (e.kind == kind && e.Has(text)) out.push_back(e);
+    for (const support::RecordedEvent& e : recorder_.Of(kind, text))
+        out.push_back({e.kind, e.fields, e.rt, e.t});
     return out;
 }
 
 inline int MenuWorld::Count(const std::string& kind, const std::string& text) const {
-    return int(Events(kind, text).size());
+    return recorder_.Count(kind, text);
 }
 
 }  // namespace convoy::testing

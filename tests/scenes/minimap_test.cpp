@@ -12,17 +12,20 @@
 #include "platform/core/time.h"
 #include "platform/graphics/camera.h"
 #include "platform/prefs/player_prefs.h"
+#include "support/asset_roots.h"
+#include "support/world.h"
 
 namespace convoy {
 namespace {
+
+using support::Get;
+using support::Obj;
 
 constexpr double kFrame = 1.0 / 60;
 
 class Minimap : public ::testing::Test {
   protected:
     void SetUp() override {
-        roots_ = Assets::Roots();
-        Assets::SetRoots({CONVOY_SOURCE_DIR "/assets"});
         PlayerPrefs::UseMemory();
         PlayerPrefs::SetInt("LevelNumber", 1);
         std::string err;
@@ -34,17 +37,6 @@ class Minimap : public ::testing::Test {
         ASSERT_TRUE(map && driving);
         radars = Obj("Minimap/Radar")->GetComponents<Radar>();
         ASSERT_EQ(radars.size(), 3u);
-    }
-    void TearDown() override { Assets::SetRoots(roots_); }
-    static GameObject* Obj(const std::string& path) {
-        for (GameObject* go : Engine::Current().LiveObjects())
-            if (go->Path() == path && !go->destroyed()) return go;
-        return nullptr;
-    }
-    template <class T>
-    static T* Get(const std::string& path) {
-        GameObject* go = Obj(path);
-        return go ? go->GetComponent<T>() : nullptr;
     }
     // Which camera draws a blip: it is live in the scene and its sprite's layer is in the mask.
     static bool Draws(const Camera* cam, const ObjectRef& blip) {
@@ -58,7 +50,7 @@ class Minimap : public ::testing::Test {
     std::vector<Radar*> radars;
 
   private:
-    std::vector<std::string> roots_;
+    support::AssetRoots roots_{{CONVOY_SOURCE_DIR "/assets"}};
 };
 
 TEST_F(Minimap, ShowsTheLiveStopsNearOrOnTheRimAndNeverInTheDrivingView) {

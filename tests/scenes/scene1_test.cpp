@@ -25,11 +25,15 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "sim_run.h"
+#include "support/asset_roots.h"
+#include "support/world.h"
 #include "transport/orvo_pick_and_drop.h"
 #include "transport/test_soldier.h"
 
 namespace convoy {
 namespace {
+
+using support::Obj;
 
 namespace fs = std::filesystem;
 constexpr double kFrame = 1.0 / 60;
@@ -40,8 +44,6 @@ const char* kDropOff = "Campaign/End Points/Level1 DropOff";
 class Scene1 : public ::testing::Test {
   protected:
     void SetUp() override {
-        roots_ = Assets::Roots();
-        Assets::SetRoots({CONVOY_SOURCE_DIR "/assets"});
         PlayerPrefs::UseMemory();
         std::string err;
         ASSERT_TRUE(engine.scenes().LoadBuildTable(&err)) << err;
@@ -49,7 +51,6 @@ class Scene1 : public ::testing::Test {
     void TearDown() override {
         Autopilot::Get().SetEnabled(false);
         Autopilot::Get().Reset();
-        Assets::SetRoots(roots_);
         Time::SetTimeScale(1);
     }
     void LoadLevel(int level) {
@@ -81,18 +82,13 @@ class Scene1 : public ::testing::Test {
         ASSERT_TRUE(ok->GetComponent<Button>()->Click());
         engine.Frame(kFrame);
     }
-    static GameObject* Obj(const std::string& path) {
-        for (GameObject* go : Engine::Current().LiveObjects())
-            if (go->Path() == path && !go->destroyed()) return go;
-        return nullptr;
-    }
     Engine engine;
     GameObject* truck = nullptr;
     PlayerStats* stats = nullptr;
     double loadMs = 0;
 
   private:
-    std::vector<std::string> roots_;
+    support::AssetRoots roots_{{CONVOY_SOURCE_DIR "/assets"}};
 };
 
 TEST_F(Scene1, LevelOneStartsAtItsStartWithTheRowWaiting) {

@@ -15,9 +15,13 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/vehicle/vehicle.h"
 #include "sim_run.h"
+#include "support/asset_roots.h"
+#include "support/world.h"
 
 namespace convoy::testing {
 namespace {
+
+using support::Obj;
 
 constexpr double kFrame = 1.0 / 60;
 const char* kTruck = "Level3/Big Rig";
@@ -27,8 +31,6 @@ const char* kEnd = "Level3/End Points/Level3 EndPoint";
 class Scene3 : public ::testing::Test {
   protected:
     void SetUp() override {
-        roots_ = Assets::Roots();
-        Assets::SetRoots({CONVOY_SOURCE_DIR "/assets"});
         PlayerPrefs::UseMemory();
         PlayerPrefs::SetInt("LevelNumber", 3);
         std::string err;
@@ -38,20 +40,12 @@ class Scene3 : public ::testing::Test {
         truck = Obj(kTruck);
         ASSERT_NE(truck, nullptr);
     }
-    void TearDown() override {
-        Assets::SetRoots(roots_);
-        Time::SetTimeScale(1);
-    }
-    static GameObject* Obj(const std::string& path) {
-        for (GameObject* go : Engine::Current().LiveObjects())
-            if (go->Path() == path && !go->destroyed()) return go;
-        return nullptr;
-    }
+    void TearDown() override { Time::SetTimeScale(1); }
     Engine engine;
     GameObject* truck = nullptr;
 
   private:
-    std::vector<std::string> roots_;
+    support::AssetRoots roots_{{CONVOY_SOURCE_DIR "/assets"}};
 };
 
 TEST_F(Scene3, LevelThreeStartsSouthOfThePickUpWithTheArrowOnIt) {

@@ -17,38 +17,34 @@
 #include "platform/physics/physics.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/text.h"
+#include "support/asset_roots.h"
+#include "support/world.h"
 #include "transport/fall_guard.h"
 
 namespace convoy {
 namespace {
+
+using support::Obj;
 
 constexpr double kFrame = 1.0 / 60;
 
 class WorldBounds : public ::testing::Test {
   protected:
     void SetUp() override {
-        roots_ = Assets::Roots();
-        Assets::SetRoots({CONVOY_SOURCE_DIR "/assets"});
         PlayerPrefs::UseMemory();
         std::string err;
         ASSERT_TRUE(engine.scenes().LoadBuildTable(&err)) << err;
     }
-    void TearDown() override { Assets::SetRoots(roots_); }
     void Load(int index) {
         std::string err;
         ASSERT_TRUE(engine.scenes().LoadNow(index, &err)) << err;
         engine.Frame(kFrame);
         Physics::SyncTransforms();
     }
-    static GameObject* Obj(const std::string& path) {
-        for (GameObject* go : Engine::Current().LiveObjects())
-            if (go->Path() == path && !go->destroyed()) return go;
-        return nullptr;
-    }
     Engine engine;
 
   private:
-    std::vector<std::string> roots_;
+    support::AssetRoots roots_{{CONVOY_SOURCE_DIR "/assets"}};
 };
 
 // The top face of a drawn ground or road surface, in world space: `n` x `n` points over it.

@@ -14,8 +14,10 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
-#include "platform/core/transcript.h"
 #include "platform/prefs/player_prefs.h"
+#include "support/asset_roots.h"
+#include "support/transcript_recorder.h"
+#include "support/world.h"
 
 namespace convoy::testing {
 
@@ -24,21 +26,11 @@ class CombatScene : public ::testing::Test {
     static constexpr double kFrame = 0.02;
 
     void SetUp() override {
-        previousRoots_ = Assets::Roots();
-        Assets::SetRoots({CONVOY_SOURCE_DIR "/tests/fixtures/combat", CONVOY_SOURCE_DIR "/assets",
-                          CONVOY_BINARY_DIR "/assets"});
         PlayerPrefs::UseMemory();
         AdsUtility::Reset();
         SetAudioMixer(nullptr);
-        listener_ = Transcript::AddListener([this](const TranscriptEvent& e) {
-            events.push_back({e.kind(), e.fields(), Time::time()});
-        });
     }
-    void TearDown() override {
-        Transcript::RemoveListener(listener_);
-        Assets::SetRoots(previousRoots_);
-        Time::SetTimeScale(1);
-    }
+    void TearDown() override { Time::SetTimeScale(1); }
     // Plays `file` as build index `index`, with "LevelNumber" = level; with firstFrame false the
     // scene is built but its first frame (Start) is left to the test.
     void Load(const std::string& file, int index = 2, int level = 2, bool firstFrame = true) {
@@ -51,43 +43,25 @@ class CombatScene : public ::testing::Test {
         if (firstFrame) engine.Frame(kFrame);
     }
     void Frame() { engine.Frame(kFrame); }
-    void Run(double seconds) {
-        for (double t = 0; t < seconds - 1e-9; t += kFrame) engine.Frame(kFrame);
-    }
+    void Run(double seconds) { support::RunFor(engine, seconds, kFrame); }
     template <class F>
     bool RunUntil(F done, double seconds) {
-        for (double t = 0; t < seconds; t += kFrame) {
-            if (done()) return true;
-            engine.Frame(kFrame);
-        }
-        return done();
+        return support::RunUntil(engine, done, seconds, kFrame);
     }
     // The live object at a path, inactive ones included.
-    static GameObject* Obj(const std::string& path) {
-        for (GameObject* go : Engine::Current().LiveObjects())
-            if (go->Path() == path && !go->destroyed()) return go;
-        return nullptr;
-    }
+    static GameObject* Obj(const std::string& path) { return support::Obj(path); }
     template <class T>
     static T* Get(const std::string& path) {
-        GameObject* go = Obj(path);
-        return go ? go->GetComponent<T>() : nullptr;
+        return support::Get<T>(path);
     }
-    static bool Active(const std::string& path) {
-        GameObject* go = Obj(path);
-        return go && go->activeInHierarchy();
-    }
+    static bool Active(const std::string& path) { return support::Active(path); }
     int Count(const std::string& kind, const std::string& needle = "") const {
-        int n = 0;
-        for (auto& e : events)
-            if (e.kind == kind && e.fields.find(needle) != std::string::npos) ++n;
-        return n;
+        return recorder_.Count(kind, needle);
     }
     // Game time of the first event of a kind holding `needle`, or -1.
     double FirstAt(const std::string& kind, const std::string& needle) const {
-        for (auto& e : events)
-            if (e.kind == kind && e.fields.find(needle) != std::string::npos) return e.t;
-        return -1;
+        const Seen* e = recorder_.First(kind, needle);
+        return e ? e->t : -1;
     }
     // Sounds started so far with that clip.
     static int Played(const std::string& clip) {
@@ -98,17 +72,16 @@ class CombatScene : public ::testing::Test {
         return n;
     }
 
-    struct Seen {
-        std::string kind;
-        std::string fields;
-        double t = 0;  // game time
-    };
-    Engine engine;
-    std::vector<Seen> events;
+    using Seen = support::RecordedEvent;  // with its game time t
 
   private:
-    int listener_ = 0;
-    std::vector<std::string> previousRoots_;
+    support::AssetRoots roots_{{CONVOY_SOURCE_DIR "/tests/fixtures/combat",
+                                CONVOY_SOURCE_DIR "/assets", CONVOY_BINARY_DIR "/assets"}};
+    support::TranscriptRecorder recorder_;
+
+  protected:
+    Engine engine;
+    std::vector<Seen>& events = recorder_.events;
 };
 
 }  // namespace convoy::testing

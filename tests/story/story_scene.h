@@ -11,8 +11,10 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
-#include "platform/core/transcript.h"
 #include "platform/prefs/player_prefs.h"
+#include "support/asset_roots.h"
+#include "support/transcript_recorder.h"
+#include "support/world.h"
 
 namespace convoy::testing {
 
@@ -20,20 +22,8 @@ class StoryScene : public ::testing::Test {
   protected:
     static constexpr double kFrame = 0.02;
 
-    void SetUp() override {
-        previousRoots_ = Assets::Roots();
-        Assets::SetRoots({CONVOY_SOURCE_DIR "/tests/fixtures/story", CONVOY_SOURCE_DIR "/assets",
-                          CONVOY_BINARY_DIR "/assets"});
-        PlayerPrefs::UseMemory();
-        listener_ = Transcript::AddListener([this](const TranscriptEvent& e) {
-            events.push_back({e.kind(), e.fields(), Time::time(), Time::realtimeSinceStartup()});
-        });
-    }
-    void TearDown() override {
-        Transcript::RemoveListener(listener_);
-        Assets::SetRoots(previousRoots_);
-        Time::SetTimeScale(1);
-    }
+    void SetUp() override { PlayerPrefs::UseMemory(); }
+    void TearDown() override { Time::SetTimeScale(1); }
     void Load(const std::string& file, int level = 1) {
         PlayerPrefs::SetInt("LevelNumber", level);
         engine.scenes().SetBuildTable(
@@ -43,47 +33,31 @@ class StoryScene : public ::testing::Test {
         engine.Frame(kFrame);
     }
     void Frame() { engine.Frame(kFrame); }
-    void Run(double seconds) {
-        for (double t = 0; t < seconds - 1e-9; t += kFrame) engine.Frame(kFrame);
-    }
+    void Run(double seconds) { support::RunFor(engine, seconds, kFrame); }
     template <class F>
     bool RunUntil(F done, double seconds) {
-        for (double t = 0; t < seconds; t += kFrame) {
-            if (done()) return true;
-            engine.Frame(kFrame);
-        }
-        return done();
+        return support::RunUntil(engine, done, seconds, kFrame);
     }
     // The live object at a path, inactive ones included.
-    static GameObject* Obj(const std::string& path) {
-        for (GameObject* go : Engine::Current().LiveObjects())
-            if (go->Path() == path && !go->destroyed()) return go;
-        return nullptr;
-    }
+    static GameObject* Obj(const std::string& path) { return support::Obj(path); }
     template <class T>
     static T* Get(const std::string& path) {
-        GameObject* go = Obj(path);
-        return go ? go->GetComponent<T>() : nullptr;
+        return support::Get<T>(path);
     }
     int Count(const std::string& kind, const std::string& needle = "") const {
-        int n = 0;
-        for (auto& e : events)
-            if (e.kind == kind && e.fields.find(needle) != std::string::npos) ++n;
-        return n;
+        return recorder_.Count(kind, needle);
     }
 
-    struct Seen {
-        std::string kind;
-        std::string fields;
-        double t = 0;   // game time
-        double rt = 0;  // real time
-    };
-    Engine engine;
-    std::vector<Seen> events;
+    using Seen = support::RecordedEvent;  // with its game time t and real time rt
 
   private:
-    int listener_ = 0;
-    std::vector<std::string> previousRoots_;
+    support::AssetRoots roots_{{CONVOY_SOURCE_DIR "/tests/fixtures/story",
+                                CONVOY_SOURCE_DIR "/assets", CONVOY_BINARY_DIR "/assets"}};
+    support::TranscriptRecorder recorder_;
+
+  protected:
+    Engine engine;
+    std::vector<Seen>& events = recorder_.events;
 };
 
 }  // namespace convoy::testing

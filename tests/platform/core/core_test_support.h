@@ -5,22 +5,14 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/core/transcript.h"
+#include "support/transcript_recorder.h"
+#include "support/world.h"
 
 namespace convoy::test {
 
 // Collects the debug log ("log" transcript events) while it lives.
 class LogCapture {
   public:
-    LogCapture() {
-        id_ = Transcript::AddListener([this](const TranscriptEvent& e) {
-            if (e.kind() == "log") lines.push_back(e.fields());
-        });
-    }
-    ~LogCapture() { Transcript::RemoveListener(id_); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
     // The number of log lines that contain every one of the given pieces.
     int Count(std::initializer_list<std::string_view> pieces) const {
         int n = 0;
@@ -37,10 +29,12 @@ class LogCapture {
         for (auto& l : lines) s += l + "\n";
         return s;
     }
-    std::vector<std::string> lines;
 
   private:
-    int id_ = -1;
+    support::TranscriptRecorder recorder_{support::TranscriptRecorder::Logs::Apart};
+
+  public:
+    std::vector<std::string>& lines = recorder_.logs;
 };
 
 inline std::string Fixture(std::string_view relative) {
@@ -48,7 +42,7 @@ inline std::string Fixture(std::string_view relative) {
 }
 
 inline void Frames(Engine& engine, int n, double dt) {
-    for (int i = 0; i < n; ++i) engine.Frame(dt);
+    support::RunFrames(engine, n, dt);
 }
 
 }  // namespace convoy::test
