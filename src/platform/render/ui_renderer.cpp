@@ -277,7 +277,7 @@ static void DrawNode(UiRenderer& ui, UiRenderer::Impl& d, const UINode& n) {
     convoy::Button* button = n.button;
     Toggle* toggle = n.toggle;
     Slider* slider = n.slider;
-    OnScreenControl* hold = n.hold;
+    HoldControl* hold = n.hold;
 
     // Colour tint of a button's graphic by its state.
     Color tint = Color::white();

@@ -21,7 +21,12 @@ enum class DriveControl {
     Horn
 };
 
-class OnScreenControl : public Behaviour {
+// A UI element that acts while the pointer holds it down (the driving controls here, the combat
+// controls of the shooter kit): the UI layout makes it a hold target and the window shades it
+// while it is held.
+class HoldControl : public Behaviour {};
+
+class OnScreenControl : public HoldControl {
   public:
     DriveControl control = DriveControl::Accelerator;
     float amount = 1;

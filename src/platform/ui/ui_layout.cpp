@@ -131,7 +131,7 @@ void UILayout::Walk(GameObject* go, float px, float py, float pw, float ph, UIAf
     if (n.toggle && !n.toggle->enabled()) n.toggle = nullptr;
     n.slider = go->GetComponent<Slider>();
     if (n.slider && !n.slider->enabled()) n.slider = nullptr;
-    n.hold = go->GetComponent<OnScreenControl>();
+    n.hold = go->GetComponent<HoldControl>();
     if (n.hold && !n.hold->enabled()) n.hold = nullptr;
 
     // A graphic that catches presses covers what was drawn before it, unless it is a control.

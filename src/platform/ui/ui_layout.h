@@ -17,7 +17,7 @@ class GameObject;
 class Button;
 class Toggle;
 class Slider;
-class OnScreenControl;
+class HoldControl;
 
 // A 2D affine map p -> M p + t on the reference screen, and an alpha for a subtree (fades).
 struct UIAffine {
@@ -59,7 +59,7 @@ struct UINode {
     Button* button = nullptr;
     Toggle* toggle = nullptr;
     Slider* slider = nullptr;
-    OnScreenControl* hold = nullptr;
+    HoldControl* hold = nullptr;
 };
 
 class UILayout {
