@@ -701,9 +701,9 @@ void Prefabs::Clear() {
 
 namespace {
 const char* kLayerNames[32] = {
-    "Default", "TransparentFX", "Ignore Raycast", "",       "Water",   "UI",     "",
-    "",        "Radar",         "Invisible",      "Player", "Vehicle", "Ground", "Road",
-    "Trigger", "Character",     "Enemy",          "Minimap"};
+    "Default", "TransparentFX", "Ignore Raycast", "",        "Water",   "UI",     "",
+    "",        "Radar",         "Invisible",      "Player",  "Vehicle", "Ground", "Road",
+    "Trigger", "Character",     "Enemy",          "Minimap", "Weapons"};
 }
 int LayerMask::NameToLayer(std::string_view name) {
     for (int i = 0; i < 32; ++i)
