@@ -498,6 +498,106 @@ std::vector<std::pair<const char*, std::function<Signal()>>> DrivingClips() {
     };
 }
 
+// ---- the shooter kit's clips: shots, reloads, footsteps, hits, voices, explosions ----------
+
+// A gunshot: a crack of bright noise, a body of darker noise and a low thump, each dying away.
+Signal Shot(double seconds, double crack, double body, double thump, uint32_t seed) {
+    Noise n;
+    n.state ^= seed;
+    double dark = 0;
+    return Make(seconds, [&](double t, double) {
+        double white = n.Next();
+        dark = dark * 0.82 + white * 0.18;
+        return white * Decay(t, crack) * 0.8 + dark * Decay(t, body) * 2.2 +
+               Sine(thump * (1 - 0.4 * t / seconds), t) * Decay(t, body * 1.3);
+    });
+}
+
+// A metallic click: a short ringing partial on a noise tick.
+Signal Click(double pitch, double seconds, uint32_t seed) {
+    Noise n;
+    n.state ^= seed;
+    return Make(seconds, [&](double t, double) {
+        return (Sine(pitch, t) * 0.7 + Sine(pitch * 2.7, t) * 0.3 + n.Next() * 0.6) * Decay(t, 90);
+    });
+}
+
+// A footfall: a dull low thud with a little grit.
+Signal Step(double pitch, uint32_t seed, double weight) {
+    Signal s = Make(0.16 + 0.1 * weight, [&](double t, double) {
+        return Sine(pitch * (1 - 0.5 * t), t) * Decay(t, 30 - 10 * weight);
+    });
+    Mix(s, Rumble(0.08, 0.5, seed), 0.5);
+    return s;
+}
+
+std::vector<std::pair<const char*, std::function<Signal()>>> ShooterKitClips() {
+    return {
+        {"RifleShot", [] { return Shot(0.45, 70, 14, 90, 101); }},
+        {"PistolShot", [] { return Shot(0.3, 90, 20, 140, 102); }},
+        {"ShotgunShot",
+         [] {
+             Signal s = Shot(0.8, 45, 8, 60, 103);
+             Mix(s, Rumble(0.6, 0.93, 104), 0.8);
+             return s;
+         }},
+        {"EnemyRifleShot", [] { return Shot(0.4, 80, 16, 110, 105); }},
+        {"RifleReload",
+         [] {
+             Signal s;
+             Mix(s, Click(1900, 0.12, 1), 1, 0.2);     // magazine out
+             Mix(s, Click(1300, 0.15, 2), 1, 1.0);     // magazine in
+             Mix(s, Click(2400, 0.12, 3), 0.8, 1.55);  // bolt back
+             Mix(s, Click(1600, 0.15, 4), 1, 1.7);     // bolt home
+             return s;
+         }},
+        {"PistolReload",
+         [] {
+             Signal s;
+             Mix(s, Click(2100, 0.1, 5), 1, 0.1);
+             Mix(s, Click(1400, 0.12, 6), 1, 0.75);
+             Mix(s, Click(2600, 0.1, 7), 0.9, 1.1);
+             return s;
+         }},
+        {"ShotgunReload",
+         [] {
+             Signal s;
+             for (int i = 0; i < 3; ++i)
+                 Mix(s, Click(900 + 80 * i, 0.12, 8 + i), 0.9, 0.3 + 0.55 * i);
+             Mix(s, Click(700, 0.2, 12), 1, 2.1);
+             Mix(s, Click(1100, 0.18, 13), 1, 2.35);
+             return s;
+         }},
+        {"DryFire", [] { return Click(2800, 0.08, 14); }},
+        {"WeaponSwitch",
+         [] {
+             Signal s = Rumble(0.25, 0.7, 15);
+             for (size_t i = 0; i < s.size(); ++i)
+                 s[i] *= 0.4 * std::sin(kPi * double(i) / double(s.size()));
+             Mix(s, Click(1500, 0.1, 16), 1, 0.22);
+             return s;
+         }},
+        {"PlayerStep1", [] { return Step(90, 21, 0); }},
+        {"PlayerStep2", [] { return Step(80, 22, 0); }},
+        {"PlayerStep3", [] { return Step(95, 23, 0); }},
+        {"PlayerStep4", [] { return Step(85, 24, 0); }},
+        {"Land", [] { return Step(60, 25, 1); }},
+        {"HitMarker",
+         [] { return Make(0.06, [](double t, double) { return Sine(3200, t) * Decay(t, 70); }); }},
+        {"PlayerHurt", [] { return Voice(0.35, 170, -0.3, 0.05, 9, 31); }},
+        {"PlayerDeath", [] { return Voice(1.2, 150, -0.5, 0.06, 5, 32); }},
+        {"EnemyHurt", [] { return Voice(0.3, 200, -0.25, 0.05, 10, 33); }},
+        {"EnemyDeath", [] { return Voice(0.9, 180, -0.55, 0.07, 6, 34); }},
+        {"Explosion",
+         [] {
+             Signal s = Shot(2.2, 25, 3, 45, 106);
+             Mix(s, Rumble(2.2, 0.985, 107), 1.2);
+             for (size_t i = 0; i < s.size(); ++i) s[i] *= Decay(double(i) / kRate, 1.6);
+             return s;
+         }},
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -636,6 +736,7 @@ int main(int argc, char** argv) {
         {"ClownLaugh2", [] { return Laugh(380, 20); }},
     };
     for (auto& [name, make] : DrivingClips()) clips.push_back({name, make});
+    for (auto& [name, make] : ShooterKitClips()) clips.push_back({name, make});
     for (const Clip& c : clips) {
         std::filesystem::path file = dir / (std::string(c.name) + ".wav");
         if (!Write(file, c.make())) {
