@@ -27,7 +27,7 @@ CONVOY_COMPONENT(FPSInput) {
             "the object looked at is to be used: it gets \"PickUpItem\" (cleared when taken)");
     t.field("selectWeapon", &FPSInput::selectWeapon,
             "a weapon asked for by its place, 0 the first (back to -1 when taken)");
-    t.op("Clear", &FPSInput::Clear);
+    t.op("Clear", &FPSInput::Clear, "releases every control and forgets every press");
 }
 
 void FPSInput::Clear() {

@@ -61,10 +61,14 @@ CONVOY_COMPONENT(FPSPlayer) {
     t.field("running", &FPSPlayer::running, "read-out: running");
     t.field("pitch", &FPSPlayer::pitch, "the view's angle above the horizon, degrees");
     t.field("velocity", &FPSPlayer::velocity, "read-out: the capsule's velocity, m/s");
-    t.op("SlowMotion", &FPSPlayer::SlowMotion);
-    t.op("Damage", &FPSPlayer::Damage);
-    t.op("Heal", &FPSPlayer::Heal);
-    t.op("Kill", &FPSPlayer::Kill);
+    t.op("SlowMotion", &FPSPlayer::SlowMotion,
+         "slows the game to slowMotionScale for the given seconds of real time, then gives the "
+         "time scale back (unless something else changed it meanwhile)");
+    t.op("Damage", &FPSPlayer::Damage,
+         "takes that many hit points (a red flash and a hurt sound; death at 0)");
+    t.op("Heal", &FPSPlayer::Heal,
+         "gives back that many hit points, up to maxHitPoints (not to the dead)");
+    t.op("Kill", &FPSPlayer::Kill, "takes every hit point: the player dies");
 }
 
 namespace {
@@ -150,7 +154,7 @@ void FPSPlayer::FitCollider() {
 Vector3 FPSPlayer::SmoothFeet() const {
     Engine* e = Engine::CurrentOrNull();
     float fdt = Time::fixedDeltaTime();
-    float a = e && fdt > 0 ? Mathf::Clamp01(float(e->fixedAccumulator()) / fdt) : 1.0f;
+    float a = e && fdt > 0 ? Mathf::Clamp01(float(e->fixedAccumulator().seconds()) / fdt) : 1.0f;
     return Vector3::Lerp(prevFeet_, feet_, a);
 }
 

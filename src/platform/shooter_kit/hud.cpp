@@ -46,7 +46,8 @@ CONVOY_COMPONENT(Hitmarker) {
     t.field("hitColor", &Hitmarker::hitColor, "colour after a hit");
     t.field("killColor", &Hitmarker::killColor, "colour after a kill");
     t.field("sound", &Hitmarker::sound, "tick played with it");
-    t.op("Show", &Hitmarker::Show);
+    t.op("Show", &Hitmarker::Show,
+         "flashes the marker (true: in the kill colour) and plays its tick");
 }
 
 CONVOY_COMPONENT(AmmoText) {

@@ -62,9 +62,9 @@ CONVOY_COMPONENT(NPCAI) {
     t.field("onDied", &NPCAI::onDied, "runs when it dies");
     t.field("state", &NPCAI::state, "read-out: Patrol, Investigate, Hunt, Attack, Cover or Dead");
     t.field("dead", &NPCAI::dead, "read-out: it is dead");
-    t.op("StartHunting", &NPCAI::StartHunting);
-    t.op("SetPlayerObject", &NPCAI::SetPlayerObject);
-    t.op("Damage", &NPCAI::Damage);
+    t.op("StartHunting", &NPCAI::StartHunting, "hunts its target from now on, knowing where it is");
+    t.op("SetPlayerObject", &NPCAI::SetPlayerObject, "makes that object its target");
+    t.op("Damage", &NPCAI::Damage, "takes that many hit points (death at 0)");
 }
 
 namespace {

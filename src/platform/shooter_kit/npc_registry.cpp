@@ -15,7 +15,8 @@ CONVOY_COMPONENT(NPCRegistry) {
     t.field("onEnemyKilled", &NPCRegistry::onEnemyKilled, "runs once for every enemy that dies");
     t.field("onHeadshot", &NPCRegistry::onHeadshot,
             "runs for every head hit of the player's on a living enemy");
-    t.op("SetPlayerObject", &NPCRegistry::SetPlayerObject);
+    t.op("SetPlayerObject", &NPCRegistry::SetPlayerObject,
+         "makes that object the target of every enemy, and of those made later");
 }
 
 namespace {

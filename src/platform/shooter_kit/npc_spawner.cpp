@@ -33,7 +33,7 @@ CONVOY_COMPONENT(NPCSpawner) {
             "what its enemies target (empty: the registry's target, else the on-foot player)");
     t.field("waveManager", &NPCSpawner::waveManager,
             "the object whose NPCSpawnerListener hears of every death of its enemies");
-    t.op("SpawnNow", &NPCSpawner::SpawnOne);
+    t.op("SpawnNow", &NPCSpawner::SpawnOne, "makes one enemy now, whatever the limits say");
 }
 
 int NPCSpawner::AliveCount() const {

@@ -53,8 +53,8 @@ CONVOY_COMPONENT(Weapon) {
             "object shown for a moment at each shot (default: the child \"MuzzleFlash\")");
     t.field("hipPosition", &Weapon::hipPosition, "the model's place below the camera when held");
     t.field("aimPosition", &Weapon::aimPosition, "the model's place while zoomed");
-    t.op("AddAmmo", &Weapon::AddAmmo);
-    t.op("Give", &Weapon::Give);
+    t.op("AddAmmo", &Weapon::AddAmmo, "adds that many rounds to the reserve, up to maxReserveAmmo");
+    t.op("Give", &Weapon::Give, "the player owns the weapon from now on");
 }
 
 CONVOY_COMPONENT(PlayerWeapons) {
@@ -76,10 +76,13 @@ CONVOY_COMPONENT(PlayerWeapons) {
     t.field("aiming", &PlayerWeapons::aiming, "read-out: zoomed in");
     t.field("currentSpread", &PlayerWeapons::currentSpread,
             "read-out: the spread of the next shot, degrees");
-    t.op("SelectWeapon", &PlayerWeapons::SelectWeapon);
-    t.op("NextWeapon", &PlayerWeapons::NextWeapon);
-    t.op("Reload", &PlayerWeapons::Reload);
-    t.op("AddAmmo", &PlayerWeapons::AddAmmo);
+    t.op("SelectWeapon", &PlayerWeapons::SelectWeapon,
+         "takes the weapon at that place in hand, if the player owns it");
+    t.op("NextWeapon", &PlayerWeapons::NextWeapon, "takes the next owned weapon in hand");
+    t.op("Reload", &PlayerWeapons::Reload,
+         "reloads the weapon in hand (if it is not full and rounds are left in reserve)");
+    t.op("AddAmmo", &PlayerWeapons::AddAmmo,
+         "adds that many rounds to the reserve of the weapon in hand");
 }
 
 namespace {

@@ -27,7 +27,8 @@ CONVOY_COMPONENT(WeaponEffects) {
     t.field("explosionSound", &WeaponEffects::explosionSound, "sound of an explosion");
     t.field("maxMarks", &WeaponEffects::maxMarks, "impact marks kept; the oldest goes first");
     t.field("markLifetime", &WeaponEffects::markLifetime, "seconds an impact mark stays");
-    t.op("ExplodeAt", &WeaponEffects::ExplodeAt);
+    t.op("ExplodeAt", &WeaponEffects::ExplodeAt,
+         "an explosion at that object's place (at this object's own without one)");
 }
 
 CONVOY_COMPONENT(EffectLifetime) {
