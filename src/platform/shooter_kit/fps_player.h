@@ -58,8 +58,8 @@ class FPSPlayer : public Behaviour, public Damageable {
     std::string hurtSound = "Audio/PlayerHurt";
     std::string deathSound = "Audio/PlayerDeath";
     std::string landSound = "Audio/Land";
-    std::vector<std::string> footstepSounds{"Audio/Footstep1", "Audio/Footstep2", "Audio/Footstep3",
-                                            "Audio/Footstep4"};
+    std::vector<std::string> footstepSounds{"Audio/PlayerStep1", "Audio/PlayerStep2",
+                                            "Audio/PlayerStep3", "Audio/PlayerStep4"};
     ObjectRef hudTemplate;
     CallbackList onDied;
     CallbackList onInteractableSeen;
