@@ -69,6 +69,8 @@ CONVOY_COMPONENT(FPSPlayer) {
     t.op("Heal", &FPSPlayer::Heal,
          "gives back that many hit points, up to maxHitPoints (not to the dead)");
     t.op("Kill", &FPSPlayer::Kill, "takes every hit point: the player dies");
+    t.op("LookAtObject", &FPSPlayer::LookAtObject,
+         "turns the view at once to look at that object's position (a cut-scene's, a script's)");
 }
 
 namespace {
@@ -83,6 +85,22 @@ FPSPlayer* FPSPlayer::Active() {
     for (FPSPlayer* p : FindObjectsOfType<FPSPlayer>())
         if (p->enabled()) return p;
     return nullptr;
+}
+
+bool FPSPlayer::WantsMouseLook() {
+    FPSPlayer* p = Active();
+    return p && !p->dead && Time::timeScale() > 0;
+}
+
+void FPSPlayer::LookAtObject(GameObject* target) {
+    if (!target || dead) return;
+    const Vector3 d = target->transform().position() - EyePosition();
+    if (d.sqrMagnitude() < 1e-8f) return;
+    yaw_ = std::atan2(d.x, d.z) * Mathf::Rad2Deg;
+    pitch =
+        Mathf::Clamp(std::atan2(d.y, std::hypot(d.x, d.z)) * Mathf::Rad2Deg, -maxPitch, maxPitch);
+    recoil_ = {};
+    transform().SetRotation(Quaternion::Euler(0, yaw_, 0));
 }
 
 void FPSPlayer::Awake() {

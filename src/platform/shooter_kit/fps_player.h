@@ -78,6 +78,7 @@ class FPSPlayer : public Behaviour, public Damageable {
     void Damage(float amount);
     void Heal(float amount);
     void Kill();
+    void LookAtObject(GameObject* target);
 
     // Damageable.
     void TakeDamage(const DamageInfo& info) override;
@@ -115,6 +116,9 @@ class FPSPlayer : public Behaviour, public Damageable {
     void OnDestroy() override;
 
     static FPSPlayer* Active();  // the first enabled player on an active object
+    // The window captures the mouse for looking while this holds: an on-foot player is active
+    // and alive, and the game runs (not paused).
+    static bool WantsMouseLook();
 
   private:
     Routine SlowMotionRoutine(float seconds);

@@ -161,7 +161,8 @@ void Crosshair::LateUpdate() {
     if (visible != shown_) {
         shown_ = visible;
         for (auto& b : bars_)
-            if (GameObject* g = b.get()) g->SetActive(visible);
+            if (GameObject* g = b.get())
+                if (auto* img = g->GetComponent<Image>()) img->SetEnabled(visible);
     }
     if (!visible) return;
     // The bars frame the cone the next shot may take, as the camera draws it.

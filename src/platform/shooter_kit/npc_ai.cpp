@@ -106,7 +106,8 @@ void NPCAI::Awake() {
     if (!muzzle)
         if (Transform* m = transform().Find("Muzzle")) muzzle = &m->gameObject();
     if (GameObject* m = muzzle.get())
-        if (Transform* f = m->transform().Find("MuzzleFlash")) f->gameObject().SetActive(false);
+        if (Transform* f = m->transform().Find("MuzzleFlash"))
+            ShowRenderers(&f->gameObject(), false);
     if (!GetComponent<AudioSource>()) {
         auto* a = gameObject().AddComponent<AudioSource>();
         a->playOnAwake = false;
@@ -338,7 +339,8 @@ void NPCAI::Update() {
     if (flashUntil_ >= 0 && now >= flashUntil_) {
         flashUntil_ = -1;
         if (GameObject* m = muzzle.get())
-            if (Transform* f = m->transform().Find("MuzzleFlash")) f->gameObject().SetActive(false);
+            if (Transform* f = m->transform().Find("MuzzleFlash"))
+                ShowRenderers(&f->gameObject(), false);
     }
 }
 
@@ -428,7 +430,7 @@ void NPCAI::FireShot() {
     }
     if (m)
         if (Transform* f = m->transform().Find("MuzzleFlash")) {
-            f->gameObject().SetActive(true);
+            ShowRenderers(&f->gameObject(), true);
             flashUntil_ = Time::time() + 0.06f;
         }
     if (auto* a = GetComponent<AudioSource>(); a && !shotSound.empty())
@@ -503,7 +505,8 @@ void NPCAI::Die(const DamageInfo& info) {
     if (agent_) agent_->SetEnabled(false);
     for (Collider* c : gameObject().GetComponentsInChildren<Collider>(true)) c->SetEnabled(false);
     if (GameObject* m = muzzle.get())
-        if (Transform* f = m->transform().Find("MuzzleFlash")) f->gameObject().SetActive(false);
+        if (Transform* f = m->transform().Find("MuzzleFlash"))
+            ShowRenderers(&f->gameObject(), false);
     if (auto* a = GetComponent<AudioSource>(); a && !deathSound.empty())
         a->PlayOneShot(AudioClip::Load(deathSound));
     StartCoroutine(Fall(info.direction), "Fall");

@@ -163,7 +163,7 @@ void PlayerWeapons::Awake() {
     for (size_t i = 0; i < weapons.size(); ++i)
         if (Weapon* x = weapons[i].get()) {
             x->gameObject().SetActive(int(i) == currentWeapon);
-            if (GameObject* m = MuzzleOf(*x)) m->SetActive(false);
+            ShowRenderers(MuzzleOf(*x), false);
         }
 }
 
@@ -207,7 +207,7 @@ void PlayerWeapons::SelectWeapon(int index) {
     Weapon* next = weapons[size_t(index)].get();
     if (!next || !next->haveWeapon) return;
     if (Weapon* old = current()) {
-        if (GameObject* m = MuzzleOf(*old)) m->SetActive(false);
+        ShowRenderers(MuzzleOf(*old), false);
         old->gameObject().SetActive(false);
     }
     reloading = false;
@@ -297,7 +297,7 @@ void PlayerWeapons::Shoot(Weapon& w) {
     p->AddRecoil(w.recoilUp * (aiming ? 0.6f : 1.0f), Random::Range(-w.recoilSide, w.recoilSide));
     kick_ = 1;
     if (GameObject* m = MuzzleOf(w)) {
-        m->SetActive(true);
+        ShowRenderers(m, true);
         m->transform().SetLocalEulerAngles({0, 0, Random::Range(0.0f, 90.0f)});
         flashUntil_ = Time::time() + 0.05f;
     }
@@ -362,7 +362,7 @@ void PlayerWeapons::Update() {
         }
     }
     if (flashUntil_ >= 0 && now >= flashUntil_) {
-        if (GameObject* m = MuzzleOf(*w)) m->SetActive(false);
+        ShowRenderers(MuzzleOf(*w), false);
         flashUntil_ = -1;
     }
     if (CameraControl* cc = CameraControl::Main()) cc->zoomFov = aiming ? w->aimFov : 0;

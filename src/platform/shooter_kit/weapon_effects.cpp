@@ -60,6 +60,12 @@ GameObject* Puff(const char* name, const Vector3& at, float size, const Color& c
 
 }  // namespace
 
+void ShowRenderers(GameObject* object, bool on) {
+    if (!object) return;
+    for (MeshRenderer* mr : object->GetComponentsInChildren<MeshRenderer>(true))
+        if (mr->enabled() != on) mr->SetEnabled(on);
+}
+
 WeaponEffects* WeaponEffects::Main() {
     if (CameraControl* cc = CameraControl::Main())
         if (GameObject* p = cc->playerObj.get())
@@ -167,7 +173,7 @@ void WeaponEffects::ImpactMark(const RaycastHit& hit, bool flesh) {
             m.object = mark;
         }
         m.born = Time::time();
-        mark->SetActive(true);
+        ShowRenderers(mark, true);
     }
     mark->transform().SetPosition(hit.point + hit.normal * 0.01f);
     mark->transform().SetRotation(Quaternion::LookRotation(-hit.normal) *
@@ -177,8 +183,8 @@ void WeaponEffects::ImpactMark(const RaycastHit& hit, bool flesh) {
 void WeaponEffects::Update() {
     const float now = Time::time();
     for (Mark& m : marks_)
-        if (GameObject* g = m.object.get(); g && g->activeSelf() && now - m.born > markLifetime)
-            g->SetActive(false);
+        if (GameObject* g = m.object.get(); g && now - m.born > markLifetime)
+            ShowRenderers(g, false);
 }
 
 void WeaponEffects::OnDestroy() {

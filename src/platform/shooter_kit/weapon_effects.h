@@ -20,6 +20,10 @@ namespace convoy {
 
 struct RaycastHit;
 
+// Shows or hides the drawing of an object and its children (their renderers), leaving the objects
+// active: for a flash that blinks many times a second, or a mark put back to use.
+void ShowRenderers(GameObject* object, bool on);
+
 class WeaponEffects : public Behaviour {
   public:
     float explosionRadius = 8.0f;
