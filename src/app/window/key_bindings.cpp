@@ -77,4 +77,44 @@ DriveState ReadDrive(const Uint8* keys, SDL_GameController* pad) {
     return d;
 }
 
+FootState ReadFoot(const Uint8* keys, Uint32 buttons, Vector2 mouseMove, int wheel,
+                   SDL_GameController* pad) {
+    FootState f;
+    f.forward = keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP];
+    f.back = keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN];
+    f.left = keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT];
+    f.right = keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT];
+    f.run = keys[SDL_SCANCODE_LSHIFT];
+    f.crouch = keys[SDL_SCANCODE_C] || keys[SDL_SCANCODE_LCTRL];
+    f.jump = keys[SDL_SCANCODE_SPACE];
+    f.reload = keys[SDL_SCANCODE_R];
+    f.use = keys[SDL_SCANCODE_E] || keys[SDL_SCANCODE_F];
+    f.next = keys[SDL_SCANCODE_Q] || wheel != 0;
+    for (int i = 0; i < 3; ++i)
+        if (keys[SDL_SCANCODE_1 + i]) f.slot = i;
+    f.fire = (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
+    f.zoom = (buttons & SDL_BUTTON(SDL_BUTTON_RIGHT)) != 0;
+    f.mouse = mouseMove;
+    if (pad) {
+        auto axis = [&](SDL_GameControllerAxis a) {
+            float v = SDL_GameControllerGetAxis(pad, a) / 32767.0f;
+            return std::fabs(v) < 0.15f ? 0.0f : std::clamp(v, -1.0f, 1.0f);
+        };
+        auto button = [&](SDL_GameControllerButton b) {
+            return SDL_GameControllerGetButton(pad, b) != 0;
+        };
+        f.padMove = {axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY)};
+        f.padLook = {axis(SDL_CONTROLLER_AXIS_RIGHTX), -axis(SDL_CONTROLLER_AXIS_RIGHTY)};
+        f.padFire = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 0.3f;
+        f.padZoom = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.3f;
+        f.padRun = button(SDL_CONTROLLER_BUTTON_LEFTSTICK);
+        f.padCrouch = button(SDL_CONTROLLER_BUTTON_RIGHTSTICK);
+        f.padJump = button(SDL_CONTROLLER_BUTTON_A);
+        f.padReload = button(SDL_CONTROLLER_BUTTON_X);
+        f.padNext = button(SDL_CONTROLLER_BUTTON_Y);
+        f.padUse = button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    }
+    return f;
+}
+
 }  // namespace convoy

@@ -31,6 +31,8 @@
 #include "platform/render/scene_renderer.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/services/application.h"
+#include "platform/shooter_kit/fps_player.h"
+#include "platform/ui/ui_layout.h"
 
 namespace convoy {
 
@@ -193,8 +195,15 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
         };
 
         DriveKeys drive;
+        FootKeys foot;
         SDL_GameController* pad = nullptr;
         PointerInput pointer;
+        // On foot the mouse looks: the window captures it while the game wants it (an on-foot
+        // player alive, the game running), until Escape lets it go; a click on the game's view
+        // (not on a control) captures it again.
+        bool mouseLooks = false, mouseLetGo = false;
+        Vector2 mouseMove;
+        int wheel = 0;
         SteadyFrames steps(run.fps);
         const int64_t maxFrames = FrameBound(run.seconds, run.fps);
         const auto runStart = Clock::now();
@@ -220,6 +229,7 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
                     case SDL_KEYUP: {
                         if (e.key.repeat) break;
                         KeyCode k = KeyFor(e.key.keysym.scancode);
+                        if (k == KeyCode::Escape && e.type == SDL_KEYDOWN) mouseLetGo = true;
                         if (k != KeyCode::None) Input::SetKey(k, e.type == SDL_KEYDOWN);
                         break;
                     }
@@ -231,6 +241,11 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
                         break;
                     }
                     case SDL_MOUSEMOTION: {
+                        if (mouseLooks) {
+                            mouseMove.x += float(e.motion.xrel);
+                            mouseMove.y += float(e.motion.yrel);
+                            break;
+                        }
                         int ww, wh;
                         SDL_GetWindowSize(window, &ww, &wh);
                         pointer.x = float(e.motion.x) * float(fbW) / float(std::max(1, ww));
@@ -239,18 +254,33 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
                     }
                     case SDL_MOUSEBUTTONDOWN:
                     case SDL_MOUSEBUTTONUP: {
-                        if (e.button.button != SDL_BUTTON_LEFT) break;
+                        if (e.button.button != SDL_BUTTON_LEFT || mouseLooks) break;
                         int ww, wh;
                         SDL_GetWindowSize(window, &ww, &wh);
                         pointer.x = float(e.button.x) * float(fbW) / float(std::max(1, ww));
                         pointer.y = float(e.button.y) * float(fbH) / float(std::max(1, wh));
                         bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                        if (down && mouseLetGo && FPSPlayer::WantsMouseLook()) {
+                            // A click on the view, not on a control, takes the mouse back.
+                            float sc = ui.scale() > 0 ? ui.scale() : 1.0f;
+                            UILayout layout;
+                            layout.Build();
+                            Vector2 at{(pointer.x - (fbW - 1024.0f * sc) * 0.5f) / sc,
+                                       (pointer.y - (fbH - 576.0f * sc) * 0.5f) / sc};
+                            if (!layout.TopAt(at)) {
+                                mouseLetGo = false;
+                                break;
+                            }
+                        }
                         if (down && !pointer.down) pointer.pressed = true;
                         if (!down && pointer.down) pointer.released = true;
                         pointer.down = down;
                         Input::SetMouseButton(0, down);
                         break;
                     }
+                    case SDL_MOUSEWHEEL:
+                        wheel += e.wheel.y;
+                        break;
                     case SDL_CONTROLLERDEVICEADDED:
                         if (!pad) pad = SDL_GameControllerOpen(e.cdevice.which);
                         break;
@@ -305,7 +335,25 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
                 Input::SetAxis("Look X", std::fabs(lx) < 0.15f ? 0.0f : lx);
                 Input::SetAxis("Look Y", std::fabs(ly) < 0.15f ? 0.0f : -ly);
             }
-            drive.Apply(ReadDrive(SDL_GetKeyboardState(nullptr), pad));
+            {
+                const bool look = FPSPlayer::WantsMouseLook() && !mouseLetGo &&
+                                  (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS);
+                if (look != mouseLooks) {
+                    SDL_SetRelativeMouseMode(look ? SDL_TRUE : SDL_FALSE);
+                    mouseLooks = look;
+                    mouseMove = {};
+                }
+                if (!FPSPlayer::WantsMouseLook()) mouseLetGo = false;
+            }
+            // The keys drive whichever the player has now: on foot the player, else the vehicle.
+            if (FPSPlayer::Active()) {
+                const Uint32 buttons = mouseLooks ? SDL_GetMouseState(nullptr, nullptr) : 0;
+                foot.Apply(ReadFoot(SDL_GetKeyboardState(nullptr), buttons, mouseMove, wheel, pad));
+            } else {
+                drive.Apply(ReadDrive(SDL_GetKeyboardState(nullptr), pad));
+            }
+            mouseMove = {};
+            wheel = 0;
             // A full-screen ad takes the pointer; the UI below sees it go nowhere.
             if (overlays.HandlePointer(pointer))
                 ui.HandlePointer(PointerInput{-1, -1, false, false, pointer.released});
