@@ -227,7 +227,7 @@ void FPSPlayer::Update() {
         jumpQueued_ = !dead;
         input_->jump = false;
     }
-    flash_ = std::max(0.0f, flash_ - dt * 1.2f);
+    flash_ = std::max(0.0f, flash_ - dt * 2.0f);
     landing_ = std::max(0.0f, landing_ - dt * 3.0f);
     UseRay();
     if (GameObject* h = hud_.get())

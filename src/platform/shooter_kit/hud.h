@@ -122,7 +122,7 @@ class HealthText : public Behaviour {
   public:
     Ref<Text> healthLabel;
     Ref<Image> painFlash;
-    float flashAlpha = 0.55f;
+    float flashAlpha = 0.35f;
 
     void Set(float hitPoints, float maxHitPoints, float flash);
     void Awake() override;

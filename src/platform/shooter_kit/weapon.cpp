@@ -398,8 +398,10 @@ void PlayerWeapons::Pose(float dt) {
     if (reloading && w->reloadTime > 0) {
         const float t = Mathf::Clamp01((now - reloadStart_) / w->reloadTime);
         const float dip = std::sin(Mathf::PI * t);
-        pos.y -= 0.16f * dip;
-        euler += Vector3(30.0f, 0, 25.0f) * dip;
+        // Tipped over on its side, low but in sight, while the magazine is changed.
+        pos.y -= 0.03f * dip;
+        pos.x -= 0.05f * dip;
+        euler += Vector3(-4.0f, -14.0f, 40.0f) * dip;
     }
     const float sw = switchTime > 0 ? Mathf::Clamp01((now - switchStart_) / switchTime) : 1.0f;
     if (sw < 1) {
