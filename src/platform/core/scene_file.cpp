@@ -17,6 +17,16 @@ namespace convoy {
 
 namespace {
 
+// A file a scene names (a part, a prefab) stays inside the assets folder it belongs to: a relative
+// path that never climbs out with "..". Anything else is refused before it is opened.
+bool StaysInside(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos)
+        return false;
+    for (const auto& part : std::filesystem::path(name))
+        if (part == "..") return false;
+    return true;
+}
+
 // "line:column" (from 1) of the byte at `index`.
 std::string LineColumn(const std::string& text, size_t index) {
     size_t line = 1, col = 1;
@@ -451,6 +461,11 @@ class Builder {
             Fail(fromFile, path, "prefabs nest too deep (a prefab that contains itself?)");
             return nullptr;
         }
+        if (!StaysInside(name)) {
+            Fail(fromFile, path,
+                 "\"" + name + "\": a prefab is named as it is in assets/prefabs, without \"..\"");
+            return nullptr;
+        }
         std::string file = Assets::Resolve("prefabs/" + name + ".json");
         if (file.empty()) {
             Fail(fromFile, path, "no prefab \"" + name + "\" (assets/prefabs/" + name + ".json)");
@@ -583,6 +598,11 @@ bool BuildParts(Builder& b, const Data& include, const std::shared_ptr<Scope>& s
         if (!include[i].IsString() || include[i].AsString().empty())
             return b.Fail(scene->file, where, "expected a part file name");
         const std::string& name = include[i].AsString();
+        if (!StaysInside(name))
+            return b.Fail(scene->file, where,
+                          "\"" + name +
+                              "\": a part is named by a path relative to the scene's folder, "
+                              "without \"..\"");
         if (std::find(seen.begin(), seen.end(), name) != seen.end())
             return b.Fail(scene->file, where, "\"" + name + "\" is included twice");
         seen.push_back(name);

@@ -116,6 +116,13 @@ std::vector<BadInput> Cases() {
          R"({"objects": [{"name": "A", "components": [{"type": "Button", "fields": {"onClick": [{"target": "B", "op": "SetDestination", "arg": "A"}]}}]}, {"name": "B", "components": [{"type": "NavMeshAgent"}]}]})",
          "", "object_arg_text.json: " + calls + "/arg",
          "SetDestination takes an object, {\"object\": reference}, got \"A\""},
+        // Files a scene names stay inside the assets folder.
+        {"include_absolute", R"({"include": ["/dev/zero"], "objects": []})", "",
+         "include_absolute.json: /include/0", "relative to the scene's folder"},
+        {"include_climbs_out", R"({"include": ["../../secret.json"], "objects": []})", "",
+         "include_climbs_out.json: /include/0", "without \"..\""},
+        {"prefab_climbs_out", R"({"objects": [{"prefab": "../scenes/include_absolute"}]})", "",
+         "prefab_climbs_out.json: /objects/0", "a prefab is named as it is in assets/prefabs"},
     };
 }
 
