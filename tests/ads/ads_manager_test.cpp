@@ -6,6 +6,7 @@
 #include "platform/core/registry.h"
 #include "platform/services/ad_mediation.h"
 #include "platform/services/analytics.h"
+#include "support/transcript_recorder.h"
 
 namespace convoy::testing {
 namespace {
@@ -240,14 +241,11 @@ TEST_F(AdsStartupTest, AnalyticsCheckDecidesWhetherTheServiceComesUp) {
 
 TEST(AdsHelpersTest, WithoutAManagerRequestsAreLoggedNotFatal) {
     Engine engine;
-    std::vector<std::string> logs;
-    int id = Transcript::AddListener([&](const TranscriptEvent& e) {
-        if (e.kind() == "log") logs.push_back(e.fields());
-    });
+    support::TranscriptRecorder transcript;
     Ads::Banner(AdPlacement::OnFailure);
     Ads::Interstitial(AdPlacement::OnFailure);
     Ads::HideBanner();
-    Transcript::RemoveListener(id);
+    const std::vector<std::string> logs = transcript.Fields("log");
     EXPECT_EQ(logs.size(), 3u);
     for (auto& l : logs) EXPECT_NE(l.find("AdsManager Not Found"), std::string::npos);
 }

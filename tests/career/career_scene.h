@@ -16,10 +16,12 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
-#include "platform/core/transcript.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/text.h"
+#include "support/asset_roots.h"
+#include "support/transcript_recorder.h"
+#include "support/world.h"
 
 namespace convoy::testing {
 
@@ -31,8 +33,6 @@ class CareerScene : public ::testing::Test {
                                              "Hospital", "Zoo",     "Airport"};
 
     void SetUp() override {
-        previousRoots_ = Assets::Roots();
-        Assets::SetRoots({CONVOY_SOURCE_DIR "/tests/fixtures/career", CONVOY_SOURCE_DIR "/assets"});
         PlayerPrefs::UseMemory();
         AdsUtility::Reset();
         std::vector<BuildEntry> table;
@@ -40,15 +40,8 @@ class CareerScene : public ::testing::Test {
             table.push_back(
                 {i, i == 1 ? "stops.json" : "next.json", {"Scene" + std::to_string(i)}});
         engine.scenes().SetBuildTable(table);
-        listener_ = Transcript::AddListener([this](const TranscriptEvent& e) {
-            events.push_back({e.kind(), e.fields(), Time::time()});
-        });
     }
-    void TearDown() override {
-        Transcript::RemoveListener(listener_);
-        Assets::SetRoots(previousRoots_);
-        Time::SetTimeScale(1);
-    }
+    void TearDown() override { Time::SetTimeScale(1); }
     // Loads the stops for a level and runs its first frame.
     void LoadLevel(int level) {
         PlayerPrefs::SetInt("LevelNumber", level);
@@ -61,26 +54,15 @@ class CareerScene : public ::testing::Test {
         stand = Get<AdvanceBusStopSelection>("Bus Stand");
     }
     void Frame() { engine.Frame(kFrame); }
-    void Run(double seconds) {
-        for (double t = 0; t < seconds - 1e-9; t += kFrame) engine.Frame(kFrame);
-    }
+    void Run(double seconds) { support::RunFor(engine, seconds, kFrame); }
     template <class F>
     bool RunUntil(F done, double seconds) {
-        for (double t = 0; t < seconds; t += kFrame) {
-            if (done()) return true;
-            engine.Frame(kFrame);
-        }
-        return done();
+        return support::RunUntil(engine, done, seconds, kFrame);
     }
-    static GameObject* Obj(const std::string& path) {
-        for (GameObject* go : Engine::Current().LiveObjects())
-            if (go->Path() == path && !go->destroyed()) return go;
-        return nullptr;
-    }
+    static GameObject* Obj(const std::string& path) { return support::Obj(path); }
     template <class T>
     static T* Get(const std::string& path) {
-        GameObject* go = Obj(path);
-        return go ? go->GetComponent<T>() : nullptr;
+        return support::Get<T>(path);
     }
     static std::string Label(const std::string& path) {
         Text* t = Get<Text>(path);
@@ -106,27 +88,23 @@ class CareerScene : public ::testing::Test {
     }
     GameObject* ArrowTarget() const { return CheckPointNav::Of(bus)->CheckPointToTarget.get(); }
     int Count(const std::string& kind, const std::string& needle = "") const {
-        int n = 0;
-        for (auto& e : events)
-            if (e.kind == kind && e.fields.find(needle) != std::string::npos) ++n;
-        return n;
+        return recorder_.Count(kind, needle);
     }
 
-    struct Seen {
-        std::string kind;
-        std::string fields;
-        double t = 0;
-    };
+    using Seen = support::RecordedEvent;  // with its game time t
+
+  private:
+    support::AssetRoots roots_{
+        {CONVOY_SOURCE_DIR "/tests/fixtures/career", CONVOY_SOURCE_DIR "/assets"}};
+    support::TranscriptRecorder recorder_;
+
+  protected:
     Engine engine;
-    std::vector<Seen> events;
+    std::vector<Seen>& events = recorder_.events;
     GameObject* bus = nullptr;
     Rigidbody* body = nullptr;
     PlayerStats* stats = nullptr;
     AdvanceBusStopSelection* stand = nullptr;
-
-  private:
-    int listener_ = 0;
-    std::vector<std::string> previousRoots_;
 };
 
 }  // namespace convoy::testing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "flow_scene.h"
+#include "support/asset_roots.h"
 
 namespace convoy::testing {
 namespace {
@@ -39,8 +40,7 @@ TEST(ProgressKeysTest, LevelTableMapsTheTenLevelsAndNothingElse) {
 TEST(ProgressKeysTest, EveryLevelsSceneAnswersToItsNameInTheBuildTable) {
     // The combat menu loads "Level" + n by name; that must be the scene the table gives for n.
     Engine engine;
-    std::vector<std::string> roots = Assets::Roots();
-    Assets::SetRoots({CONVOY_SOURCE_DIR "/assets"});
+    support::AssetRoots roots({CONVOY_SOURCE_DIR "/assets"});
     std::string error;
     ASSERT_TRUE(engine.scenes().LoadBuildTable(&error)) << error;
     for (int id = progress::kFirstLevel; id <= progress::kLastLevel; ++id) {
@@ -49,7 +49,6 @@ TEST(ProgressKeysTest, EveryLevelsSceneAnswersToItsNameInTheBuildTable) {
         ASSERT_NE(byName, nullptr);
         EXPECT_EQ(byName->index, progress::SceneForLevel(id).value());
     }
-    Assets::SetRoots(roots);
 }
 
 class ProgressPrefsTest : public FlowScene {};

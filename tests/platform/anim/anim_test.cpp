@@ -9,27 +9,20 @@
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
-#include "platform/core/transcript.h"
+#include "support/transcript_recorder.h"
+#include "support/world.h"
 
 namespace convoy {
 namespace {
 
 class AnimTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        go = GameObject::Create("Soldier");
-        logId = Transcript::AddListener([this](const TranscriptEvent& e) {
-            if (e.kind() == "log") logs.push_back(e.fields());
-        });
-    }
-    void TearDown() override { Transcript::RemoveListener(logId); }
-    void Run(double seconds) {
-        for (int i = 0, n = int(seconds * 50 + 0.5); i < n; ++i) engine.Frame(0.02);
-    }
+    void SetUp() override { go = GameObject::Create("Soldier"); }
+    void Run(double seconds) { support::RunFor(engine, seconds, 0.02); }
     Engine engine;
     GameObject* go = nullptr;
-    int logId = 0;
-    std::vector<std::string> logs;
+    support::TranscriptRecorder transcript{support::TranscriptRecorder::Logs::Apart};
+    std::vector<std::string>& logs = transcript.logs;
 };
 
 TEST_F(AnimTest, AnimatorParametersByNameAndType) {

@@ -13,7 +13,9 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
-#include "platform/core/transcript.h"
+#include "support/asset_roots.h"
+#include "support/transcript_recorder.h"
+#include "support/world.h"
 
 namespace convoy {
 namespace {
@@ -23,31 +25,25 @@ namespace fs = std::filesystem;
 class AudioTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Assets::SetRoots({CONVOY_SOURCE_DIR "/assets", CONVOY_BINARY_DIR "/assets"});
         SetAudioMixer(nullptr);  // a fresh recording mixer
         mixer = RecordingAudioMixer();
-        logId = Transcript::AddListener([this](const TranscriptEvent& e) {
-            if (e.kind() == "log") logs.push_back(e.fields());
-        });
         go = GameObject::Create("Speaker");
         source = go->AddComponent<AudioSource>();
         source->playOnAwake = false;
     }
-    void TearDown() override { Transcript::RemoveListener(logId); }
-    void Run(double seconds) {
-        for (int i = 0, n = int(seconds * 50 + 0.5); i < n; ++i) engine.Frame(0.02);
-    }
+    void Run(double seconds) { support::RunFor(engine, seconds, 0.02); }
     std::vector<std::string> Starts() const {
         std::vector<std::string> out;
         for (auto& e : mixer->entries()) out.push_back(e.what + " " + e.clip);
         return out;
     }
+    support::AssetRoots roots{{CONVOY_SOURCE_DIR "/assets", CONVOY_BINARY_DIR "/assets"}};
     Engine engine;
     RecordingMixer* mixer = nullptr;
     GameObject* go = nullptr;
     AudioSource* source = nullptr;
-    int logId = 0;
-    std::vector<std::string> logs;
+    support::TranscriptRecorder transcript{support::TranscriptRecorder::Logs::Apart};
+    std::vector<std::string>& logs = transcript.logs;
 };
 
 TEST_F(AudioTest, EveryClipTheGameNamesLoadsFromItsResourcePath) {

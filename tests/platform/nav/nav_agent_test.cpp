@@ -9,10 +9,10 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
-#include "platform/core/transcript.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/physics.h"
+#include "support/transcript_recorder.h"
 
 namespace convoy {
 namespace {
@@ -276,11 +276,7 @@ TEST_F(NavYardTest, AMeshBuiltOnFirstUseIsTheSceneAsItLoaded) {
 }
 
 TEST(NavEmptySceneTest, SaysSoOnceAndAgentsStayPut) {
-    std::vector<std::string> logs;
-    int id = Transcript::AddListener([&](const TranscriptEvent& e) {
-        if (e.kind() == "log" && e.fields().find("walkable") != std::string::npos)
-            logs.push_back(e.fields());
-    });
+    support::TranscriptRecorder transcript;
     {
         Engine engine;
         std::string error;
@@ -294,7 +290,7 @@ TEST(NavEmptySceneTest, SaysSoOnceAndAgentsStayPut) {
         EXPECT_EQ(agent->transform().position(), Vector3::zero());
         EXPECT_EQ(agent->pathStatus, NavMeshPathStatus::PathInvalid);
     }
-    Transcript::RemoveListener(id);
+    const std::vector<std::string> logs = transcript.Fields("log", "walkable");
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_NE(logs[0].find("nav_empty"), std::string::npos) << logs[0];
 }

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/core/transcript.h"
+#include "support/transcript_recorder.h"
 
 namespace convoy {
 namespace {
@@ -313,10 +313,7 @@ TEST_F(PrefsStoreTest, DeletesAreKeptAcrossReopening) {
 }
 
 TEST_F(PrefsStoreTest, EveryWriteIsRecordedInTheTranscript) {
-    std::vector<std::string> seen;
-    int listener = Transcript::AddListener([&](const TranscriptEvent& e) {
-        if (e.kind() == "prefs") seen.push_back(e.fields());
-    });
+    support::TranscriptRecorder transcript;
     PrefsStore store;
     ASSERT_TRUE(store.Open(path_));
     store.SetInt("Coins", 5);
@@ -327,7 +324,7 @@ TEST_F(PrefsStoreTest, EveryWriteIsRecordedInTheTranscript) {
     store.SetString("Level Locked 2", "x");
     store.DeleteKey("Coins");
     store.DeleteAll();  // the keys still there, in key order
-    Transcript::RemoveListener(listener);
+    const std::vector<std::string> seen = transcript.Fields("prefs");
 
     const std::vector<std::string> expected = {
         R"("key":"Coins","value":5)",

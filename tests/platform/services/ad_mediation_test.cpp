@@ -9,7 +9,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
-#include "platform/core/transcript.h"
+#include "support/transcript_recorder.h"
+#include "support/world.h"
 
 namespace convoy {
 namespace {
@@ -27,19 +28,12 @@ class AdMediationTest : public ::testing::Test {
         s.placements.push_back({kNoFill, {0.0f, 0.25, true}});
         s.placements.push_back({kHidden, {1.0f, 1.0, false}});
         ads().SetSettings(s);
-        listener = Transcript::AddListener([this](const TranscriptEvent& e) {
-            if (e.kind().rfind("ad_", 0) == 0) events.push_back(e.kind() + " " + e.fields());
-        });
     }
-    void TearDown() override { Transcript::RemoveListener(listener); }
     AdMediation& ads() { return AdMediation::Current(); }
     // Advances real time by whole frames of 1/50 s.
-    void Run(double seconds) {
-        for (int i = 0, n = int(seconds * 50 + 0.5); i < n; ++i) engine.Frame(0.02);
-    }
+    void Run(double seconds) { support::RunFor(engine, seconds, 0.02); }
     Engine engine;
-    int listener = 0;
-    std::vector<std::string> events;
+    support::TranscriptRecorder transcript;
 };
 
 TEST_F(AdMediationTest, InitialisationSucceedsAfterItsLatency) {
@@ -80,7 +74,7 @@ TEST_F(AdMediationTest, InterstitialIsAvailableOnlyAfterItsLatencyAndIsShownOnce
     Run(0.2);
     EXPECT_EQ(closed, std::vector<int>{kOnPause});
     EXPECT_TRUE(ads().Showing().empty());
-    EXPECT_EQ(events,
+    EXPECT_EQ(transcript.Lines("ad_"),
               (std::vector<std::string>{"ad_shown \"format\":\"interstitial\",\"placement\":6",
                                         "ad_closed \"format\":\"interstitial\",\"placement\":6"}));
 }

@@ -11,7 +11,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
-#include "platform/core/transcript.h"
+#include "support/transcript_recorder.h"
 
 namespace convoy {
 namespace {
@@ -25,12 +25,8 @@ class AnalyticsTest : public ::testing::Test {
         fs::remove_all(dir);
         fs::create_directories(dir);
         DataFolder::SetPath(dir.string());
-        listener = Transcript::AddListener([this](const TranscriptEvent& e) {
-            if (e.kind().rfind("analytics", 0) == 0) events.push_back(e.kind() + " " + e.fields());
-        });
     }
     void TearDown() override {
-        Transcript::RemoveListener(listener);
         Analytics::CloseFile();
         DataFolder::SetPath("");
         fs::remove_all(dir);
@@ -58,10 +54,11 @@ class AnalyticsTest : public ::testing::Test {
         sqlite3_close(db);
         return rows;
     }
+    // The analytics events in the transcript, as "kind fields" lines.
+    std::vector<std::string> Transcribed() const { return transcript.Lines("analytics"); }
     Engine engine;
     fs::path dir;
-    int listener = 0;
-    std::vector<std::string> events;
+    support::TranscriptRecorder transcript;
 };
 
 TEST_F(AnalyticsTest, EventsGoToTheFileAndTheTranscriptVerbatim) {
@@ -72,6 +69,8 @@ TEST_F(AnalyticsTest, EventsGoToTheFileAndTheTranscriptVerbatim) {
     EXPECT_EQ(Rows(), (std::vector<std::string>{"event|LevelProgression|Completed|Level1",
                                                 "event|LevelProgression|Started|" + hostile,
                                                 "custom|Wave \"3\" done|-|-"}));
+    const std::vector<std::string> events = Transcribed();
+    ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(
         events[0],
         "analytics \"event\":\"LevelProgression\",\"param\":\"Completed\",\"value\":\"Level1\"");
@@ -109,9 +108,9 @@ TEST_F(AnalyticsTest, DependencyCheckAnswersFromTheFrameLoop) {
         Analytics::CloseFile();
     }
     // Events reported without a usable file still reach the transcript.
-    events.clear();
+    transcript.Clear();
     Analytics::Event("LevelProgression", "Failed", "Level2");
-    EXPECT_EQ(events.size(), 1u);
+    EXPECT_EQ(Transcribed().size(), 1u);
 }
 
 TEST_F(AnalyticsTest, ACorruptFileIsMovedAsideAndANewOneStarted) {

@@ -14,22 +14,12 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/transcript.h"
+#include "support/transcript_recorder.h"
 
 namespace convoy {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Kinds {
-    std::vector<std::string> lines;
-    int id;
-    Kinds() {
-        id = Transcript::AddListener([this](const TranscriptEvent& e) {
-            if (e.kind() != "log") lines.push_back(e.kind() + " " + e.fields());
-        });
-    }
-    ~Kinds() { Transcript::RemoveListener(id); }
-};
 
 class OpenUrlTest : public ::testing::Test {
   protected:
@@ -75,11 +65,11 @@ TEST_F(OpenUrlTest, AddressReachesTheOpenerAsOneArgumentAndNoShellEverSeesIt) {
              "mailto:help@example.test?subject=Issues%20With&body=it's \"quoted\" | touch " +
                  marker,
          }) {
-        Kinds kinds;
+        support::TranscriptRecorder kinds;
         ASSERT_TRUE(Application::OpenURL(address)) << address;
         EXPECT_EQ(Recorded(), (std::vector<std::string>{address, "1"})) << address;
         EXPECT_FALSE(fs::exists(marker)) << address;
-        EXPECT_EQ(kinds.lines,
+        EXPECT_EQ(kinds.Lines(),
                   std::vector<std::string>{"url \"address\":" + Transcript::Escape(address)});
     }
 }
@@ -108,14 +98,10 @@ TEST_F(OpenUrlTest, OnlyWebAndMailAddressesOpen) {
              " https://convoy.example/", "https//convoy.example", "-https://x", ""}) {
         for (auto opener : {Application::Opener::System, Application::Opener::Record}) {
             Application::SetOpener(opener);
-            Kinds kinds;
-            std::vector<std::string> logged;
-            int logId = Transcript::AddListener([&](const TranscriptEvent& e) {
-                if (e.kind() == "log") logged.push_back(e.fields());
-            });
+            support::TranscriptRecorder kinds;
             EXPECT_FALSE(Application::OpenURL(address)) << address;
-            Transcript::RemoveListener(logId);
-            EXPECT_TRUE(kinds.lines.empty()) << address;
+            const std::vector<std::string> logged = kinds.Fields("log");
+            EXPECT_TRUE(kinds.Lines().empty()) << address;
             ASSERT_EQ(logged.size(), 1u) << address;
             EXPECT_NE(logged[0].find("OpenURL: refused"), std::string::npos) << logged[0];
         }
@@ -126,16 +112,16 @@ TEST_F(OpenUrlTest, OnlyWebAndMailAddressesOpen) {
 }
 
 TEST(ApplicationTest, HeadlessOpenUrlOnlyRecords) {
-    Kinds kinds;
+    support::TranscriptRecorder kinds;
     ASSERT_EQ(Application::opener(), Application::Opener::Record);
     EXPECT_TRUE(Application::OpenURL("https://example.test/$(id)"));
-    EXPECT_EQ(kinds.lines,
+    EXPECT_EQ(kinds.Lines(),
               std::vector<std::string>{"url \"address\":\"https://example.test/$(id)\""});
 }
 
 TEST(ApplicationTest, QuitEndsTheRunAndToastsShowForTwoSeconds) {
     Engine engine;
-    Kinds kinds;
+    support::TranscriptRecorder kinds;
     Application::ShowToast("No Video is Availble, Please Try Later.");
     engine.Frame(1.0);
     ASSERT_EQ(Application::VisibleToasts().size(), 1u);
@@ -145,7 +131,7 @@ TEST(ApplicationTest, QuitEndsTheRunAndToastsShowForTwoSeconds) {
     EXPECT_FALSE(engine.quitRequested);
     Application::Quit();
     EXPECT_TRUE(engine.quitRequested);
-    EXPECT_EQ(kinds.lines,
+    EXPECT_EQ(kinds.Lines(),
               (std::vector<std::string>{
                   "toast \"text\":\"No Video is Availble, Please Try Later.\"", "quit "}));
 }

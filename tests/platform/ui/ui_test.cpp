@@ -10,6 +10,8 @@
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/transcript.h"
+#include "support/transcript_recorder.h"
+#include "support/world.h"
 
 namespace convoy {
 
@@ -28,16 +30,7 @@ CONVOY_COMPONENT(ClickCounter) {
 
 namespace {
 
-struct Events {
-    std::vector<std::string> lines;
-    int id;
-    Events() {
-        id = Transcript::AddListener([this](const TranscriptEvent& e) {
-            if (e.kind() != "log") lines.push_back(e.kind() + " " + e.fields());
-        });
-    }
-    ~Events() { Transcript::RemoveListener(id); }
-};
+using support::Obj;
 
 class UiTest : public ::testing::Test {
   protected:
@@ -51,14 +44,7 @@ class UiTest : public ::testing::Test {
         ASSERT_NE(counter, nullptr);
     }
     void TearDown() override { Transcript::SetTraceText(false); }
-    GameObject* Obj(const char* path) {
-        for (GameObject* go : engine.LiveObjects())
-            if (go->Path() == path) return go;
-        return nullptr;
-    }
-    void Run(double seconds, double step = 1.0 / 60) {
-        for (double t = 0; t < seconds - 1e-9; t += step) engine.Frame(step);
-    }
+    void Run(double seconds, double step = 1.0 / 60) { support::RunFor(engine, seconds, step); }
     Engine engine;
     ClickCounter* counter = nullptr;
 };
@@ -91,7 +77,7 @@ TEST_F(UiTest, ButtonRunsItsListOnlyWhenActiveEnabledAndInteractable) {
 }
 
 TEST_F(UiTest, TweenToggledTwiceOpensThenClosesAndDeactivates) {
-    Events ev;
+    support::TranscriptRecorder ev;
     GameObject* panel = Obj("Canvas/Panel");
     auto* tween = panel->GetComponent<UITween>();
     EXPECT_FALSE(tween->isOpen());
@@ -114,9 +100,7 @@ TEST_F(UiTest, TweenToggledTwiceOpensThenClosesAndDeactivates) {
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_FALSE(tween->isOpen());
 
-    std::vector<std::string> tweens;
-    for (auto& l : ev.lines)
-        if (l.rfind("tween", 0) == 0) tweens.push_back(l);
+    const std::vector<std::string> tweens = ev.Lines("tween");
     EXPECT_EQ(tweens, (std::vector<std::string>{"tween \"path\":\"Canvas/Panel\",\"open\":true",
                                                 "tween \"path\":\"Canvas/Panel\",\"open\":false"}));
 }
@@ -208,7 +192,7 @@ TEST_F(UiTest, ValuesStayInRangeAndReportChanges) {
 }
 
 TEST_F(UiTest, TextChangesAreTracedWithTraceText) {
-    Events ev;
+    support::TranscriptRecorder ev;
     Transcript::SetTraceText(true);
     Text* text = Obj("Canvas/Panel/PointText")->GetComponent<Text>();
     text->SetText("Hello");  // unchanged: nothing
@@ -216,9 +200,7 @@ TEST_F(UiTest, TextChangesAreTracedWithTraceText) {
     text->text = "Typed directly";
     engine.Frame(1.0 / 60);
     engine.Frame(1.0 / 60);
-    std::vector<std::string> texts;
-    for (auto& l : ev.lines)
-        if (l.rfind("text", 0) == 0) texts.push_back(l);
+    const std::vector<std::string> texts = ev.Lines("text");
     EXPECT_EQ(texts, (std::vector<std::string>{
                          "text \"path\":\"Canvas/Panel/PointText\",\"text\":\"Drive to the stop\"",
                          "text \"path\":\"Canvas/Panel/PointText\",\"text\":\"Typed directly\""}));
