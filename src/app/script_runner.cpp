@@ -8,6 +8,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "app/finger_press.h"
 #include "app/script_hooks.h"
 #include "platform/core/debug.h"
 #include "platform/core/engine.h"
@@ -648,37 +649,19 @@ class ScriptRunner : public SimExtension {
     void Click(const Step& s) {
         GameObject* go = Find(s, s.on);
         if (!go) return;
-        auto* b = go->GetComponent<Button>();
-        if (!b) return Fail(s, "\"" + go->Path() + "\" has no Button");
-        auto refuse = [&](const std::string& why) {
-            Debug::LogWarning("script: " + s.label + ": \"" + go->Path() + "\" " + why +
+        if (!go->GetComponent<Button>()) return Fail(s, "\"" + go->Path() + "\" has no Button");
+        FingerAim aim = AimAtButton(go);
+        if (!aim.refusal.empty()) {
+            Debug::LogWarning("script: " + s.label + ": \"" + go->Path() + "\" " + aim.refusal +
                               "; not clicked");
-        };
-        if (!b->IsClickable()) return refuse("is not active and interactable");
-        if (AdMediation::Current().FullScreenShowing())
-            return refuse("is covered by the full-screen ad");
-        UILayout layout;
-        layout.Build();
-        const UIHit* own = layout.HitOf(go->id());
-        if (!own) return refuse("is not on a canvas");
-        // The middle of the part of it that is on the screen.
-        Vector2 a{std::max(own->a.x, 0.0f), std::max(own->a.y, 0.0f)};
-        Vector2 z{std::min(own->b.x, Canvas::kReferenceWidth),
-                  std::min(own->b.y, Canvas::kReferenceHeight)};
-        if (a.x > z.x || a.y > z.y) return refuse("is off the screen");
-        if (a.x == z.x || a.y == z.y) return refuse("has no size on the screen");
-        const Vector2 at{(a.x + z.x) * 0.5f, (a.y + z.y) * 0.5f};
-        const UIHit* top = layout.TopAt(at);
-        if (top && top->object != go->id()) {
-            auto* hit = static_cast<GameObject*>(Object::Resolve(top->object));
-            Debug::Log("script: " + s.label + ": \"" + go->Path() + "\" is covered at (" +
-                       Transcript::Number(std::round(at.x)) + ", " +
-                       Transcript::Number(std::round(at.y)) + "); the press landed on \"" +
-                       (hit ? hit->Path() : std::string("?")) + "\"");
+            return;
         }
-        UIPointerRouter pointer;
-        pointer.Handle(layout, UIPointerEvent{at, true, true, false});
-        pointer.Handle(layout, UIPointerEvent{at, false, false, true});
+        if (aim.onTop)
+            Debug::Log("script: " + s.label + ": \"" + go->Path() + "\" is covered at (" +
+                       Transcript::Number(std::round(aim.at.x)) + ", " +
+                       Transcript::Number(std::round(aim.at.y)) + "); the press landed on \"" +
+                       aim.onTop->Path() + "\"");
+        PressAt(aim);
     }
 
     void Apply(const Step& s, const Controls& c) {

@@ -388,18 +388,20 @@ Routine AdvancePickAndDrop::DropPassengers() {
             if (auto* agent = car->GetComponent<NavMeshAgent>()) agent->isStopped = true;
     PlayerStats* stats = Stats();
     if (stats) {
-        if (LevelNumber >= fares::kPaidFromLevel)
-            stats->currency += fares::ScoreBonus(stats->SCORE);
+        const int charges = stats->currency;
+        const int bonus =
+            LevelNumber >= fares::kPaidFromLevel ? fares::ScoreBonus(stats->SCORE) : 0;
         GameObject* player = PlayerCharacter.get();
         auto* burner = player ? player->GetComponent<FuelBurner>() : nullptr;
-        int burnt = burner ? burner->Burnt() : 0;
-        int earned = stats->currency;
-        stats->currency = fares::Payout(LevelNumber, earned, burnt, stats->Rating);
+        const int burnt = burner ? burner->Burnt() : 0;
+        stats->currency = fares::Payout(LevelNumber, charges + bonus, burnt, stats->Rating);
         PlayerPrefs::SetInt(progress::kCash,
                             PlayerPrefs::GetInt(progress::kCash, 0) + stats->currency);
         Debug::Log("AdvancePickAndDrop: the delivery pays " + std::to_string(stats->currency) +
-                   " (earned " + std::to_string(earned) + ", fuel burnt " + std::to_string(burnt) +
-                   ", rating " + std::to_string(stats->Rating) + ")");
+                   " (charges " + std::to_string(charges) + ", score " +
+                   std::to_string(stats->SCORE) + " bonus " + std::to_string(bonus) +
+                   ", fuel burnt " + std::to_string(burnt) + ", rating " +
+                   std::to_string(stats->Rating) + ")");
     } else {
         Debug::LogWarning("AdvancePickAndDrop: no PlayerStats on PlayerCharacter of \"" +
                           gameObject().Path() + "\"");
@@ -423,11 +425,12 @@ Routine AdvancePickAndDrop::DropPassengers() {
             Write(Passanger.get(), std::to_string(stats->TotalPassangers));
         }
     }
+    // The bus is let go once the last of them has had time to step clear of it, with its
+    // colliders back: a person still beside (or under) a bus that starts moving is run over.
+    co_await Wait(kLeaveSeconds);
+    SwitchColliders(true);
     if (Rigidbody* body = rb.get(); body && checkedIn && body->isKinematic)
         body->isKinematic = false;
-    co_await Wait(kLeaveSeconds);
-
-    SwitchColliders(true);
     SetCameraAngle(0);
     Show(ObjectiveClearedFamily.get(), true);
     Show(PauseBtn.get(), false);

@@ -50,10 +50,11 @@ void InGameMenu::InGameControlls(int x) {
     Show(TiltControl, x == 1);
     Show(LeftRightBtnControl, x == 2);
     MobileInput* input = PlayerCharacter ? PlayerCharacter->GetComponent<MobileInput>() : nullptr;
-    // A vehicle driven from the scene's controls ("Canvas") carries none of its own.
+    // A vehicle driven from the scene's controls ("Canvas") carries none of its own; before it
+    // has started it drives with the player's input.
     if (!input && PlayerCharacter)
         if (auto* vehicle = PlayerCharacter->GetComponent<VehicleRoot>())
-            input = vehicle->GetInput();
+            input = vehicle->GetInput() ? vehicle->GetInput() : MobileInput::PlayerInput();
     if (!input) {
         Debug::Log("InGameMenu: PlayerCharacter has no MobileInput");
         return;
