@@ -31,6 +31,7 @@
 #include "platform/render/scene_renderer.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/services/application.h"
+#include "platform/shooter_kit/combat_controls.h"
 #include "platform/shooter_kit/fps_player.h"
 #include "platform/ui/ui_layout.h"
 
@@ -200,7 +201,7 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
         PointerInput pointer;
         // On foot the mouse looks: the window captures it while the game wants it (an on-foot
         // player alive, the game running), until Escape lets it go; a click on the game's view
-        // (not on a control) captures it again.
+        // (not on a control; the touch look pad counts as the view) captures it again.
         bool mouseLooks = false, mouseLetGo = false;
         Vector2 mouseMove;
         int wheel = 0;
@@ -267,7 +268,12 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
                             layout.Build();
                             Vector2 at{(pointer.x - (fbW - 1024.0f * sc) * 0.5f) / sc,
                                        (pointer.y - (fbH - 576.0f * sc) * 0.5f) / sc};
-                            if (!layout.TopAt(at)) {
+                            const UIHit* top = layout.TopAt(at);
+                            auto* under =
+                                top ? dynamic_cast<GameObject*>(Object::Resolve(top->object))
+                                    : nullptr;
+                            auto* look = under ? under->GetComponent<FPSStick>() : nullptr;
+                            if (!top || (look && look->kind == StickKind::Look)) {
                                 mouseLetGo = false;
                                 break;
                             }

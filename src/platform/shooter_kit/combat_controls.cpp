@@ -3,6 +3,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/shooter_kit/fps_input.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_pointer.h"
 
 namespace convoy {
@@ -81,8 +82,10 @@ void FPSStick::Update() {
                 const float m = d.magnitude();
                 if (m > 1) d = d * (1.0f / m);
                 in->move = d;
+                Knob(d);
             } else if (holding_) {
                 in->move = {};
+                Knob({});
             }
         } else if (held) {
             if (!holding_) last_ = at;
@@ -95,9 +98,18 @@ void FPSStick::Update() {
     holding_ = held;
 }
 
+void FPSStick::Knob(Vector2 at) {
+    // The knob (a child "Knob") shows where the stick is pushed; UI y grows upwards.
+    if (Transform* k = transform().Find("Knob"))
+        if (auto* rt = k->gameObject().GetComponent<RectTransform>())
+            rt->anchoredPosition = at * range;
+}
+
 void FPSStick::OnDisable() {
-    if (holding_ && kind == StickKind::Move)
+    if (holding_ && kind == StickKind::Move) {
         if (FPSInput* in = FPSInput::PlayerInput()) in->move = {};
+        Knob({});
+    }
     holding_ = false;
 }
 

@@ -5,8 +5,9 @@
 //   FPSButton  while held: Fire, Zoom, Run or Crouch are held; Jump, Reload, Switch and Use are
 //              pressed once when the press begins. Letting go releases what it held.
 //   FPSStick   Move: the way the pointer has been dragged from where it pressed, over
-//              `range` pixels, is the walking direction (up is forward). Look: the pointer's
-//              movement while held turns the view, `degreesPerPixel` for each pixel.
+//              `range` pixels, is the walking direction (up is forward); a child "Knob" shows
+//              it. Look: the pointer's movement while held turns the view, `degreesPerPixel` for
+//              each pixel.
 #include "platform/core/field_types.h"
 #include "platform/core/math.h"
 #include "platform/ui/on_screen_control.h"
@@ -40,6 +41,7 @@ class FPSStick : public HoldControl {
     void OnDisable() override;
 
   private:
+    void Knob(Vector2 at);
     bool holding_ = false;
     Vector2 last_;
 };
