@@ -417,8 +417,11 @@ void NPCAI::FireShot() {
         spread *= 1.0f + Vector3(p->velocity.x, 0, p->velocity.z).magnitude() / 4.0f;
     const Vector3 dir = Quaternion::LookRotation(aim - origin) * InCone(spread);
     RaycastHit hit;
-    if (RaycastSkipping(origin, dir, sightRange * 1.5f, &gameObject(), &hit,
-                        shotLayers & ~SeeThrough(), false)) {
+    const float reach = sightRange * 1.5f;
+    const bool struck =
+        RaycastSkipping(origin, dir, reach, &gameObject(), &hit, shotLayers & ~SeeThrough(), false);
+    ShotTracer(origin, struck ? hit.point : origin + dir * reach);
+    if (struck) {
         DamageInfo info;
         info.amount = shotDamage;
         info.point = hit.point;

@@ -1,12 +1,14 @@
 #include "platform/shooter_kit/weapon_effects.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
+#include "platform/graphics/camera.h"
 #include "platform/graphics/mesh_renderer.h"
 #include "platform/physics/physics.h"
 #include "platform/shooter_kit/camera_control.h"
@@ -64,6 +66,42 @@ void ShowRenderers(GameObject* object, bool on) {
     if (!object) return;
     for (MeshRenderer* mr : object->GetComponentsInChildren<MeshRenderer>(true))
         if (mr->enabled() != on) mr->SetEnabled(on);
+}
+
+void ShotTracer(const Vector3& from, const Vector3& to) {
+    const Vector3 d = to - from;
+    const float len = d.magnitude();
+    if (len < 0.5f) return;
+    // From a little way out of the muzzle to a few metres short of where it struck, so that a
+    // streak towards the player does not fill his view.
+    const Vector3 dir = d / len;
+    const Vector3 a = from + dir * std::min(1.0f, len * 0.1f);
+    Vector3 b = to - dir * std::min(4.0f, len * 0.3f);
+    // Nor does it come nearer the eyes than a few metres: it ends where it would.
+    if (Camera* cam = Camera::main()) {
+        const float keep = 3.0f;
+        const Vector3 c = cam->transform().position();
+        const Vector3 ab = b - a;
+        const float qa = ab.sqrMagnitude(), qb = 2 * Vector3::Dot(a - c, ab),
+                    qc = (a - c).sqrMagnitude() - keep * keep;
+        const float disc = qb * qb - 4 * qa * qc;
+        if (qc <= 0) return;  // it starts that near: nothing to see
+        if (disc > 0 && qa > 1e-8f) {
+            const float t = (-qb - std::sqrt(disc)) / (2 * qa);
+            if (t > 0 && t < 1) b = a + ab * t;
+        }
+    }
+    if ((b - a).sqrMagnitude() < 0.25f) return;
+    GameObject* go = GameObject::Create("Tracer");
+    go->transform().SetPosition((a + b) * 0.5f);
+    go->transform().SetRotation(Quaternion::LookRotation(d));
+    auto* mr = go->AddComponent<MeshRenderer>();
+    mr->mesh = PrimitiveMesh::Box;
+    mr->size = {0.02f, 0.02f, (b - a).magnitude()};
+    mr->color = {1.0f, 0.86f, 0.45f, 0.75f};
+    mr->unlit = true;
+    mr->transparent = true;
+    go->AddComponent<EffectLifetime>()->lifetime = 0.07f;
 }
 
 WeaponEffects* WeaponEffects::Main() {

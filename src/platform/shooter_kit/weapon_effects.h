@@ -24,6 +24,10 @@ struct RaycastHit;
 // active: for a flash that blinks many times a second, or a mark put back to use.
 void ShowRenderers(GameObject* object, bool on);
 
+// The streak of a bullet from `from` to `to`, seen for a moment (the enemies' shots: the player
+// sees where fire comes from).
+void ShotTracer(const Vector3& from, const Vector3& to);
+
 class WeaponEffects : public Behaviour {
   public:
     float explosionRadius = 8.0f;
