@@ -2,63 +2,26 @@
 // exit code, stdout and stderr. And the table of command lines both of them refuse.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/process.h"
 
 namespace convoy::testing {
 
-struct ProcessResult {
-    int code = -1;
-    std::string out, err;
-};
+using ProcessResult = support::Output;
 
 inline std::string SlurpFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return support::ReadFile(p);
 }
 
 // Runs `exe` with `args`; stdout and stderr go through files in `dir`.
 inline ProcessResult RunProcess(const std::string& exe, const std::vector<std::string>& args,
                                 const std::filesystem::path& dir) {
-    static std::atomic<int> runs{0};
-    std::filesystem::create_directories(dir);
-    std::string tag = std::to_string(getpid()) + "_" + std::to_string(++runs);
-    std::string outPath = (dir / ("out_" + tag)).string(),
-                errPath = (dir / ("err_" + tag)).string();
-    std::vector<std::string> all{exe};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ProcessResult r;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&fa);
-    r.out = SlurpFile(outPath);
-    r.err = SlurpFile(errPath);
-    std::filesystem::remove(outPath);
-    std::filesystem::remove(errPath);
-    return r;
+    std::vector<std::string> argv{exe};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return support::Command(argv).Capture(dir);
 }
 
 // A command line a front end must refuse, with the exit code and pieces of the message.

@@ -1,33 +1,21 @@
 // convoy-sim with --script, run as a player of the acceptance interface would: exit codes,
 // messages and the transcript.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using Result = convoy::support::Output;
 
 class SimScriptTest : public ::testing::Test {
   protected:
@@ -52,27 +40,7 @@ class SimScriptTest : public ::testing::Test {
         std::vector<std::string> all = {sim, "--assets", assets, "--data-dir",
                                         (dir / "data").string()};
         all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::string outPath = (dir / "out").string(), errPath = (dir / "err").string();
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        pid_t pid;
-        Result r;
-        if (posix_spawn(&pid, sim.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&fa);
-        r.out = Slurp(outPath);
-        r.err = Slurp(errPath);
-        return r;
+        return convoy::support::Command(all).Capture(dir);
     }
     // The transcript's lines without the time fields, for comparison.
     static std::vector<std::string> Kinds(const std::string& transcript,

@@ -2,7 +2,6 @@
 // tests/fixtures/menus/scripts, from a fresh data folder; and in process, for what lives only for
 // one run (the intro and the disclaimer once per run, the return from a combat level).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include "platform/anim/animator.h"
 #include "platform/prefs/player_prefs.h"
 #include "shooter/main_menu_controller.h"
+#include "support/process.h"
 
 namespace convoy {
 namespace {
@@ -68,25 +68,27 @@ class MainMenuSceneRun : public ::testing::Test {
         fs::create_directories(data);
     }
     // Runs scene 0 with a script; `extra` are further options.
-    SimRun Sim(const std::string& script, const std::string& extra = "", double seconds = 60) {
+    SimRun Sim(const std::string& script, const std::vector<std::string>& extra = {},
+               double seconds = 60) {
         const fs::path transcript = data / (script + ".jsonl");
-        const std::string cmd =
-            SimPath() + " --data-dir " + data.string() + " --seconds " + std::to_string(seconds) +
-            " --script " + testing::Fixture("scripts/" + script + ".json") + " --transcript " +
-            transcript.string() + " " + extra + " 2>" + (data / "stderr.txt").string();
+        std::vector<std::string> argv{SimPath(),
+                                      "--data-dir",
+                                      data.string(),
+                                      "--seconds",
+                                      std::to_string(seconds),
+                                      "--script",
+                                      testing::Fixture("scripts/" + script + ".json"),
+                                      "--transcript",
+                                      transcript.string()};
+        argv.insert(argv.end(), extra.begin(), extra.end());
         SimRun r;
-        const int status = std::system(cmd.c_str());
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.exitCode = support::Command(argv).Err((data / "stderr.txt").string()).Run();
         std::ifstream in(transcript);
         for (std::string line; std::getline(in, line);)
             if (!line.empty()) r.events.push_back(json::parse(line));
-        if (r.exitCode != 0) {
-            std::ifstream err(data / "stderr.txt");
-            std::string text((std::istreambuf_iterator<char>(err)),
-                             std::istreambuf_iterator<char>());
+        if (r.exitCode != 0)
             ADD_FAILURE() << "convoy-sim " << script << " ended with " << r.exitCode << ": "
-                          << text;
-        }
+                          << support::ReadFile(data / "stderr.txt");
         return r;
     }
     void TearDown() override { fs::remove_all(data); }
@@ -157,7 +159,7 @@ TEST_F(MainMenuSceneRun, AnsweredConsentIsNotAskedAgainButADeclinedOneIs) {
 }
 
 TEST_F(MainMenuSceneRun, TheBackKeyOpensTheExitPanelOnceAndNoUnfreezesASecondLater) {
-    const SimRun r = Sim("back_key", "--set showConsent=1");
+    const SimRun r = Sim("back_key", {"--set", "showConsent=1"});
     EXPECT_EQ(r.Find("tween", {{"path", "BackKey/PanelBg"}, {"open", true}}).size(),
               2u);  // back key, then the X
     EXPECT_EQ(r.Find("ads", {{"call", "CallInterstitialAd"}, {"placement", "AppExit"}}).size(), 2u);
@@ -175,7 +177,7 @@ TEST_F(MainMenuSceneRun, TheBackKeyOpensTheExitPanelOnceAndNoUnfreezesASecondLat
 }
 
 TEST_F(MainMenuSceneRun, TheExitPopupAnswersNoThenYes) {
-    const SimRun r = Sim("exit_popup", "--set showConsent=1");
+    const SimRun r = Sim("exit_popup", {"--set", "showConsent=1"});
     EXPECT_EQ(r.Find("active", {{"path", "Canvas/ExitPopUp"}, {"value", true}}).size(), 2u);
     EXPECT_EQ(r.Find("ads", {{"call", "CallInterstitialAd"}, {"placement", "AppExit"}}).size(), 2u);
     EXPECT_TRUE(r.First("active", {{"path", "Canvas/Menu/FirstScreen"}, {"value", true}}));
@@ -183,8 +185,8 @@ TEST_F(MainMenuSceneRun, TheExitPopupAnswersNoThenYes) {
 }
 
 TEST_F(MainMenuSceneRun, TheCombatMenuStartsLevelSevenByNameAndSaysWhichLevelItIs) {
-    const SimRun r =
-        Sim("combat_level", "--set showConsent=1 --set LevelsUnlocked=7 --set NUMBER=2");
+    const SimRun r = Sim("combat_level", {"--set", "showConsent=1", "--set", "LevelsUnlocked=7",
+                                          "--set", "NUMBER=2"});
     EXPECT_TRUE(r.First("active", {{"path", "Canvas/Menu/RateUs"}, {"value", true}}));
     EXPECT_TRUE(r.First("prefs", {{"key", "NUMBER"}, {"value", 0}}));
     EXPECT_TRUE(r.First("tween", {{"path", "Canvas/Menu/RewardPanel"}, {"open", true}}));
@@ -196,14 +198,14 @@ TEST_F(MainMenuSceneRun, TheCombatMenuStartsLevelSevenByNameAndSaysWhichLevelItI
 }
 
 TEST_F(MainMenuSceneRun, TheSurvivalButtonLoadsBuildIndexTwelve) {
-    const SimRun r = Sim("survival", "--set showConsent=1");
+    const SimRun r = Sim("survival", {"--set", "showConsent=1"});
     EXPECT_TRUE(r.First("scene_loaded", {{"index", 12}}));
     EXPECT_FALSE(r.First("prefs", {{"key", "NUMBER"}}));
 }
 
 TEST_F(MainMenuSceneRun, AfterLevelOnesDropOffTheMenuOpensInTwoSecondsWithLevelTwoUnlocked) {
     // Level 1 driven by the autopilot, then home through the completion panel.
-    const SimRun r = Sim("level1_and_back", "", 400);
+    const SimRun r = Sim("level1_and_back", {}, 400);
     const json* completed = r.First(
         "analytics", {{"event", "LevelProgression"}, {"param", "Completed"}, {"value", "Level1"}});
     ASSERT_TRUE(completed);

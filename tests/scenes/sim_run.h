@@ -1,10 +1,7 @@
 #pragma once
 // Scene tests through convoy-sim, the acceptance interface: a run of the real binary on the
 // source tree's assets with a data folder of its own, its transcript lines and stderr.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,11 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/process.h"
 
 namespace convoy::testing {
 
@@ -73,28 +69,14 @@ class SimTest : public ::testing::Test {
             all.push_back("--script");
             all.push_back((dir / "script.json").string());
         }
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::string errPath = (dir / "err").string();
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
+        const std::string errPath = (dir / "err").string();
         SimRun r;
-        pid_t pid;
-        auto start = std::chrono::steady_clock::now();
-        if (posix_spawn(&pid, sim.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
+        const auto start = std::chrono::steady_clock::now();
+        r.code = support::Command(all).Err(errPath).Run();
         r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        posix_spawn_file_actions_destroy(&fa);
         std::ifstream in(dir / "t.jsonl");
         for (std::string l; std::getline(in, l);) r.lines.push_back(l);
-        std::ifstream e(errPath);
-        r.err.assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
+        r.err = support::ReadFile(errPath);
         return r;
     }
     fs::path dir;

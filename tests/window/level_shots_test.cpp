@@ -2,16 +2,11 @@
 // the truck checks in at the pick-up stop. Where the HUD read-outs should be is read from the
 // scene itself (their rectangles), the moment of the pick-up from a headless run of the same
 // level (same frame step and seed, so the same drive).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,41 +21,23 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "support/asset_roots.h"
+#include "support/process.h"
 #include "transport/orvo_pick_and_drop.h"
-
-extern char** environ;
 
 namespace convoy {
 namespace {
 
 namespace fs = std::filesystem;
 
+// Runs a front end with software GL, its stdout and stderr together in `log`; its exit code.
 int Spawn(const std::string& exe, std::vector<std::string> args, const std::string& log) {
     args.insert(args.begin(), exe);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    pid_t pid = 0;
-    int code = -1;
-    if (posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&fa);
-    return code;
+    return support::Command(args).Out(log).ErrToOut().Env({"LIBGL_ALWAYS_SOFTWARE=1"}).Run();
 }
 
 std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return support::ReadFile(path);
 }
 
 using convoy::testing::Picture;
@@ -96,7 +73,7 @@ LevelFacts ReadLevel(const std::string& assets, int index) {
     PlayerPrefs::SetInt("LevelNumber", 1);
     PlayerPrefs::SetInt("LevelNo", 1);
     Engine engine;
-    Assets::SetRoots({assets, CONVOY_BINARY_DIR "/assets"});
+    support::AssetRoots roots({assets, CONVOY_BINARY_DIR "/assets"});
     if (!engine.scenes().LoadBuildTable(&f.error)) return f;
     if (!engine.scenes().LoadNow(index, &f.error)) return f;
     for (int i = 0; i < 3; ++i) engine.Frame(1.0 / 60);
@@ -226,7 +203,7 @@ TEST(MinimapShot, TheTruckSitsInTheMiddleAndThePickUpOnTheRimAhead) {
         PlayerPrefs::UseMemory();
         PlayerPrefs::SetInt("LevelNumber", 1);
         Engine engine;
-        Assets::SetRoots({CONVOY_SOURCE_DIR "/assets", CONVOY_BINARY_DIR "/assets"});
+        support::AssetRoots roots({CONVOY_SOURCE_DIR "/assets", CONVOY_BINARY_DIR "/assets"});
         std::string err;
         ASSERT_TRUE(engine.scenes().LoadBuildTable(&err)) << err;
         ASSERT_TRUE(engine.scenes().LoadNow(1, &err)) << err;

@@ -1,12 +1,9 @@
 // The game in a window, photographed: convoy runs under a display (Xvfb is started when there
 // is none), saves PNGs into the build folder, and the pictures are checked for what a player
 // would see.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,14 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "picture.h"
-
-extern char** environ;
+#include "support/process.h"
 
 namespace {
 
@@ -37,17 +32,12 @@ class Display : public ::testing::Environment {
         int n = 120 + int(getpid() % 200);
         while (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) ++n;
         std::string disp = ":" + std::to_string(n);
-        std::vector<std::string> args{"Xvfb",        disp,        "-screen", "0",
-                                      "1280x720x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&pid_, "Xvfb", &fa, nullptr, argv.data(), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&fa);
+        pid_ = convoy::support::Command(
+                   {"Xvfb", disp, "-screen", "0", "1280x720x24", "-nolisten", "tcp"})
+                   .Out("/dev/null")
+                   .Err("/dev/null")
+                   .Start();
+        if (pid_ < 0) pid_ = 0;
         for (int i = 0; i < 100 && pid_; ++i) {
             if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -57,7 +47,7 @@ class Display : public ::testing::Environment {
     void TearDown() override {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
+            convoy::support::Wait(pid_);
         }
     }
 
@@ -77,26 +67,10 @@ GameRun Game(std::vector<std::string> args, const std::string& name) {
     fs::create_directories(dir);
     std::string log = (dir / (name + ".log")).string();
     args.insert(args.begin(), CONVOY_GAME);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    pid_t pid = 0;
     GameRun r;
-    if (posix_spawn(&pid, CONVOY_GAME, &fa, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&fa);
-    std::ifstream in(log);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    r.out = ss.str();
+    r.code =
+        convoy::support::Command(args).Out(log).ErrToOut().Env({"LIBGL_ALWAYS_SOFTWARE=1"}).Run();
+    r.out = convoy::support::ReadFile(log);
     return r;
 }
 

@@ -3,13 +3,11 @@
 // file and the place, both in the loader and in convoy-sim (exit code 1, nothing of it run).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/scene_file.h"
 #include "platform/core/scene_manager.h"
+#include "support/process.h"
 
 using ::testing::HasSubstr;
 
@@ -196,20 +195,23 @@ TEST_F(BadInputFiles, ConvoySimExitsWithOneAndTheMessage) {
     const std::string sim = env && *env ? env : CONVOY_BINARY_DIR "/convoy-sim";
     for (const BadInput& c : Cases()) {
         SCOPED_TRACE(c.name);
-        fs::path out = Root() / (c.name + ".out"), err = Root() / (c.name + ".err");
-        std::string cmd = "'" + sim + "' --data-dir '" + (Root() / "data").string() +
-                          "' --assets '" + AssetsOf(c).string() + "' --scene " +
-                          std::to_string(IndexOf(c)) + " --seconds 1 --transcript - >'" +
-                          out.string() + "' 2>'" + err.string() + "'";
-        int status = std::system(cmd.c_str());
-        ASSERT_TRUE(WIFEXITED(status)) << "convoy-sim died: " << cmd;
-        EXPECT_EQ(WEXITSTATUS(status), 1);
-        std::stringstream stderrText, stdoutText;
-        stderrText << std::ifstream(err).rdbuf();
-        stdoutText << std::ifstream(out).rdbuf();
-        EXPECT_THAT(stderrText.str(), HasSubstr(c.place));
-        EXPECT_THAT(stderrText.str(), HasSubstr(c.message));
-        EXPECT_THAT(stdoutText.str(), ::testing::Not(HasSubstr("scene_loaded")));
+        const std::vector<std::string> argv{sim,
+                                            "--data-dir",
+                                            (Root() / "data").string(),
+                                            "--assets",
+                                            AssetsOf(c).string(),
+                                            "--scene",
+                                            std::to_string(IndexOf(c)),
+                                            "--seconds",
+                                            "1",
+                                            "--transcript",
+                                            "-"};
+        const support::Output r = support::Command(argv).Capture(Root());
+        ASSERT_TRUE(r.code >= 0 && r.code < 128) << "convoy-sim died (" << r.code << ")";
+        EXPECT_EQ(r.code, 1);
+        EXPECT_THAT(r.err, HasSubstr(c.place));
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+        EXPECT_THAT(r.out, ::testing::Not(HasSubstr("scene_loaded")));
     }
 }
 

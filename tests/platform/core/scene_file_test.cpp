@@ -5,14 +5,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "platform/core/layers.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
+#include "support/process.h"
 
 using ::testing::HasSubstr;
 
@@ -257,32 +256,16 @@ std::string SimPath() {
     return env && *env ? env : CONVOY_BINARY_DIR "/convoy-sim";
 }
 
-struct RunResult {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
+using RunResult = support::Output;
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-RunResult RunSim(const std::string& args, const std::string& tag) {
+// convoy-sim with a data folder of its own (removed afterwards) and these options.
+RunResult RunSim(const std::vector<std::string>& args, const std::string& tag) {
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                 ("convoy_core_sim_" + std::to_string(::getpid()) + "_" + tag);
     std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::string out = (dir / "out").string(), err = (dir / "err").string();
-    std::string cmd = "'" + SimPath() + "' --data-dir '" + (dir / "data").string() + "' " + args +
-                      " >'" + out + "' 2>'" + err + "'";
-    RunResult r;
-    int status = std::system(cmd.c_str());
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = Slurp(out);
-    r.err = Slurp(err);
+    std::vector<std::string> argv{SimPath(), "--data-dir", (dir / "data").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    RunResult r = support::Command(argv).Capture(dir);
     std::filesystem::remove_all(dir);
     return r;
 }
@@ -297,8 +280,8 @@ TEST(SimRunner, FaultySceneExitsWithOneAndNamesTheFileAndPlace) {
          {Case{0, "scene0.json: /objects/1/components/0/type", "NoSuchComponentType"},
           Case{1, "scene1.json: /objects/0/position", "[x, y, z]"}}) {
         SCOPED_TRACE("scene " + std::to_string(c.scene));
-        RunResult r = RunSim("--assets '" + test::Fixture("sim_faulty") + "' --scene " +
-                                 std::to_string(c.scene) + " --seconds 1 --transcript -",
+        RunResult r = RunSim({"--assets", test::Fixture("sim_faulty"), "--scene",
+                              std::to_string(c.scene), "--seconds", "1", "--transcript", "-"},
                              "faulty" + std::to_string(c.scene));
         EXPECT_EQ(r.code, 1) << r.err;
         EXPECT_THAT(r.err, HasSubstr(c.place));
@@ -317,10 +300,10 @@ TEST(SimRunner, SameSeedAndScriptGiveTheSameTranscript) {
     // Junctions that pick a successor at random every second, each in its own routine; the script
     // switches off whichever junction holds a given pick at a given moment.
     auto run = [](int seed, const char* tag) {
-        return RunSim("--assets '" + test::Fixture("sim_random") + "' --seed " +
-                          std::to_string(seed) + " --script '" +
-                          test::Fixture("sim_random/script.json") + "' --seconds 20 --transcript -",
-                      tag);
+        return RunSim(
+            {"--assets", test::Fixture("sim_random"), "--seed", std::to_string(seed), "--script",
+             test::Fixture("sim_random/script.json"), "--seconds", "20", "--transcript", "-"},
+            tag);
     };
     RunResult first = run(7, "seed7a");
     RunResult second = run(7, "seed7b");

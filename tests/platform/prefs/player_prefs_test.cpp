@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "support/process.h"
 #include "support/transcript_recorder.h"
 
 namespace convoy {
@@ -939,19 +940,18 @@ TEST_F(PrefsPermissionTest, AFolderThatCannotBeWrittenLeavesTheStoreInMemory) {
 class PrefsGameRunTest : public PrefsStoreTest {
   protected:
     // Runs convoy-sim on the test's folder; returns its exit code and reads its transcript.
-    int RunGame(const std::string& name, const std::string& options,
+    int RunGame(const std::string& name, const std::vector<std::string>& options,
                 std::vector<nlohmann::json>& events) {
         const char* sim = std::getenv("CONVOY_SIM");
         const std::string binary =
             sim && *sim ? std::string(sim) : std::string(CONVOY_BINARY_DIR) + "/convoy-sim";
         const std::string transcript = dir_ + "/" + name + ".jsonl";
-        const std::string cmd = "'" + binary + "' --data-dir '" + dir_ + "' --transcript '" +
-                                transcript + "' " + options + " 2>'" + dir_ + "/stderr.txt'";
-        const int status = std::system(cmd.c_str());
+        std::vector<std::string> argv{binary, "--data-dir", dir_, "--transcript", transcript};
+        argv.insert(argv.end(), options.begin(), options.end());
+        const int code = support::Command(argv).Err(dir_ + "/stderr.txt").Run();
         std::ifstream in(transcript);
         for (std::string line; std::getline(in, line);)
             if (!line.empty()) events.push_back(nlohmann::json::parse(line));
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         if (code != 0) ADD_FAILURE() << "convoy-sim: " << ReadBytes(dir_ + "/stderr.txt");
         return code;
     }
@@ -979,7 +979,7 @@ TEST_F(PrefsGameRunTest, ProgressMadeWhileAnotherProcessHoldsTheFileIsStoredAtTh
     std::vector<nlohmann::json> first;
     const std::string script =
         std::string(CONVOY_SOURCE_DIR) + "/tests/fixtures/menus/scripts/level1_and_back.json";
-    ASSERT_EQ(RunGame("first", "--seconds 400 --script '" + script + "'", first), 0);
+    ASSERT_EQ(RunGame("first", {"--seconds", "400", "--script", script}, first), 0);
     auto has = [](const std::vector<nlohmann::json>& events, const nlohmann::json& match) {
         for (const nlohmann::json& e : events) {
             bool all = true;
@@ -1000,7 +1000,7 @@ TEST_F(PrefsGameRunTest, ProgressMadeWhileAnotherProcessHoldsTheFileIsStoredAtTh
 
     holder.Release();
     std::vector<nlohmann::json> second;
-    ASSERT_EQ(RunGame("second", "--seconds 1", second), 0);
+    ASSERT_EQ(RunGame("second", {"--seconds", "1"}, second), 0);
     EXPECT_EQ(FileInt(path_, "LevelLocked2"), 1);
     EXPECT_EQ(FileInt(path_, "LevelLocked3"), 1);  // not overwritten by a first-run default
     EXPECT_EQ(FileInt(path_, "LevelNumber"), 1);
