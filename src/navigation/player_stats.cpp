@@ -67,6 +67,11 @@ void PlayerStats::Start() {
     trans = gameObject().GetComponentInChildren<VehicleTransmission>(true);
     engine = gameObject().GetComponentInChildren<VehicleEngine>(true);
     rb = gameObject().GetComponentInChildren<Rigidbody>(true);
+    // An engine without boost leaves the boost bar empty for good: it is not shown.
+    if (Slider* boost = BoostSlider.get()) {
+        bool has = engine && engine->maximumBoost > 0;
+        Show(&boost->gameObject(), has);
+    }
 
     autoShift = autoShiftToggle && autoShiftToggle->isOn;
     assist = assistToggle && assistToggle->isOn;
@@ -160,7 +165,8 @@ CONVOY_COMPONENT(PlayerStats) {
     t.field("RatingText", &PlayerStats::RatingText, "text label (kept for the scenes)");
     t.field("CurrencyText", &PlayerStats::CurrencyText, "text label (kept for the scenes)");
     t.field("RpmSlider", &PlayerStats::RpmSlider, "engine bar");
-    t.field("BoostSlider", &PlayerStats::BoostSlider, "boost bar");
+    t.field("BoostSlider", &PlayerStats::BoostSlider,
+            "boost bar; hidden at start when the engine has no boost");
     t.field("HealthSlider", &PlayerStats::HealthSlider, "health bar, 0..100");
     t.field("FuelSlider", &PlayerStats::FuelSlider, "fuel bar, 0..100");
     t.field("playerCharacter", &PlayerStats::playerCharacter, "scene object (kept for the scenes)");

@@ -19,7 +19,7 @@ enum class Box { Gearbox, Continuous, None };
 // a physics step shows exactly what the test set before it.
 class PlayerStatsTest : public TransportScene {
   protected:
-    void Make(Box box, bool autoShiftOn = false) {
+    void Make(Box box, bool autoShiftOn = false, float maximumBoost = 0) {
         std::string err;
         Instantiate(Prefabs::Get("AdsManager", &err));
         ASSERT_TRUE(err.empty()) << err;
@@ -53,6 +53,7 @@ class PlayerStatsTest : public TransportScene {
         rb->useGravity = false;
         root = vehicle->AddComponent<VehicleRoot>();
         engineC = vehicle->AddComponent<VehicleEngine>();
+        engineC->maximumBoost = maximumBoost;
         if (box == Box::Gearbox) gearboxC = vehicle->AddComponent<GearboxTransmission>();
         if (box == Box::Continuous) cvt = vehicle->AddComponent<ContinuousTransmission>();
         brake = GameObject::Create("BrakeLight", &vehicle->transform());
@@ -106,6 +107,14 @@ TEST_F(PlayerStatsTest, StartsFullAndReadsItsVehicle) {
     EXPECT_EQ(stats->vp.get(), root);
     EXPECT_EQ(stats->gearbox.get(), gearboxC);
     EXPECT_EQ(score->text, "1000");
+}
+
+TEST_F(PlayerStatsTest, TheBoostBarShowsOnlyForAnEngineWithBoost) {
+    Make(Box::Gearbox);  // the engine's maximum boost is 0: nothing ever fills the bar
+    EXPECT_FALSE(boostBar->gameObject().activeSelf());
+    Engine second;
+    Make(Box::Gearbox, false, 4);
+    EXPECT_TRUE(boostBar->gameObject().activeSelf());
 }
 
 TEST_F(PlayerStatsTest, SpeedAndGearReadouts) {

@@ -397,7 +397,12 @@ static void DrawNode(UiRenderer& ui, UiRenderer::Impl& d, const UINode& n) {
         }
     }
     if (toggle) {
-        if (go->transform().childCount() == 0 || !go->GetComponentInChildren<Image>()) {
+        // A toggle without a graphic of its own below it (its background may be on itself) draws
+        // the box and, when on, the tick.
+        bool drawsOwn = false;
+        for (Transform* child : go->transform().children())
+            drawsOwn = drawsOwn || child->gameObject().GetComponentInChildren<Image>();
+        if (!drawsOwn) {
             float side = std::min(b.y - a.y, 30.0f * px);
             ImVec2 ba(a.x, (a.y + b.y - side) * 0.5f), bb(a.x + side, (a.y + b.y + side) * 0.5f);
             dl->AddRectFilled(
