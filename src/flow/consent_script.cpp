@@ -5,6 +5,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/services/ad_mediation.h"
 #include "platform/services/application.h"
 #include "platform/services/game_links.h"
 
@@ -20,6 +21,8 @@ bool ConsentScript::getuserconsent() {
 void ConsentScript::Awake() {
     const bool due = showConsent();
     Time::SetTimeScale(due ? 0.0f : 1.0f);
+    // No banner comes up over the question: the ad service holds them until it is answered.
+    AdMediation::Current().SetConsentPending(due);
     if (PlayerPrefs::GetInt(progress::kComingFromOtherScene) == 1) {
         PlayerPrefs::SetInt(progress::kComingFromOtherScene, 0);
     } else if (dialog) {
@@ -35,6 +38,7 @@ void ConsentScript::OnApplicationQuit() {
 void ConsentScript::Answer(bool hideDialog) {
     if (hideDialog && dialog) dialog->SetActive(false);
     Time::SetTimeScale(1.0f);
+    AdMediation::Current().SetConsentPending(false);
 }
 
 void ConsentScript::Yes() {
@@ -63,6 +67,11 @@ void ConsentScript::openPrivacyPolicy() {
 
 void ConsentScript::ShowConsentDialog() {
     if (dialog) dialog->SetActive(true);
+    AdMediation::Current().SetConsentPending(true);
+}
+
+void ConsentScript::OnDestroy() {
+    AdMediation::Current().SetConsentPending(false);
 }
 
 CONVOY_COMPONENT(ConsentScript) {
@@ -71,11 +80,13 @@ CONVOY_COMPONENT(ConsentScript) {
     t.field("dialog", &ConsentScript::dialog, "the consent dialog");
     t.op("Yes", &ConsentScript::Yes,
          "consents: stores the answer, closes the dialog and lets the game run");
-    t.op("No", &ConsentScript::No, "refuses for now: the question comes again at the next start");
-    t.op("Decline", &ConsentScript::Decline, "refuses for good: the question is not asked again");
+    t.op("No", &ConsentScript::No,
+         "refuses: stores the answer, closes the dialog; the question is not asked again");
+    t.op("Decline", &ConsentScript::Decline,
+         "refuses for now: closes the dialog; the question comes again at the next start");
     t.op("openPrivacyPolicy", &ConsentScript::openPrivacyPolicy, "opens the privacy-policy page");
     t.op("ShowConsentDialog", &ConsentScript::ShowConsentDialog,
-         "opens the consent dialog and freezes the game");
+         "opens the consent dialog again (banners wait until it is answered)");
 }
 
 }  // namespace convoy

@@ -2,7 +2,8 @@
 // The advertising-consent question. While it is due ("showConsent" is 0) the game is frozen and
 // the dialog is shown; each answer closes the dialog and lets the game run. Yes and No are final;
 // Decline answers for this run only (the question comes back at the next launch); opening the
-// privacy policy also counts as answered.
+// privacy policy also counts as answered. No banner appears while the question is up: the ad
+// service keeps them back until an answer.
 #include <string>
 
 #include "platform/core/component.h"
@@ -19,6 +20,7 @@ class ConsentScript : public Behaviour {
 
     void Awake() override;
     void OnApplicationQuit() override;
+    void OnDestroy() override;
 
     void Yes();
     void No();

@@ -9,6 +9,7 @@
 #include "menu_harness.h"
 #include "platform/core/time.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/services/ad_mediation.h"
 
 namespace convoy {
 namespace {
@@ -31,6 +32,26 @@ TEST(ConsentScriptTest, FirstLaunchShowsTheDialogWithTheGameFrozen) {
     world.Run(12.0);
     EXPECT_TRUE(world.Active("Boot/Disclaimer"));
     EXPECT_FALSE(world.Active("Menu"));
+}
+
+TEST(ConsentScriptTest, NoBannerAppearsWhileTheQuestionIsUpAndTheOneAskedForComesAfter) {
+    MenuWorld world;
+    world.Load("boot.json");
+    world.Frame();
+    AdMediation& ads = AdMediation::Current();
+    ads.ShowBanner(ads.NewBannerView(), 1);
+    world.Run(5.0);  // real time goes on while the game is frozen: the banner has loaded
+    EXPECT_TRUE(ads.Showing().empty());
+    Consent(world).Yes();
+    ASSERT_EQ(ads.Showing().size(), 1u);
+    EXPECT_EQ(ads.Showing()[0].placement, 1);
+    // Asked again (the dialog reopened): a new banner waits again; the one up stays.
+    Consent(world).ShowConsentDialog();
+    ads.ShowBanner(ads.NewBannerView(), 4);
+    world.Run(3.0);
+    EXPECT_EQ(ads.Showing().size(), 1u);
+    Consent(world).Decline();
+    EXPECT_EQ(ads.Showing().size(), 2u);
 }
 
 struct AnswerCase {

@@ -48,10 +48,10 @@ void Overlays::Draw() {
             dl->AddRect(a, b, IM_COL32(120, 120, 120, 255), 4 * s, 0, 1.5f * s);
             dl->AddRectFilled(P(512 - 228, 576 - 56), P(512 - 182, 576 - 8),
                               IM_COL32(255, 170, 0, 255), 4 * s);
-            ui_.DrawText(
-                dl, a.x + 56 * s, a.y, b.x - a.x - 64 * s, b.y - a.y,
-                "Advertisement  \xC2\xB7  banner at placement " + std::to_string(ad.placement),
-                16 * s, IM_COL32(40, 40, 40, 255), 0.5f, 0.5f, false);
+            ui_.DrawText(dl, a.x + 56 * s, a.y, b.x - a.x - 64 * s, b.y - a.y,
+                         "Advertisement  \xC2\xB7  banner at " +
+                             AdMediation::Current().settings().NameOf(ad.placement),
+                         16 * s, IM_COL32(40, 40, 40, 255), 0.5f, 0.5f, false);
             continue;
         }
         bool rewarded = ad.format == AdFormat::RewardedVideo;
@@ -62,12 +62,15 @@ void Overlays::Draw() {
         ui_.DrawText(dl, a.x, a.y + 40 * s, b.x - a.x, 60 * s,
                      rewarded ? "Rewarded video" : "Advertisement", 44 * s,
                      IM_COL32(255, 255, 255, 255), 0.5f, 0.0f, true);
+        ui_.DrawText(dl, a.x, a.y + 100 * s, b.x - a.x, 30 * s,
+                     "at " + AdMediation::Current().settings().NameOf(ad.placement), 20 * s,
+                     IM_COL32(220, 210, 235, 255), 0.5f, 0.0f, false);
         double left = std::max(0.0, ad.until - now);
         std::string line =
             rewarded
                 ? "Watch to the end for your reward: " + std::to_string(int(std::ceil(left))) + " s"
                 : "Closes in " + std::to_string(int(std::ceil(left))) + " s";
-        ui_.DrawText(dl, a.x, a.y + 130 * s, b.x - a.x, 40 * s, line, 22 * s,
+        ui_.DrawText(dl, a.x, a.y + 150 * s, b.x - a.x, 40 * s, line, 22 * s,
                      IM_COL32(230, 230, 240, 255), 0.5f, 0.0f, false);
         // Progress of the display time.
         double total = std::max(1e-3, ad.until - ad.since);

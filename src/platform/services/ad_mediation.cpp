@@ -59,6 +59,12 @@ const AdMediation::PlacementSettings& AdMediation::Settings::For(int placement) 
     return defaults;
 }
 
+std::string AdMediation::Settings::NameOf(int placement) const {
+    for (auto& [p, n] : names)
+        if (p == placement) return n;
+    return std::to_string(placement);
+}
+
 // ---- settings file ---------------------------------------------------------------------------
 
 namespace {
@@ -147,6 +153,8 @@ bool AdMediation::ReadSettings(const std::string& path, Settings* out, std::stri
                 PlacementSettings ps = s.defaults;
                 if (!ReadPlacement(pv, at + "/" + pk, &ps, &e)) return fail(e);
                 s.placements.emplace_back(int(n), ps);
+                if (auto name = pv.find("name"); name != pv.end())
+                    s.names.emplace_back(int(n), name->get<std::string>());
             }
         } else {
             return fail(at +
@@ -314,7 +322,7 @@ void AdMediation::Close() {
 
 BannerView AdMediation::NewBannerView() {
     BannerView v{nextBanner_++};
-    banners_.push_back({v.id, 0, false, 0, 0});
+    banners_.push_back({v.id, 0, false, 0, 0, false});
     return v;
 }
 
@@ -327,6 +335,7 @@ void AdMediation::ShowBanner(BannerView view, int placement) {
         return;
     }
     it->visible = false;
+    it->waiting = false;
     long request = ++it->request;
     if (!settings_.For(placement).show) return;
     bool fills = Fills(placement);
@@ -334,18 +343,34 @@ void AdMediation::ShowBanner(BannerView view, int placement) {
     Later(settings_.For(placement).latency, [this, id, request, placement, fills] {
         for (Banner& b : banners_) {
             if (b.id != id || b.request != request || !fills) continue;
-            b.visible = true;
             b.placement = placement;
-            b.since = Now();
-            TranscriptEvent("ad_shown").Add("format", "banner").Add("placement", placement).Emit();
+            if (consentPending_)
+                b.waiting = true;
+            else
+                Appear(b);
         }
     });
+}
+
+void AdMediation::Appear(Banner& b) {
+    b.waiting = false;
+    b.visible = true;
+    b.since = Now();
+    TranscriptEvent("ad_shown").Add("format", "banner").Add("placement", b.placement).Emit();
+}
+
+void AdMediation::SetConsentPending(bool pending) {
+    consentPending_ = pending;
+    if (pending) return;
+    for (Banner& b : banners_)
+        if (b.waiting) Appear(b);
 }
 
 void AdMediation::HideBanner(BannerView view) {
     for (Banner& b : banners_)
         if (b.id == view.id) {
             b.visible = false;
+            b.waiting = false;
             ++b.request;
         }
 }
@@ -353,6 +378,7 @@ void AdMediation::HideBanner(BannerView view) {
 void AdMediation::HideAllAds() {
     for (Banner& b : banners_) {
         b.visible = false;
+        b.waiting = false;
         ++b.request;
     }
     if (fullScreen_.active) {

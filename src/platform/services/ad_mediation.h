@@ -44,6 +44,10 @@ class AdMediation {
     void Init(bool userConsent);
     bool initialised() const { return initialised_; }
     bool consent() const { return consent_; }
+    // While the player is still being asked for consent, no banner appears: one that loads
+    // meanwhile waits and appears when the question is answered (SetConsentPending(false)).
+    void SetConsentPending(bool pending);
+    bool consentPending() const { return consentPending_; }
 
     void LoadInterstitial(int placement);
     bool IsInterstitialAvailable(int placement) const;
@@ -97,7 +101,10 @@ class AdMediation {
         double rewardedSeconds = 5.0;
         PlacementSettings defaults;
         std::vector<std::pair<int, PlacementSettings>> placements;
+        std::vector<std::pair<int, std::string>> names;  // what the game calls them ("OnPause")
         const PlacementSettings& For(int placement) const;
+        // The placement's name from the settings, else its number ("6").
+        std::string NameOf(int placement) const;
     };
     // Reads a settings file; false with the file and JSON place in *error.
     static bool ReadSettings(const std::string& path, Settings* out, std::string* error);
@@ -136,7 +143,9 @@ class AdMediation {
         long request =
             0;  // bumped on each show/hide: a load finishing late for an old request is dropped
         double since = 0;
+        bool waiting = false;  // loaded while consent was pending
     };
+    void Appear(Banner& b);
     template <class F>
     struct Listener {
         int id;
@@ -153,7 +162,7 @@ class AdMediation {
 
     Settings settings_;
     bool settingsRead_ = false;
-    bool initialised_ = false, initStarted_ = false, consent_ = false;
+    bool initialised_ = false, initStarted_ = false, consent_ = false, consentPending_ = false;
     Slot interstitial_, rewarded_;
     FullScreen fullScreen_;
     std::vector<Banner> banners_;

@@ -214,6 +214,10 @@ TEST(AdSettingsFile, TheShippedSettingsRead) {
     EXPECT_TRUE(AdMediation::ReadSettings(CONVOY_SOURCE_DIR "/assets/ads.json", &s, &error))
         << error;
     EXPECT_EQ(s.For(27).latency, 1.5);
+    // The overlays name a placement as the game does; one the file leaves unnamed by its number.
+    EXPECT_EQ(s.NameOf(6), "OnPause");
+    EXPECT_EQ(s.NameOf(4), "OnSuccess");
+    EXPECT_EQ(s.NameOf(99), "99");
 }
 
 }  // namespace
