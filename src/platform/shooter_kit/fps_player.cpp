@@ -81,9 +81,18 @@ int PlayerLayerBit() {
 }
 }  // namespace
 
+namespace {
+// The players that are enabled on active objects, in the order they came: what Active() reads
+// every frame without a walk over the scene.
+std::vector<FPSPlayer*>& Enabled() {
+    static std::vector<FPSPlayer*> players;
+    return players;
+}
+}  // namespace
+
 FPSPlayer* FPSPlayer::Active() {
-    for (FPSPlayer* p : FindObjectsOfType<FPSPlayer>())
-        if (p->enabled()) return p;
+    for (FPSPlayer* p : Enabled())
+        if (p->isActiveAndEnabled()) return p;
     return nullptr;
 }
 
@@ -139,10 +148,13 @@ void FPSPlayer::Start() {
 }
 
 void FPSPlayer::OnEnable() {
+    if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end())
+        Enabled().push_back(this);
     if (GameObject* h = hud_.get()) h->SetActive(true);
 }
 
 void FPSPlayer::OnDisable() {
+    Enabled().erase(std::remove(Enabled().begin(), Enabled().end(), this), Enabled().end());
     if (GameObject* h = hud_.get()) h->SetActive(false);
     // Going away for good (or with its object) ends the slow motion's routine: give time back.
     if (slowUntil_ > 0 && (!gameObject().activeInHierarchy() || gameObject().destroyed())) {

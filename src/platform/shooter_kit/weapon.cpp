@@ -133,9 +133,15 @@ Weapon* PlayerWeapons::current() const {
     return weapons[size_t(currentWeapon)].get();
 }
 
+CameraControl* PlayerWeapons::cameraControl() const {
+    // The weapons hang below the camera that shows them.
+    if (CameraControl* cc = gameObject().GetComponentInParent<CameraControl>()) return cc;
+    return CameraControl::Main();
+}
+
 FPSPlayer* PlayerWeapons::owner() const {
     if (GameObject* go = player.get()) return go->GetComponent<FPSPlayer>();
-    if (CameraControl* cc = CameraControl::Main()) return cc->player();
+    if (CameraControl* cc = cameraControl()) return cc->player();
     return FPSPlayer::Active();
 }
 
@@ -184,7 +190,7 @@ void PlayerWeapons::OnEnable() {
 
 void PlayerWeapons::OnDisable() {
     ShowHud(false);
-    if (CameraControl* cc = CameraControl::Main()) cc->zoomFov = 0;
+    if (CameraControl* cc = cameraControl()) cc->zoomFov = 0;
     aiming = false;
 }
 
@@ -365,7 +371,7 @@ void PlayerWeapons::Update() {
         ShowRenderers(MuzzleOf(*w), false);
         flashUntil_ = -1;
     }
-    if (CameraControl* cc = CameraControl::Main()) cc->zoomFov = aiming ? w->aimFov : 0;
+    if (CameraControl* cc = cameraControl()) cc->zoomFov = aiming ? w->aimFov : 0;
     Pose(dt);
     UpdateHud();
 }

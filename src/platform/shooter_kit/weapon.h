@@ -39,6 +39,7 @@ namespace convoy {
 
 class FPSPlayer;
 class FPSInput;
+class CameraControl;
 class AudioSource;
 
 class Weapon : public Behaviour {
@@ -104,6 +105,7 @@ class PlayerWeapons : public Behaviour {
 
     Weapon* current() const;
     FPSPlayer* owner() const;
+    CameraControl* cameraControl() const;
     // Fires one shot of the weapon in hand now, as a press would (tests, scripts); false when
     // it cannot (empty, reloading, switching, dead).
     bool FireOnce();

@@ -8,7 +8,6 @@
 #include "platform/core/random.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
-#include "platform/graphics/camera.h"
 #include "platform/graphics/mesh_renderer.h"
 #include "platform/physics/physics.h"
 #include "platform/shooter_kit/camera_control.h"
@@ -78,9 +77,9 @@ void ShotTracer(const Vector3& from, const Vector3& to) {
     const Vector3 a = from + dir * std::min(1.0f, len * 0.1f);
     Vector3 b = to - dir * std::min(4.0f, len * 0.3f);
     // Nor does it come nearer the eyes than a few metres: it ends where it would.
-    if (Camera* cam = Camera::main()) {
+    if (FPSPlayer* p = FPSPlayer::Active()) {
         const float keep = 3.0f;
-        const Vector3 c = cam->transform().position();
+        const Vector3 c = p->EyePosition();
         const Vector3 ab = b - a;
         const float qa = ab.sqrMagnitude(), qb = 2 * Vector3::Dot(a - c, ab),
                     qc = (a - c).sqrMagnitude() - keep * keep;

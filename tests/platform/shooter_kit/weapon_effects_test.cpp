@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "kit_scene.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/physics/physics.h"
 
 namespace convoy::testing {
@@ -59,6 +61,34 @@ TEST_F(WeaponEffectsTest, PushesBodiesAndThePlayerAwayHarderWhenNearer) {
     Run(0.06);
     EXPECT_GT(-body->velocity.x, 0.1f);
     EXPECT_LT(-body->velocity.x, near);
+}
+
+}  // namespace
+}  // namespace convoy::testing
+
+namespace convoy::testing {
+namespace {
+
+TEST_F(WeaponEffectsTest, AOneShotPlaysAtItsPointWithTheCombatSettingsAndGoesWhenItEnds) {
+    RecordingAudioMixer()->Clear();
+    GameObject* sound = PlayClipAtPoint("Audio/Explosion", {3, 1, 4});
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->transform().position(), Vector3(3, 1, 4));
+    auto* src = sound->GetComponent<AudioSource>();
+    ASSERT_NE(src, nullptr);
+    EXPECT_FLOAT_EQ(src->volume, 0.75f);
+    EXPECT_FLOAT_EQ(src->spatialBlend, 1.0f);
+    EXPECT_FLOAT_EQ(src->pitch, 1.0f);
+    EXPECT_FLOAT_EQ(src->minDistance, 30.0f);
+    EXPECT_FLOAT_EQ(src->maxDistance, 500.0f);
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_EQ(Started("Audio/Explosion"), 1);
+    const float length = src->clipData()->length();
+    Ref<GameObject> ref = sound;
+    Run(length - 0.1);
+    EXPECT_TRUE(ref) << "kept while it plays";
+    Run(0.3);
+    EXPECT_FALSE(ref) << "gone after the clip";
 }
 
 }  // namespace
