@@ -1,7 +1,11 @@
 #include "transport/bus_input.h"
 
+#include <cmath>
+#include <ostream>
+
 #include "navigation/player_stats.h"
 #include "navigation/smooth_follow.h"
+#include "platform/graphics/camera.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "transport/level_loader.h"
@@ -9,6 +13,34 @@
 
 namespace convoy::testing {
 namespace {
+
+// What a press of the View button sets: how the driving camera follows and where the way-finding
+// arrow sits on the bus and how big it is.
+struct ViewSettings {
+    float distance = 0, height = 0, viewAngle = 0;
+    Vector3 arrowAt, arrowScale;
+    bool operator==(const ViewSettings&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const ViewSettings& v) {
+    return out << "distance " << v.distance << ", height " << v.height << ", view angle "
+               << v.viewAngle << ", arrow at (" << v.arrowAt.x << ", " << v.arrowAt.y << ", "
+               << v.arrowAt.z << ") scaled " << v.arrowScale.x;
+}
+
+// The picture a view gives once the driving camera has settled on the standing bus.
+struct Shot {
+    float behind = 0;  // metres behind the bus's centre, along its heading
+    float above = 0;   // metres above it
+    float pitch = 0;   // degrees the camera looks down
+    bool insideBus = false;
+    Vector3 bus, arrow;   // viewport points: x and y 0..1 on screen, z the distance ahead
+    float arrowSize = 0;  // the arrow's scale over its distance from the camera: how big it looks
+    ViewSettings settings;
+};
+
+bool OnScreen(const Vector3& viewport) {
+    return viewport.z > 0 && viewport.x > 0 && viewport.x < 1 && viewport.y > 0 && viewport.y < 1;
+}
 
 class BusTest : public TransportScene {
   protected:
@@ -37,8 +69,34 @@ class BusTest : public TransportScene {
         input->Camera = &cam->gameObject();
         input->BusColliders = {bus, side};
         input->OrignalArrow = &arrow->transform();
+        cam->target = &bus->transform();
+        lens = cam->gameObject().AddComponent<Camera>();
         bus->SetActive(true);
         Frame();
+    }
+    ViewSettings Settings() const {
+        return {cam->distance, cam->height, cam->viewAngle, arrow->transform().localPosition(),
+                arrow->transform().localScale()};
+    }
+    // Presses the View button and lets the camera settle behind the bus.
+    Shot Press() {
+        input->ChangeViewAngle();
+        Run(6);
+        const Transform& c = cam->transform();
+        const Vector3 from = c.position() - bus->transform().position();
+        const Vector3 half = main->size * 0.5f;
+        Shot s;
+        s.behind = -Vector3::Dot(from, bus->transform().forward());
+        s.above = from.y;
+        s.pitch = c.eulerAngles().x;
+        s.insideBus =
+            std::abs(from.x) < half.x && std::abs(from.y) < half.y && std::abs(from.z) < half.z;
+        s.bus = lens->WorldToViewportPoint(bus->transform().position());
+        s.arrow = lens->WorldToViewportPoint(arrow->transform().position());
+        s.arrowSize = arrow->transform().localScale().x /
+                      Vector3::Distance(c.position(), arrow->transform().position());
+        s.settings = Settings();
+        return s;
     }
     GameObject* Volume(const char* tag, Vector3 at) {
         GameObject* v = GameObject::Create(tag);
@@ -50,6 +108,7 @@ class BusTest : public TransportScene {
         return v;
     }
     SmoothFollow* cam;
+    Camera* lens;
     GameObject *bus, *door1, *door2, *arrow;
     Rigidbody* body;
     BoxCollider *main, *sideCollider;
@@ -58,33 +117,57 @@ class BusTest : public TransportScene {
 
 TEST_F(BusTest, ViewButtonCyclesThreePresets) {
     EXPECT_EQ(input->Arrow.get(), &arrow->transform());
-    struct {
-        float distance, height, viewAngle, scale;
-        int after;
-    } presses[] = {
-        {2.2f, 0.6f, 20, 0.2394094f, 2}, {11.85f, 8.95f, 40, 2.5f, 0}, {10, 4, 30, 2.5f, 1}};
-    for (auto& p : presses) {
-        input->ChangeViewAngle();
-        EXPECT_FLOAT_EQ(cam->distance, p.distance);
-        EXPECT_FLOAT_EQ(cam->height, p.height);
-        EXPECT_FLOAT_EQ(cam->viewAngle, p.viewAngle);
-        EXPECT_FLOAT_EQ(arrow->transform().localScale().x, p.scale);
-        EXPECT_EQ(input->angle, p.after);
+    const Shot cab = Press(), high = Press(), chase = Press(), again = Press();
+    const Vector3 half = main->size * 0.5f;
+    // The first press puts the camera in the driver's place, inside the bus; the other two
+    // views look at it from outside, from behind and over its roof, with the bus in the picture.
+    EXPECT_TRUE(cab.insideBus);
+    for (const Shot* outside : {&high, &chase}) {
+        EXPECT_FALSE(outside->insideBus);
+        EXPECT_GT(outside->behind, half.z);
+        EXPECT_GT(outside->above, half.y);
+        EXPECT_TRUE(OnScreen(outside->bus));
     }
+    // The high view is farther back and higher up and looks down more steeply than the chase
+    // view; the driver's place is nearer and lower than either and looks down least.
+    EXPECT_GT(high.behind, chase.behind);
+    EXPECT_GT(high.above, chase.above);
+    EXPECT_GT(high.pitch, chase.pitch);
+    EXPECT_LT(cab.behind, chase.behind);
+    EXPECT_LT(cab.above, chase.above);
+    EXPECT_LT(cab.pitch, chase.pitch);
+    // The arrow is in sight in every view; in front of the driver it is drawn small, so that it
+    // does not cover the road.
+    for (const Shot* s : {&cab, &high, &chase}) EXPECT_TRUE(OnScreen(s->arrow));
+    EXPECT_LT(cab.arrowSize, chase.arrowSize);
+    EXPECT_LT(cab.arrowSize, high.arrowSize);
+    // Three views in turn: the fourth press is the first one again.
+    EXPECT_NE(cab.settings, high.settings);
+    EXPECT_NE(high.settings, chase.settings);
+    EXPECT_NE(chase.settings, cab.settings);
+    EXPECT_EQ(again.settings, cab.settings);
+    EXPECT_NEAR(again.behind, cab.behind, 1e-3);
+    EXPECT_NEAR(again.above, cab.above, 1e-3);
+    EXPECT_NEAR(again.pitch, cab.pitch, 1e-3);
+    EXPECT_NEAR(again.arrowSize, cab.arrowSize, 1e-5);
+    // Out of the cycle, a press changes nothing.
+    const ViewSettings before = Settings();
     input->angle = 7;
     input->ChangeViewAngle();
     EXPECT_EQ(input->angle, 7);
-    EXPECT_FLOAT_EQ(cam->distance, 10);
+    EXPECT_EQ(Settings(), before);
 }
 
 TEST_F(BusTest, ViewAndLightsKeysPressTheButtons) {
     GameObject* lights = GameObject::Create("Lights", &bus->transform());
     input->FrontLightSwitch = lights;
     // A key tapped for one frame is one press; a key held down presses once.
+    const int next = input->angle;
+    const ViewSettings before = Settings();
     Input::TapKey(KeyCode::C);
     Frame();
-    EXPECT_EQ(input->angle, 2);
-    EXPECT_FLOAT_EQ(cam->distance, 2.2f);
+    const ViewSettings tapped = Settings();
+    EXPECT_NE(tapped, before);
     Input::SetKey(KeyCode::L, true);
     Frame();
     Frame();
@@ -94,7 +177,11 @@ TEST_F(BusTest, ViewAndLightsKeysPressTheButtons) {
     Input::TapKey(KeyCode::L);
     Frame();
     EXPECT_TRUE(lights->activeSelf());
-    EXPECT_EQ(input->angle, 2);
+    EXPECT_EQ(Settings(), tapped);  // the lights keys leave the view alone
+    // The tap was one press: the button pressed once from where the tap started gives its view.
+    input->angle = next;
+    input->ChangeViewAngle();
+    EXPECT_EQ(Settings(), tapped);
 }
 
 TEST_F(BusTest, PickUpOpensTheWayInOnlyAtRestAndOnce) {
