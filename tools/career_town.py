@@ -277,8 +277,17 @@ class Town:
             {"prefab": "Boundary Wall", "name": "West", "position": [wx0, 0, cz],
              "rotation": [0, 90, 0], "scale": [round(lz / 10, 3), 1, 1]}])
 
-    def objects(self, name="Town"):
-        return obj(name, children=[obj("Roads", children=self.roads()),
+    def ground(self):
+        # The drawn ground of a scene of its own: an endless collider plane under a wide field.
+        span = max(self.x1 - self.x0, self.z1 - self.z0) + 400
+        return obj("Ground", [(self.x0 + self.x1) / 2, 0, (self.z0 + self.z1) / 2],
+                   [comp("MeshCollider"),
+                    comp("MeshRenderer", mesh="Plane", size=[span / 10, 1, span / 10],
+                         material="Ground")], layer="Ground")
+
+    def objects(self, name="Town", ground=False):
+        first = [self.ground()] if ground else []
+        return obj(name, children=first + [obj("Roads", children=self.roads()),
                                    obj("Pavements", children=self.pavements()),
                                    obj("Blocks", children=self.plinths()),
                                    obj("Buildings", children=self.buildings()),
@@ -406,6 +415,7 @@ class Scene:
         self.level_fields = {}
         self.menu_fields = {}
         self.ok_calls = []
+        self.always_on = False  # a scene of the career alone keeps its root on
         for s in stops:
             town.clear(*s.footprint())
 
@@ -414,15 +424,23 @@ class Scene:
     BUS = "Career/Big Rig"
 
     def hud_path(self):
+        # The career's HUD; in scene 1 it brings the shared HUD (gauges, pedals) with it.
+        return self.UI + "/HUD"
+
+    def widgets_path(self):
+        # Where the speed, gear, score and the bars are.
         return "Canvas/HUD" if self.shared_canvas else self.UI + "/HUD"
 
     def ui(self):
         U = self.UI
         menu = "Career/Level"
         kids = []
-        if not self.shared_canvas:
-            kids.append(self.own_hud())
-        kids.append(obj("Career HUD", components=[rect((1, 1), (-128, -150), (236, 150)),
+        if self.shared_canvas:
+            hud = obj("HUD", components=[fill(), comp("ActivationMirror", Objects=["Canvas/HUD"])])
+        else:
+            hud = self.own_hud()
+        kids.append(hud)
+        hud.setdefault("children", []).append(obj("Career HUD", components=[rect((1, 1), (-128, -150), (236, 150)),
                                                   comp("Image", color=[0.05, 0.07, 0.1, 0.7])],
                         children=[
             label("Time Caption", "Time", (0, 1), (44, -18), (80, 24), 16, "MiddleLeft"),
@@ -441,7 +459,7 @@ class Scene:
                           label("Earned", "$0", (1, 0.5), (-60, 0), (110, 28), 16,
                                 "MiddleRight", False, [0.8, 0.95, 0.8, 1])]),
         ]))
-        kids.append(obj("Steering", components=[fill()], children=[
+        hud["children"].append(obj("Steering", components=[fill()], children=[
             control("Wheel", "SteeringWheel", (0.14, 0), (0, 95), (220, 120), "< WHEEL >"),
             obj("Tilt", active=False, components=[rect((0.14, 0), (0, 95), (220, 60))],
                 children=[label("Hint", "Tilt to steer", (0.5, 0.5), (0, 0), (220, 40), 20,
@@ -464,15 +482,8 @@ class Scene:
             button("OK", "OK", (0.5, 0), (0, 44), (160, 48),
                    [call(menu, "OnOK", component="InGameMenu")] + self.ok_calls,
                    interactable=False)]))
-        kids.append(panel("Next Stop", (560, 260), [
-            label("Title", "Where to next?", (0.5, 1), (0, -36), (520, 40), 28, "MiddleCenter",
-                  True),
-            label("Hint", "Your passengers are on board.", (0.5, 1), (0, -78), (520, 30), 18),
-            button("Pick Up", "Pick up more passengers", (0.5, 0), (0, 120), (360, 48),
-                   [call("Career/Global Control", "FindStop", 1)]),
-            button("Drop Off", "Drop them off", (0.5, 0), (0, 56), (360, 48),
-                   [call("Career/Global Control", "FindStop", 0)])],
-            tween={"duration": 0.25, "useUnscaledTime": True}))
+        if self.stops:
+            kids.append(self.next_stop_panel())
         kids.append(panel("Complete", (540, 330), [
             label("Title", "Level Complete", (0.5, 1), (0, -40), (500, 50), 32, "MiddleCenter",
                   True),
@@ -532,6 +543,17 @@ class Scene:
                   extra=[comp("UITween", duration=0.4, useUnscaledTime=True, style="Fade")])]))
         return obj("UI", layer="UI", components=[comp("Canvas", sortingOrder=1)], children=kids)
 
+    def next_stop_panel(self):
+        return panel("Next Stop", (560, 260), [
+            label("Title", "Where to next?", (0.5, 1), (0, -36), (520, 40), 28, "MiddleCenter",
+                  True),
+            label("Hint", "Your passengers are on board.", (0.5, 1), (0, -78), (520, 30), 18),
+            button("Pick Up", "Pick up more passengers", (0.5, 0), (0, 120), (360, 48),
+                   [call("Career/Global Control", "FindStop", 1)]),
+            button("Drop Off", "Drop them off", (0.5, 0), (0, 56), (360, 48),
+                   [call("Career/Global Control", "FindStop", 0)])],
+            tween={"duration": 0.25, "useUnscaledTime": True})
+
     def own_hud(self):
         bar = lambda name, y, color: obj(name, components=[
             rect((0, 1), (190, y), (160, 14)), comp("Image", color=[0.1, 0.1, 0.1, 0.7]),
@@ -551,17 +573,17 @@ class Scene:
         ])
 
     def bus(self):
-        H = self.hud_path()
+        H = self.widgets_path()
         U = self.UI
         stats = {
             "SpeedText": H + "/Speed", "GearText": H + "/Gear", "ScoreText": H + "/Score",
             "ObjectiveFailText": U + "/Fail/Reason", "HealthSlider": H + "/Health",
-            "FuelSlider": H + "/Fuel", "FailFamily": U + "/Fail", "HUD": H,
+            "FuelSlider": H + "/Fuel", "FailFamily": U + "/Fail", "HUD": self.hud_path(),
             "PauseBtn": U + "/Pause", "BrakeLight": self.BUS + "/Brake Lights",
             "ReverseLight": self.BUS + "/Reverse Lights",
             "CurrentObjectiveFamily": U + "/Objective", "MainCamera": "Career/Main Camera",
-            "playerCharacter": self.BUS, "RatingText": U + "/Career HUD/Rating/Value",
-            "CurrencyText": U + "/Career HUD/Currency/Cash",
+            "playerCharacter": self.BUS, "RatingText": U + "/HUD/Career HUD/Rating/Value",
+            "CurrencyText": U + "/HUD/Career HUD/Currency/Cash",
             "autoShiftToggle": U + "/Pause Panel/AutoShift"}
         if self.shared_canvas:
             stats.update({"RpmSlider": H + "/Rpm", "BoostSlider": H + "/Boost"})
@@ -582,9 +604,9 @@ class Scene:
             "HUD": H, "PauseBtn": U + "/Pause", "FailFamily": U + "/Fail",
             "GlobalControl": "Career/Global Control", "FindBusStopPanel": U + "/Next Stop",
             "BusStand": "Career/Bus Stand", "DisplayObjectiveText": U + "/Message/Text",
-            "ObjectiveFamilyText": U + "/Objective/Description", "TimeText": U + "/Career HUD/Time",
-            "ObjectiveFailText": U + "/Fail/Reason", "Passanger": U + "/Career HUD/Passengers",
-            "ChargesText": U + "/Career HUD/Charges",
+            "ObjectiveFamilyText": U + "/Objective/Description", "TimeText": U + "/HUD/Career HUD/Time",
+            "ObjectiveFailText": U + "/Fail/Reason", "Passanger": U + "/HUD/Career HUD/Passengers",
+            "ChargesText": U + "/HUD/Career HUD/Charges",
             "BusInPoint": self.BUS + "/Door Point",
             "PlayerColliders": [self.BUS + "/Body Collider"], "PlayerCamera": "Career/Main Camera",
             "Skin1": self.BUS + "/Seated", "Skin2": self.BUS + "/Seated Deck",
@@ -599,9 +621,9 @@ class Scene:
         ctx.passenger_templates = ["Career/Templates/Passenger %s" % c for c in "ABC"][:PASSENGERS]
 
         level = {"Menu": "Career/Level", "Description": U + "/Objective/Description",
-                 "PlayerCharacter": self.BUS, "RatingText": U + "/Career HUD/Rating/Value",
-                 "CashText": U + "/Career HUD/Currency/Cash",
-                 "EarnedText": U + "/Career HUD/Currency/Earned", "HUD": H,
+                 "PlayerCharacter": self.BUS, "RatingText": U + "/HUD/Career HUD/Rating/Value",
+                 "CashText": U + "/HUD/Career HUD/Currency/Cash",
+                 "EarnedText": U + "/HUD/Career HUD/Currency/Earned", "HUD": H,
                  "PauseBtn": U + "/Pause", "FailFamily": U + "/Fail",
                  "ObjectiveFailText": U + "/Fail/Reason", "ObjectiveClearedFamily": U + "/Complete",
                  "CompleteText": U + "/Complete/Message"}
@@ -612,14 +634,16 @@ class Scene:
                 "ObjectiveClearedFamily": U + "/Complete", "HUD": H, "PauseFamily": U + "/Pause Panel",
                 "ControlSelectionFamily": U + "/Steering Panel",
                 "ControlPanel": U + "/Steering Panel", "PlayerCharacter": self.BUS,
-                "RightSteerControl": U + "/Steering/Wheel", "TiltControl": U + "/Steering/Tilt",
-                "LeftRightBtnControl": U + "/Steering/Buttons",
-                "RaitingPanel": U + "/Career HUD/Rating", "CurrencyPanel": U + "/Career HUD/Currency",
+                "RightSteerControl": U + "/HUD/Steering/Wheel", "TiltControl": U + "/HUD/Steering/Tilt",
+                "LeftRightBtnControl": U + "/HUD/Steering/Buttons",
+                "RaitingPanel": U + "/HUD/Career HUD/Rating", "CurrencyPanel": U + "/HUD/Career HUD/Currency",
                 "LoadingImage": U + "/Loading", "LoadingText": U + "/Loading/Text"}
         menu.update(self.menu_fields)
-        # The bus comes first: the in-level menu, waking after it, finds the input it drives with.
+        # The bus comes first: the in-level menu, waking after it, finds the input it drives
+        # with; the UI next, awake (its HUD brings the shared one along) before the menu hides it.
         kids = [
             self.bus(),
+            self.ui(),
             obj("Level", components=[comp("CareerLevel", **level), comp("InGameMenu", **menu)]),
             obj("Main Camera", [self.start[0], 6, self.start[1] - 12], [
                 comp("Camera", farClipPlane=800, cullingMask={"except": ["Radar", "Invisible"]}),
@@ -639,11 +663,13 @@ class Scene:
                 "FindAnotherBusStop", FindStopPanel=U + "/Next Stop", PlayerCharacter=self.BUS,
                 BusStand="Career/Bus Stand", DisplayAnimatedObjectiveFamily=U + "/Message",
                 HUD=H, PauseBtn=U + "/Pause", DisplayObjectiveText=U + "/Message/Text",
-                ChargesText=U + "/Career HUD/Charges")]))
+                ChargesText=U + "/HUD/Career HUD/Charges")]))
             kids.append(obj("Stops", children=[s.build(ctx) for s in self.stops]))
         kids += self.extras
-        kids.append(self.ui())
-        return obj("Career", active=False, children=kids)
+        root = obj("Career", children=kids)
+        if not self.always_on:
+            root["active"] = False
+        return root
 
 
 # ---- what each scene holds -------------------------------------------------------------------
@@ -744,6 +770,278 @@ def car(name, at, heading, colour, target):
         comp("PursuitCar", target=target)], rotation=[0, heading, 0], layer="Vehicle")
 
 
+def scene13():
+    # The timed town run: a party waits at the market; take it to the stadium before the clock
+    # runs out. A small town of its own.
+    town = Town(xs=[0, 90, 180, 270], zs=[0, 80, 160], seed=13)
+    sc = Scene(13, town, [], start=(30, LANE), start_heading=90, shared_canvas=False)
+    sc.always_on = True
+    U = sc.UI
+    pick = Stop("Market", ("z", 80), 225, "west")  # used for its places only
+    drop = Stop("Stadium", ("x", 0), 120, "north")
+    for st in (pick, drop):
+        town.clear(*st.footprint())
+    size_p = [STOP_LENGTH, 4, STOP_WIDTH + 1]
+    size_d = [STOP_WIDTH + 1, 4, STOP_LENGTH]
+    travellers = ["Career/Templates/Traveller"] * 4
+    p_wait = pick.world(ROAD_WIDTH / 2 - LANE + 2.0, -3.0)
+    p_board = pick.world(ROAD_WIDTH / 2 - LANE - 0.4, 0.5)
+    d_exit = drop.world(ROAD_WIDTH / 2 - LANE - 0.4, 0.5)
+    d_home = drop.world(ROAD_WIDTH / 2 - LANE + 2.5, -8.0)
+    charter = obj("Charter", children=[
+        obj("Market", [pick.centre[0], 0, pick.centre[1]], children=[
+            obj("Stop", [0, 1.5, 0], [
+                # Its box reaches under the road: the bus's own position must lie in it.
+                comp("BoxCollider", isTrigger=True, center=[0, 0, 0], size=size_p),
+                comp("Passenger", All_AI_Passenger=travellers,
+                     StartPoint="Career/Charter/Market/Waiting", BusEntryPoint="Career/Charter/Market/Boarding",
+                     Passanger=U + "/HUD/Career HUD/Passengers", PlayerCharacter=sc.BUS,
+                     BoardedEvents=[call("Career/Charter/Stadium", "SetActive", True)])],
+                tag="PickUp", children=[{"prefab": "StopZone", "name": "Zone", "position": [0, -1.5, 0],
+                                         "scale": [size_p[0], 3, size_p[2]]}]),
+            obj("Waiting", pick.local(p_wait)), obj("Boarding", pick.local(p_board))]),
+        obj("Stadium", [drop.centre[0], 0, drop.centre[1]], active=False, children=[
+            obj("Stop", [0, 1.5, 0], [
+                comp("BoxCollider", isTrigger=True, center=[0, 0.5, 0], size=size_d),
+                comp("PassangerDropLocation", All_AI_Passangers=travellers,
+                     StartPoint="Career/Charter/Stadium/Home", BusEntryPoint="Career/Charter/Stadium/Exit",
+                     Passanger=U + "/HUD/Career HUD/Passengers", PlayerCharacter=sc.BUS,
+                     ArrivalEvents=[call("Career/Level", "Complete", component="CareerLevel")])],
+                tag="DropOff", children=[{"prefab": "StopZone", "name": "Zone", "position": [0, -1.5, 0],
+                                          "scale": [size_d[0], 3, size_d[2]],
+                                          "children": [{"name": n, "components": [
+                                              {"type": "MeshRenderer", "fields": {"material": "DropOffZone"}}]}
+                                              for n in ("Volume", "Marker")]}]),
+            obj("Exit", drop.local(d_exit)), obj("Home", drop.local(d_home))]),
+    ])
+    sc.extras.append(charter)
+    sc.extras.append(obj("Clock", components=[comp("Timer", TimerText=U + "/HUD/Career HUD/Time",
+                                                   Level_clockTime=180, allowTimer=False)]))
+    sc.level_fields.update({"Clock": "Career/Clock", "completionCash": 100, "freeText": (
+        "Beat the clock! A party is waiting at the market: pick them up and take them to the "
+        "stadium within three minutes.")})
+    sc.ok_calls.append(call("Career/Level", "StartClock", component="CareerLevel"))
+    return sc
+
+
+def scene10():
+    # Career level 10 in the scene of level id 10: a town of its own east of the campaign's
+    # ground, eleven stops, and two cars that tail the bus once the objective is read.
+    town = Town(xs=[100, 190, 280, 370], zs=[-90, -10, 70], seed=10)
+    stops = [
+        Stop("North Gate", ("z", 70), 145, "east"),
+        Stop("Old Town", ("z", 70), 325, "west"),
+        Stop("Cathedral", ("z", -10), 235, "east"),
+        Stop("Docks", ("z", -10), 145, "west"),
+        Stop("Brewery", ("z", -90), 145, "east"),
+        Stop("Foundry", ("z", -90), 325, "west"),
+        Stop("Mill", ("x", 100), 30, "north"),
+        Stop("Theatre", ("x", 190), -50, "south"),
+        Stop("Barracks", ("x", 280), 30, "north"),
+        Stop("Prison", ("x", 370), -50, "south"),
+        Stop("Lighthouse", ("z", -10), 325, "east"),
+    ]
+    sc = Scene(10, town, stops, start=(120, -10 + LANE), start_heading=90, shared_canvas=False)
+    cars = [car("Suspicious Car", (105, -10 - LANE), 90, [0.1, 0.1, 0.1, 1], sc.BUS),
+            car("Second Car", (160, 70 - LANE), 90, [0.35, 0.05, 0.05, 1], sc.BUS)]
+    for c in cars:
+        c["active"] = False
+        for comp_ in c["components"]:
+            if comp_["type"] == "NavMeshAgent":
+                comp_["fields"].update({"speed": 8, "stoppingDistance": 10})
+    sc.extras.append(obj("Pursuers", children=cars))
+    sc.pursuer = "Career/Pursuers/Suspicious Car"
+    sc.menu_fields["AiEnemy"] = ["Career/Pursuers/" + c["name"] for c in cars]
+    sc.level_fields["freeText"] = ""
+    sc.extras.append(obj("Fall Guard", components=[comp("FallGuard")]))
+    return sc
+
+
+# ---- the career menu (scene 0) ---------------------------------------------------------------
+
+BUSES = [  # name, fuel text, price, speed, owned at first, fuel bar, health bar, livery
+    ("Shuttle", "9 km a tank", 300, 82, 0, 85, 60, "Shuttle"),
+    ("City Liner", "8 km a tank", 0, 90, 1, 70, 75, "City Liner"),
+    ("Metro Express", "7 km a tank", 500, 104, 0, 55, 80, "Metro Express"),
+    ("Double Decker", "7.5 km a tank", 1200, 96, 0, 60, 100, "Double Decker"),
+]
+
+
+def showcase_bus(livery):
+    wheels = [{"prefab": "Bus Wheel", "name": "Wheel %s" % n, "position": [x, 0.55, z]}
+              for n, x, z in (("FL", -1.1, 3.9), ("FR", 1.1, 3.9), ("RL", -1.1, -2.9),
+                              ("RR", 1.1, -2.9))]
+    colours = {"Shuttle": [[0.2, 0.6, 0.3, 1]], "City Liner": [[0.85, 0.2, 0.15, 1]],
+               "Metro Express": [[0.15, 0.25, 0.7, 1]], "Double Decker": [[0.5, 0.1, 0.5, 1]]}
+    stripe = box([2.6, 0.18, 11.84], [0, 1.35, 0], "Chassis", colours[livery][0])
+    return obj("Model", components=[stripe], children=[{"prefab": "Bus Body", "name": "Body"}] + wheels)
+
+
+def career_menu():
+    M = "Career Menu"
+    U = M + "/UI"
+    stands = []
+    views = []
+    lights = []
+    for i, (name, fuel_text, price, speed, owned, fuel, health, livery) in enumerate(BUSES):
+        x = -21 + 14 * i
+        stands.append(obj("Stand %d" % i, [x, -2, 40], [
+            comp("PlayerCharacterStore", name=name, fuelConsumption=fuel_text, value=price,
+                 speed=speed, locked=owned, ID=i, fuel=fuel, health=health)], children=[
+            obj("View", [0, 3.2, -13], rotation=[9, 0, 0]),
+            obj("Turntable", [0, 0, 0], [
+                comp("MeshRenderer", mesh="Cylinder", size=[12.4, 0.3, 12.4], offset=[0, 0.15, 0],
+                     material="Metal", color=[0.25, 0.27, 0.3, 1]),
+                comp("Turntable", degreesPerSecond=14 + 3 * i)],
+                children=[dict(showcase_bus(livery), position=[0, 0.3, 0])]),
+            obj("Light", [0, 0, 0], [
+                comp("MeshRenderer", mesh="Cone", size=[7, 9, 7], offset=[0, 5.5, 0],
+                     material="LightBeam", color=[1, 0.95, 0.7, 0.22])], active=False)]))
+        views.append(M + "/Stands/Stand %d/View" % i)
+        lights.append(M + "/Stands/Stand %d/Light" % i)
+    showroom = obj("Showroom", children=[
+        obj("Floor", [0, -2, 40], [box([120, 0.2, 60], [0, -0.1, 0], "Concrete", [0.3, 0.31, 0.33, 1])]),
+        obj("Back Wall", [0, -2, 68], [box([120, 20, 1], [0, 10, 0], "Wall", [0.18, 0.2, 0.26, 1]),
+                                         box([60, 3, 0.2], [0, 13, -0.6], "Metal", [0.95, 0.75, 0.2, 1])]),
+    ])
+
+    menu = M
+    first = obj("First Screen", components=[fill()], children=[
+        label("Title", "BUS CAREER", (0.5, 1), (0, -70), (700, 80), 60, "MiddleCenter", True,
+              [0.95, 0.85, 0.45, 1]),
+        label("Cash Line", "Carry the town's people for cash, and buy better buses.", (0.5, 1),
+              (0, -125), (700, 30), 20),
+        tween_button("Play", "Play", (0, 30), (300, 56),
+                     call(menu, "OnPlay", component="BrekkaMainMenu")),
+        mode_button("Levels", "Career levels", (0, 30), 1),
+        mode_button("Timed Run", "Timed town run", (0, -36), 0),
+        tween_button("Rate", "Rate", (-150, -110), (140, 44), call(menu, "OnRateUs", component="BrekkaMainMenu")),
+        tween_button("More", "More", (0, -110), (140, 44), call(menu, "OnMoreApps", component="BrekkaMainMenu")),
+        button("Settings", "Settings", (0.5, 0.5), (150, -110), (140, 44),
+               [call(menu, "OnSettings", component="BrekkaMainMenu")]),
+        button("Exit", "Exit", (1, 1), (-80, -40), (120, 44),
+               [call(menu, "OnExit", component="BrekkaMainMenu")], color=[0.45, 0.15, 0.12, 0.95]),
+        button("Back", "< Main menu", (0, 1), (100, -40), (170, 44),
+               [call(M, "SetActive", False), call("Canvas/Menu/FirstScreen", "SetActive", True)]),
+    ])
+    bar = lambda name, y, color, top=100: obj(name, components=[
+        rect((0, 0.5), (230, y), (200, 14)), comp("Image", color=[0.1, 0.1, 0.1, 0.7]),
+        comp("Slider", minValue=0, maxValue=top, value=0, interactable=False)], children=[
+        obj("Fill", components=[fill(), comp("Image", color=color)]),
+        label("Caption", name.replace(" Bar", ""), (0, 0.5), (-56, 0), (90, 20), 16, "MiddleRight")])
+    store = obj("Store", active=False, components=[fill()], children=[
+        label("Cash Caption", "Your cash:", (0, 1), (70, -30), (120, 30), 20, "MiddleLeft"),
+        label("Cash", "", (0, 1), (200, -30), (140, 30), 22, "MiddleLeft", True, [0.5, 0.9, 0.5, 1]),
+        obj("Card", components=[rect((0, 0), (210, 190), (400, 250)),
+                                comp("Image", color=PANEL)], children=[
+            label("Name", "", (0.5, 1), (0, -26), (380, 36), 28, "MiddleCenter", True),
+            bar("Speed Bar", 62, [0.3, 0.7, 0.95, 1], 120),
+            label("Speed", "", (0, 0.5), (400, 62), (70, 22), 16, "MiddleLeft"),
+            bar("Fuel Bar", 34, [0.95, 0.75, 0.2, 1]),
+            label("Fuel", "", (0, 0.5), (250, 14), (200, 20), 14, "MiddleCenter"),
+            bar("Health Bar", -8, [0.85, 0.3, 0.25, 1]),
+            label("Price", "", (0.5, 0), (0, 58), (380, 28), 22, "MiddleCenter", True,
+                  [0.95, 0.85, 0.45, 1]),
+            label("Your Cash", "", (0.5, 0), (0, 26), (380, 24), 16)]),
+        label("Locked", "LOCKED", (0.5, 0.5), (0, 120), (300, 50), 40, "MiddleCenter", True,
+              [0.95, 0.3, 0.25, 1], active=False),
+        button("Buy", "Buy", (1, 0), (-180, 150), (180, 56),
+               [call(menu, "PurchaseBus", component="BusSelection")], color=[0.6, 0.45, 0.1, 0.95]),
+        button("Select", "Select", (1, 0), (-180, 150), (180, 56),
+               [call(menu, "OnSelect", component="BrekkaMainMenu")]),
+        button("Previous", "<", (0.5, 0.5), (-440, 110), (70, 90),
+               [call(menu, "Back", component="BusSelection")]),
+        button("Next", ">", (0.5, 0.5), (440, 110), (70, 90),
+               [call(menu, "Next", component="BusSelection")]),
+        button("Home", "Menu", (1, 1), (-80, -40), (120, 44),
+               [call(menu, "ToMainMenu", component="BrekkaMainMenu")]),
+    ])
+    levels = []
+    for n in range(1, 11):
+        col, row = (n - 1) % 5, (n - 1) // 5
+        levels.append(obj("Level%d" % n, components=[
+            rect((0.5, 0.5), (-220 + 110 * col, 50 - 100 * row), (90, 80)),
+            comp("Image", color=BUTTON),
+            comp("Button", onClick=[call(menu, "OnLevelSelect", {"object": U + "/Levels/Level%d" % n},
+                                         "BrekkaMainMenu")]),
+            comp("LevelUnlocker", levelLocked=1 if n == 1 else 0, ID=n,
+                 lockImage=U + "/Levels/Level%d/Lock" % n)], children=[
+            obj("Label", components=[fill(), comp("Text", text=str(n), fontSize=30,
+                                                   alignment="MiddleCenter", bold=True)]),
+            obj("Lock", components=[fill(), comp("Image", color=[0, 0, 0, 0.6])], children=[
+                label("Text", "locked", (0.5, 0), (0, 14), (90, 20), 14)])]))
+    level_panel = panel("Levels", (640, 380), [
+        label("Title", "Choose a level", (0.5, 1), (0, -34), (600, 40), 28, "MiddleCenter", True)]
+        + levels + [
+        button("Free Roam", "Free roam", (0.5, 0), (-110, 40), (190, 48),
+               [call(menu, "FreeRoam", component="BrekkaMainMenu")]),
+        button("Back", "Back", (0.5, 0), (110, 40), (190, 48),
+               [call(menu, "OnBack", component="BrekkaMainMenu")])],
+        tween={"duration": 0.3})
+    toggle = lambda name, text, y, n: obj(name, components=[
+        rect((0.5, 1), (0, y), (260, 36)), comp("Image", color=[0.3, 0.3, 0.3, 0.8]),
+        comp("Toggle", isOn=False, onValueChanged=[call(menu, "ControlType", n, "BrekkaMainMenu")])],
+        children=[obj("Label", components=[fill(), comp("Text", text=text, fontSize=18,
+                                                         alignment="MiddleCenter")])])
+    settings = panel("Settings", (420, 320), [
+        label("Title", "Steering", (0.5, 1), (0, -34), (380, 40), 28, "MiddleCenter", True),
+        toggle("Wheel", "Steering wheel", -90, 0), toggle("Tilt", "Tilt", -136, 1),
+        toggle("Buttons", "Left and right buttons", -182, 2),
+        button("Done", "Done", (0.5, 0), (0, 44), (160, 44),
+               [call(menu, "OnCancel", component="BrekkaMainMenu")])], tween={"duration": 0.25})
+    rate = panel("Rate", (420, 220), [
+        label("Text", "Enjoying the career? Rate the game!", (0.5, 1), (0, -60), (380, 60), 20),
+        button("Yes", "Rate", (0.5, 0), (-90, 44), (150, 44), [call(menu, "OnYes", component="BrekkaMainMenu")]),
+        button("Later", "Not now", (0.5, 0), (90, 44), (150, 44),
+               [call(menu, "OnNotNow", component="BrekkaMainMenu")])], tween={"duration": 0.25})
+    confirm = panel("Confirm", (420, 220), [
+        label("Text", "", (0.5, 1), (0, -60), (380, 60), 22),
+        button("Yes", "Yes", (0.5, 0), (-90, 44), (150, 44), [call(menu, "OnYes", component="BrekkaMainMenu")]),
+        button("No", "No", (0.5, 0), (90, 44), (150, 44), [call(menu, "OnNo", component="BrekkaMainMenu")])])
+    loading = obj("Loading", active=False, components=[fill(), comp("Image", color=[0.02, 0.03, 0.02, 1])],
+                  children=[label("Text", "Loading...", (0.5, 0.5), (0, 0), (400, 60), 34,
+                                  "MiddleCenter", True,
+                                  extra=[comp("UITween", duration=0.4, useUnscaledTime=True,
+                                              style="Fade")])])
+    ui = obj("UI", layer="UI", components=[comp("Canvas", sortingOrder=3)],
+             children=[first, store, level_panel, settings, rate, confirm, loading])
+    brekka = comp("BrekkaMainMenu", ConformationDialogue=U + "/Confirm", RatePopUp=U + "/Rate",
+                  LevelSelection=U + "/Levels", SettingsPannel=U + "/Settings",
+                  SkinSelection=U + "/Store", MainMenu=U + "/First Screen", Camera=M + "/Camera",
+                  MissionModeBtn=U + "/First Screen/Levels",
+                  SimulationModeBtn=U + "/First Screen/Timed Run",
+                  PlayBtn=U + "/First Screen/Play", RateUsBtn=U + "/First Screen/Rate",
+                  MoreAppsbtn=U + "/First Screen/More", ControlType1=U + "/Settings/Wheel",
+                  ControlType2=U + "/Settings/Tilt", ControlType3=U + "/Settings/Buttons",
+                  InformationText=U + "/Confirm/Text", CashText=U + "/Store/Cash",
+                  LoadImage=U + "/Loading", LoadingText=U + "/Loading/Text")
+    selection = comp("BusSelection", BusSelectionNumber=1, PointsToFollow=views, BusLights=lights,
+                     Camera=M + "/Camera", PurchaseBtn=U + "/Store/Buy", SelectBtn=U + "/Store/Select",
+                     LockedImage=U + "/Store/Locked", NameText=U + "/Store/Card/Name",
+                     SpeedText=U + "/Store/Card/Speed", Fuel=U + "/Store/Card/Fuel",
+                     Value=U + "/Store/Card/Price", UserCash=U + "/Store/Card/Your Cash",
+                     SpeedBar=U + "/Store/Card/Speed Bar", FuelBar=U + "/Store/Card/Fuel Bar",
+                     HealthBar=U + "/Store/Card/Health Bar")
+    return obj(M, [0, 2, 3000], [brekka, selection], active=False, children=[
+        obj("Camera", [0, 0, 0], [comp("Camera", depth=2, farClipPlane=400)]),
+        showroom, obj("Stands", children=stands), ui])
+
+
+def tween_button(name, text, pos, size, on_click):
+    b = button(name, text, (0.5, 0.5), pos, size, [on_click])
+    b["components"].append(comp("UITween", duration=0.3))
+    b["active"] = False
+    return b
+
+
+def mode_button(name, text, pos, game_type):
+    b = button(name, text, (0.5, 0.5), pos, (300, 56),
+               [call("Career Menu", "LevelSelect", game_type, "BrekkaMainMenu")])
+    b["components"].append(comp("UITween", duration=0.3))
+    b["active"] = False
+    return b
+
+
 def write(path, comment, objects):
     full = os.path.join(ROOT, path)
     os.makedirs(os.path.dirname(full), exist_ok=True)
@@ -766,6 +1064,33 @@ def main():
           "money-crate yard, level 9's second track and the career's UI. Written by "
           "tools/career_town.py.",
           [s1.career()])
+    write("scene0/career_menu.json",
+          "The bus career's menu, opened from the main menu's Career button: a showroom of the "
+          "four buses on turntables far from the main menu's backdrop, its own camera, the first "
+          "screen, the bus store, the level selection, steering settings, the rate pop-up and the "
+          "exit question. Written by tools/career_town.py.",
+          [career_menu()])
+    s13 = scene13()
+    write("scene13/town.json",
+          "The timed run's town: streets and avenues 12 m wide, blocks of buildings, the ground "
+          "and the walls round it. Written by tools/career_town.py.",
+          [s13.town.objects(ground=True)])
+    write("scene13/career.json",
+          "The bus career's second game type, a timed town run: the bus, its camera, the level "
+          "glue and in-level menu with the three-minute clock, the party waiting at the market "
+          "(a group stop) and its drop location at the stadium, and the UI. Written by "
+          "tools/career_town.py.",
+          [s13.career()])
+    s10 = scene10()
+    town10 = s10.town.objects(name="Town", ground=True)
+    career10 = s10.career()
+    career10["children"].insert(0, town10)
+    write("scene10/career.json",
+          "Career level 10 (GameModeRoots switches it on for \"GameMode\" \"Career\"): a town of "
+          "its own east of the campaign's ground, with the bus, its camera, the level glue and "
+          "in-level menu, eleven stops, the bus stand and global control, the two cars that tail "
+          "the bus, a fall guard and the UI. Written by tools/career_town.py.",
+          [career10])
 
 
 if __name__ == "__main__":

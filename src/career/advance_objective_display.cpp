@@ -31,6 +31,14 @@ void AdvanceObjectiveDisplay::CreateAnim(std::string value) {
     else
         Debug::LogWarning("AdvanceObjectiveDisplay: ObjectiveText not set on \"" +
                           gameObject().Path() + "\"");
+    // A closed panel shows nothing being typed: the text is there at once when it opens.
+    if (!gameObject().activeInHierarchy()) {
+        if (Text* label = ObjectiveText.get()) label->SetText(value);
+        LooP_Time = int(words.size());
+        IsAnimating = false;
+        if (Button* ok = OkBtn.get()) ok->SetInteractable(true);
+        return;
+    }
     if (Button* ok = OkBtn.get()) ok->SetInteractable(false);
     IsAnimating = !words.empty();
     StartCoroutine(TypeText(), "TypeText");

@@ -2,7 +2,7 @@
 // Types a level's description into a label, one character every 0.05 s of game time, and makes
 // the objective panel's OK button interactable once the whole text is there. A description
 // typed again starts over: the label is cleared and the new text typed from its first character
-// (the OK button waits again meanwhile).
+// (the OK button waits again meanwhile). Into a closed panel the text goes at once.
 #include <string>
 #include <vector>
 

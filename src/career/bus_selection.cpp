@@ -10,6 +10,7 @@
 #include "platform/core/time.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/services/application.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle.h"
 
@@ -92,6 +93,9 @@ void BusSelection::ShowBus(PlayerCharacterStore& s, Transform& point, float dt) 
     Write(SpeedText.get(), std::to_string(s.speed));
     Write(Fuel.get(), s.fuelConsumption);
     Write(Value.get(), "Price: " + std::to_string(s.value));
+    for (auto [bar, figure] : {std::pair{SpeedBar.get(), s.speed}, std::pair{FuelBar.get(), s.fuel},
+                               std::pair{HealthBar.get(), s.health}})
+        if (bar) bar->SetValueWithoutNotify(float(figure));
     if (BusSelectionNumber < int(BusLights.size()))
         Show(BusLights[size_t(BusSelectionNumber)], true);
     const bool owned = s.Owned();
@@ -157,6 +161,9 @@ CONVOY_COMPONENT(PlayerCharacterStore) {
     t.field("locked", &PlayerCharacterStore::locked,
             "first-run ownership written under \"locked \" + ID: 1 owned, 0 for sale");
     t.field("ID", &PlayerCharacterStore::ID, "the bus's number in its key");
+    t.field("fuel", &PlayerCharacterStore::fuel,
+            "how far it goes on a tank, shown on the fuel bar");
+    t.field("health", &PlayerCharacterStore::health, "how sturdy it is, shown on the health bar");
 }
 
 CONVOY_COMPONENT(BusSelection) {
@@ -173,6 +180,9 @@ CONVOY_COMPONENT(BusSelection) {
     t.field("Fuel", &BusSelection::Fuel, "its fuel figure");
     t.field("Value", &BusSelection::Value, "\"Price: \" and its price");
     t.field("UserCash", &BusSelection::UserCash, "\"Your Cash: $\" and the career cash");
+    t.field("SpeedBar", &BusSelection::SpeedBar, "the shown bus's speed figure as a bar");
+    t.field("FuelBar", &BusSelection::FuelBar, "its fuel figure as a bar");
+    t.field("HealthBar", &BusSelection::HealthBar, "its health figure as a bar");
     t.field("cash", &BusSelection::cash, "the career cash (\"Cash\", read at start)");
     t.field("ShowCase", &BusSelection::ShowCase, "the window shows: the camera follows the bus");
     t.field("TurningPoint", &BusSelection::TurningPoint, "not used");

@@ -9,9 +9,9 @@
 // kept as "Skin", the bus the career drives), and while the window shows (ShowCase) the menu
 // camera glides to the shown bus's showcase point, the bus's light comes on, its name, speed,
 // fuel figure and price are written, and its state shows: owned (Select) or for sale (padlock
-// and Purchase). PurchaseBus buys the shown bus with the career cash ("Cash"); with too little
-// cash nothing changes and a short message says what is missing. With the window closed the
-// camera drifts back to the menu's origin.
+// and Purchase), its figures also as bars. PurchaseBus buys the shown bus with the career cash
+// ("Cash"); with too little cash nothing changes and a short message says what is missing. With the
+// window closed the camera drifts back to the menu's origin.
 //
 // Turntable turns a showcase stand; BusLivery puts the bus of the store's choice on the road.
 #include <string>
@@ -24,6 +24,7 @@
 namespace convoy {
 
 class Text;
+class Slider;
 
 class PlayerCharacterStore : public Behaviour {
   public:
@@ -33,6 +34,8 @@ class PlayerCharacterStore : public Behaviour {
     int speed = 0;
     int locked = 0;
     int ID = 0;
+    int fuel = 0;
+    int health = 0;
 
     void Start() override;
     // Writes the record's initial ownership unless the store already holds one.
@@ -54,6 +57,9 @@ class BusSelection : public Behaviour {
     Ref<Text> Fuel;
     Ref<Text> Value;
     Ref<Text> UserCash;
+    Ref<Slider> SpeedBar;
+    Ref<Slider> FuelBar;
+    Ref<Slider> HealthBar;
     int cash = 0;
     bool ShowCase = false;
     ObjectRef TurningPoint;

@@ -30,6 +30,8 @@ class StoreTest : public CareerScene {
             rec->ID = i;
             rec->speed = 80 + i;
             rec->fuelConsumption = std::to_string(10 + i) + " km";
+            rec->fuel = 50 + i;
+            rec->health = 70 + i;
             GameObject* point = GameObject::Create("View", &stand->transform());
             point->transform().SetLocalPosition({0, 2, -8});
             GameObject* light = GameObject::Create("Light", &stand->transform());
@@ -53,6 +55,10 @@ class StoreTest : public CareerScene {
         store->Fuel = label("Fuel");
         store->Value = label("Value");
         store->UserCash = label("Cash");
+        for (auto* bar : {&store->SpeedBar, &store->FuelBar, &store->HealthBar}) {
+            *bar = GameObject::Create("Bar", &menuObj->transform())->AddComponent<Slider>();
+            (*bar)->maxValue = 120;
+        }
         store->BusSelectionNumber = 1;
         menu = menuObj->AddComponent<BrekkaMainMenu>();
         menu->SkinSelection = GameObject::Create("Store Window", &menuObj->transform());
@@ -122,6 +128,9 @@ TEST_F(StoreTest, OwnershipIsWrittenOnceAndTheShowcaseFollowsTheChoice) {
 
     Show();
     EXPECT_EQ(Label("Career Menu/Name"), "Bus1");
+    EXPECT_EQ(store->SpeedBar->value, 81);
+    EXPECT_EQ(store->FuelBar->value, 51);
+    EXPECT_EQ(store->HealthBar->value, 71);
     EXPECT_TRUE(lights[1]->activeSelf());
     // Next at bus 3 keeps bus 3 (still writing Skin and Bus1); Back at 0 keeps 0.
     for (int i = 0; i < 4; ++i) store->Next();

@@ -3,6 +3,7 @@
 // bus stands, the people at a stop, the crate yard and the fuel station).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ namespace convoy {
 namespace {
 
 using testing::SimRun;
+namespace fs = std::filesystem;
 
 // The fare tables as the levels' texts promise them.
 int Charge(double d) {
@@ -124,6 +126,74 @@ TEST_F(CareerSim, LevelsOneToNinePayByDistanceAndScore) {
     }
 }
 
+// Career level 10 plays in scene 10's town with the two cars on the bus's tail; the timed run of
+// scene 13 ends when its party reaches the stadium, inside three minutes.
+TEST_F(CareerSim, LevelTenAndTheTimedRunPlayToTheirEnds) {
+    SimRun ten = Level(10, 10, 7);
+    ASSERT_EQ(ten.code, 0) << ten.err;
+    int ok = ten.Find({"presses \\\"Career/UI/Objective/OK\\\""});
+    int tail = ten.Find({"\"path\":\"Career/Pursuers/Suspicious Car\"", "\"value\":true"});
+    ASSERT_GE(ok, 0);
+    EXPECT_GT(tail, ok);  // the cars come out once the objective is read
+    const Delivery d = Paid(ten);
+    EXPECT_EQ(d.pays, std::max(0, d.charges + Bonus(d.score) - d.fuel));
+    EXPECT_EQ(ten.CountOf("was run over"), 0);
+    EXPECT_GE(ten.Find({"\"key\":\"LevelLocked11\"", "\"value\":1"}), 0);
+
+    fs::remove_all(dir / "data");
+    SimRun run = Level(13, 13, 3);
+    ASSERT_EQ(run.code, 0) << run.err;
+    int boarded = run.Find({"is on board"});
+    int off = run.Find({"the group is off"});
+    int done = run.Find({"the run is complete with"});
+    ASSERT_GE(boarded, 0);
+    ASSERT_GT(off, boarded);
+    ASSERT_GE(done, off);
+    EXPECT_LT(run.T(done), 185.0);
+    EXPECT_GE(run.Find({"\"key\":\"Cash\"", "\"value\":100}"}), 0);
+}
+
+// The career menu from the main menu: the store sells the 500 bus for 700 cash, leaving 200,
+// and the bus bought is the one the level puts on the road; with 499 nothing changes and a
+// message says why.
+TEST_F(CareerSim, TheStoreSellsABusAndTheLevelDrivesIt) {
+    auto script = [](bool select) {
+        std::string s = R"([{"wait": 1}, {"click": "Canvas/Consent/Dialog/Yes"},
+            {"wait_for": {"kind": "active", "path": "Canvas/Menu", "value": true}},
+            {"wait_for": {"kind": "active", "path": "Canvas/Fade", "value": false}},
+            {"click": "Canvas/Menu/FirstScreen/Career"}, {"wait": 1},
+            {"click": "Career Menu/UI/First Screen/Play"}, {"wait": 1},
+            {"click": "Career Menu/UI/First Screen/Levels"}, {"wait": 1.5},
+            {"click": "Career Menu/UI/Store/Next"}, {"wait": 1},
+            {"click": "Career Menu/UI/Store/Buy"}, {"wait": 0.5},
+            {"get": {"on": "Career Menu/UI/Store/Card/Your Cash", "component": "Text", "field": "text"}})";
+        if (select)
+            s += R"(, {"click": "Career Menu/UI/Store/Select"}, {"wait": 1.5},
+                {"click": "Career Menu/UI/Levels/Level1"},
+                {"wait_for": {"kind": "scene_loaded", "index": 1}}, {"wait": 0.5})";
+        return s + "]";
+    };
+    SimRun bought = Sim({"--set", "Cash=700"}, script(true));
+    ASSERT_EQ(bought.code, 0) << bought.err;
+    EXPECT_GE(bought.Find({"\"key\":\"locked 2\"", "\"value\":1"}), 0);
+    EXPECT_GE(bought.Find({"\"key\":\"Cash\"", "\"value\":200}"}), 0);
+    EXPECT_GE(bought.Find({"\"kind\":\"field\"", "\"value\":\"Your Cash: $200 \""}), 0);
+    int level = bought.Find({"\"kind\":\"scene_loaded\"", "\"index\":1"});
+    ASSERT_GE(level, 0);
+    EXPECT_GE(bought.Find({"\"key\":\"GameMode\"", "\"value\":\"Career\""}), 0);
+    EXPECT_GT(bought.Find({"BusLivery: bus 2 on the road"}), level);
+
+    fs::remove_all(dir / "data");
+    SimRun short_ = Sim({"--set", "Cash=499"}, script(false));
+    ASSERT_EQ(short_.code, 0) << short_.err;
+    EXPECT_EQ(short_.Find({"\"key\":\"locked 2\"", "\"value\":1"}), -1);
+    EXPECT_EQ(short_.CountOf("\"key\":\"Cash\""), 1);  // only the --set before the run
+    EXPECT_GE(short_.Find({"\"kind\":\"toast\"",
+                           "Not enough cash: the Metro Express costs $500, you have $499"}),
+              0);
+    EXPECT_GE(short_.Find({"\"kind\":\"field\"", "\"value\":\"Your Cash: $499 \""}), 0);
+}
+
 // ---- in process ------------------------------------------------------------------------------
 
 constexpr double kFrame = 1.0 / 60;
@@ -207,11 +277,11 @@ TEST_F(CareerScene1, ALevelStartsAtTheDepotWithTheDescriptionAndTheChosenSteerin
     EXPECT_EQ(bus->GetComponent<VehicleRoot>()->GetInput(),
               Obj("Canvas")->GetComponent<MobileInput>());
     EXPECT_EQ(Obj("Canvas")->GetComponent<MobileInput>()->steeringMode(), MobileInput::kButtons);
-    EXPECT_TRUE(Obj("Career/UI/Steering/Buttons")->activeSelf());
-    EXPECT_FALSE(Obj("Career/UI/Steering/Wheel")->activeSelf());
+    EXPECT_TRUE(Obj("Career/UI/HUD/Steering/Buttons")->activeSelf());
+    EXPECT_FALSE(Obj("Career/UI/HUD/Steering/Wheel")->activeSelf());
     // Level 3 shows the rating, not yet the cash.
-    EXPECT_TRUE(Obj("Career/UI/Career HUD/Rating")->activeSelf());
-    EXPECT_FALSE(Obj("Career/UI/Career HUD/Currency")->activeSelf());
+    EXPECT_TRUE(Obj("Career/UI/HUD/Career HUD/Rating")->activeSelf());
+    EXPECT_FALSE(Obj("Career/UI/HUD/Career HUD/Currency")->activeSelf());
 
     // The objective waits, the bus held, until its description is typed and OK pressed.
     AdvancePickAndDrop* first = nullptr;

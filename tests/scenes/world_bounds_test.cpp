@@ -181,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SceneCase{5, "Campaign", true}, SceneCase{6, "Campaign", true},
                       SceneCase{7, "Campaign", true}, SceneCase{8, "Campaign", true},
                       SceneCase{9, "Campaign", true}, SceneCase{10, "Campaign", true},
-                      SceneCase{11, "Campaign", true}, SceneCase{12, "Campaign", true},
-                      SceneCase{13, "Campaign", true}),
+                      SceneCase{10, "Career", true}, SceneCase{11, "Campaign", true},
+                      SceneCase{12, "Campaign", true}, SceneCase{13, "Career", true}),
     [](const auto& info) { return "Scene" + std::to_string(info.param.index) + info.param.mode; });
 
 TEST_F(WorldBounds, LevelOnesTruckDrivenStraightOnStaysOnTheGroundAndInsideTheWalls) {
