@@ -25,6 +25,7 @@ inline constexpr const char* kNumber = "NUMBER";  // level loads since the ratin
 inline constexpr const char* kRated = "RATED";
 inline constexpr const char* kHighScore = "HIGHSCORE";  // best survival score
 inline constexpr const char* kShotgun = "SHOTGUN";
+inline constexpr const char* kRewardedLevel = "RewardedLevel";  // combat level of a watched offer
 // Sound settings, 0..100 (absent: 100).
 inline constexpr const char* kMasterVolume = "MasterVolume";
 inline constexpr const char* kMusicVolume = "MusicVolume";

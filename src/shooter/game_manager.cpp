@@ -15,7 +15,10 @@
 #include "platform/graphics/camera.h"
 #include "platform/graphics/gui.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/shooter_kit/fps_player.h"
+#include "platform/shooter_kit/weapon.h"
 #include "platform/ui/text.h"
+#include "shooter/combat_rewards.h"
 #include "shooter/ui_controller.h"
 #include "story/custom_events_script.h"
 #include "story/story_ui.h"
@@ -44,6 +47,14 @@ void GameManager::Start() {
     AudioClip::ReleaseUnused();
     currentTimeValue = totalLevelTime;
     ShowTime(getFormattedTime(currentTimeValue));
+    if (PlayerPrefs::GetInt(progress::kShotgun, 0) == 1) {
+        if (Weapon* gun = shotgun.get())
+            gun->Give();
+        else
+            Debug::LogWarning("GameManager: \"SHOTGUN\" is owned but shotgun is not set");
+    }
+    rewards::GrantFor(progress::CurrentLevel(), FPSPlayer::Active(),
+                      FindObjectOfType<PlayerWeapons>());
 }
 
 std::string GameManager::getFormattedTime(float) const {
@@ -340,6 +351,8 @@ CONVOY_COMPONENT(GameManager) {
     t.field("gameStarted", &GameManager::gameStarted, "the countdown runs");
     t.field("isSurvivalLevel", &GameManager::isSurvivalLevel,
             "survival: each kill updates the score and the best score is kept");
+    t.field("shotgun", &GameManager::shotgun,
+            "the player's shotgun, owned from the start when \"SHOTGUN\" is 1");
     t.field("checkOnInteract", &GameManager::checkOnInteract,
             "the interact sound has played since the player last looked away");
     t.op("LevelStarted", &GameManager::LevelStarted, "starts the countdown");

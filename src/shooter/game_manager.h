@@ -30,6 +30,7 @@ namespace convoy {
 class Camera;
 class Transform;
 class UIController;
+class Weapon;
 
 class GameManager : public Behaviour {
   public:
@@ -53,6 +54,7 @@ class GameManager : public Behaviour {
     bool gameEnded = false;
     bool gameStarted = false;
     bool isSurvivalLevel = false;
+    Ref<Weapon> shotgun;
     bool checkOnInteract = false;
 
     static constexpr float kTimeOverDelay = 2;

@@ -20,6 +20,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tween.h"
 #include "shooter/change_level_description.h"
+#include "shooter/combat_rewards.h"
 
 namespace convoy {
 
@@ -254,7 +255,16 @@ void MainMenuController::ShowRewardedPopup() {
 
 void MainMenuController::WatchVideoPressed() {
     PlayButtonSound();
+    if (rewards::ForLevel(levelSelected) != rewards::Reward::None)
+        Ads::Rewarded(this);
+    else
+        Application::ShowToast("No reward for this level yet");
     StartCoroutine(AdWatchedLoadLevel(), "AdWatchedLoadLevel");
+}
+
+void MainMenuController::RewardedVideoComplete() {
+    rewards::Watched(levelSelected);
+    Application::ShowToast("Reward unlocked for level " + std::to_string(levelSelected) + "!");
 }
 
 Routine MainMenuController::AdWatchedLoadLevel() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/ads_manager.h"
 #include "flow/combat_menu.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
@@ -22,7 +23,7 @@ class Image;
 class PlayUIAnim;
 class Text;
 
-class MainMenuController : public CombatMenu {
+class MainMenuController : public CombatMenu, public IRewardedVideoListener {
   public:
     int LevelsUnlocked = 1;  // read from "LevelsUnlocked" (default 1) when the menu starts
     std::string Button_Sound;
@@ -56,7 +57,10 @@ class MainMenuController : public CombatMenu {
     void LoadLevel();  // nothing (one log line) when no scene is named after the level
     void LoadSurvivalLevel();
     void ShowRewardedPopup();
+    // Asks for a rewarded video when the pressed level's offer can be granted; the reward is
+    // stored when the video has been watched to its end (RewardedVideoComplete).
     void WatchVideoPressed();
+    void RewardedVideoComplete() override;
     void AppExitClicked(std::string senderPAram);
 
     Routine MMToLS();

@@ -229,6 +229,25 @@ INSTANTIATE_TEST_SUITE_P(
         OfferCase{2, "(offer)"},  // no offer: the text it already held
         OfferCase{11, "(offer)"}));
 
+TEST_F(CombatMenuTest, WatchingAnOffersVideoToItsEndStoresTheRewardForThatLevel) {
+    Open();
+    world.Run(3.0);  // the ad service is up and a rewarded video has loaded
+    menu().levelSelected = 4;
+    menu().ShowRewardedPopup();
+    menu().WatchVideoPressed();
+    EXPECT_EQ(world.Count("ads", "\"call\":\"CallRewardedAd\""), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("RewardedLevel", 0), 0);  // not before the video's end
+    ASSERT_TRUE(world.RunUntil([] { return PlayerPrefs::GetInt("RewardedLevel", 0) == 4; }, 10));
+    EXPECT_EQ(world.Count("toast", "Reward unlocked for level 4!"), 1);
+    // An offer the game has no part for asks for no video.
+    menu().levelSelected = 5;
+    menu().WatchVideoPressed();
+    EXPECT_EQ(world.Count("ads", "\"call\":\"CallRewardedAd\""), 1);
+    EXPECT_EQ(world.Count("toast", "No reward for this level yet"), 1);
+    world.Run(8);
+    EXPECT_EQ(PlayerPrefs::GetInt("RewardedLevel", 0), 4);
+}
+
 TEST_F(CombatMenuTest, TheOfferButtonTogglesThePanel) {
     Open();
     menu().levelSelected = 5;
