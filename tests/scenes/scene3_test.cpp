@@ -90,8 +90,7 @@ class Scene3Sim : public SimTest {};
 TEST_F(Scene3Sim, FromLevelTwosEndToLevelThreesCompletionPanel) {
     SimRun r = Sim({"--scene", "2", "--set", "LevelNumber=2", "--set", "LevelNo=2", "--autopilot",
                     "--trace-text", "--seconds", "300"},
-                   R"([{"click": "Canvas/Continue"},
-                    {"wait_for": {"kind": "scene_loaded", "index": 3}},
+                   R"([{"wait_for": {"kind": "scene_loaded", "index": 3}},
                     {"wait_for": {"kind": "active", "path": "Canvas/CompletePanel", "value": true}}])");
     ASSERT_EQ(r.code, 0) << r.err;
     int level3 = r.Find({"\"kind\":\"prefs\"", "\"key\":\"LevelNumber\"", "\"value\":3"});
