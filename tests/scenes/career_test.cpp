@@ -23,6 +23,8 @@
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle.h"
 #include "sim_run.h"
+#include "support/asset_roots.h"
+#include "support/world.h"
 
 namespace convoy {
 namespace {
@@ -201,8 +203,6 @@ constexpr double kFrame = 1.0 / 60;
 class CareerScene1 : public ::testing::Test {
   protected:
     void SetUp() override {
-        roots_ = Assets::Roots();
-        Assets::SetRoots({CONVOY_SOURCE_DIR "/assets"});
         PlayerPrefs::UseMemory();
         std::string err;
         ASSERT_TRUE(engine.scenes().LoadBuildTable(&err)) << err;
@@ -210,7 +210,6 @@ class CareerScene1 : public ::testing::Test {
     void TearDown() override {
         Autopilot::Get().SetEnabled(false);
         Autopilot::Get().Reset();
-        Assets::SetRoots(roots_);
         Time::SetTimeScale(1);
     }
     void Load(int level) {
@@ -225,23 +224,12 @@ class CareerScene1 : public ::testing::Test {
     }
     template <class F>
     bool RunUntil(F done, double seconds) {
-        for (double t = 0; t < seconds; t += kFrame) {
-            if (done()) return true;
-            engine.Frame(kFrame);
-        }
-        return done();
+        return support::RunUntil(engine, done, seconds, kFrame);
     }
-    void Run(double seconds) {
-        RunUntil([] { return false; }, seconds);
-    }
-    static GameObject* Obj(const std::string& path) {
-        for (GameObject* go : Engine::Current().LiveObjects())
-            if (go->Path() == path && !go->destroyed()) return go;
-        return nullptr;
-    }
+    void Run(double seconds) { support::RunFor(engine, seconds, kFrame); }
+    static GameObject* Obj(const std::string& path) { return support::Obj(path); }
     static std::string Label(const std::string& path) {
-        GameObject* go = Obj(path);
-        Text* t = go ? go->GetComponent<Text>() : nullptr;
+        Text* t = support::Get<Text>(path);
         return t ? t->text : "<none>";
     }
     // The pick-up the level started with.
@@ -257,7 +245,7 @@ class CareerScene1 : public ::testing::Test {
     PlayerStats* stats = nullptr;
 
   private:
-    std::vector<std::string> roots_;
+    support::AssetRoots roots_{{CONVOY_SOURCE_DIR "/assets"}};
 };
 
 TEST_F(CareerScene1, ALevelStartsAtTheDepotWithTheDescriptionAndTheChosenSteering) {

@@ -17,6 +17,8 @@
 #include "platform/core/time.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/shooter_kit/shooter_kit.h"
+#include "support/asset_roots.h"
+#include "support/world.h"
 
 namespace convoy::testing {
 
@@ -34,9 +36,6 @@ class KitScene : public ::testing::Test {
     static constexpr double kFrame = 0.02;
 
     void SetUp() override {
-        previousRoots_ = Assets::Roots();
-        Assets::SetRoots({CONVOY_SOURCE_DIR "/tests/fixtures/shooter_kit",
-                          CONVOY_SOURCE_DIR "/assets", CONVOY_BINARY_DIR "/assets"});
         PlayerPrefs::UseMemory();
         SetAudioMixer(nullptr);
         Random::InitState(7);
@@ -48,20 +47,11 @@ class KitScene : public ::testing::Test {
         weapons = GameObject::Find("Rig/Main Camera/FPS Weapons")->GetComponent<PlayerWeapons>();
         Frame();
     }
-    void TearDown() override {
-        Assets::SetRoots(previousRoots_);
-        Time::SetTimeScale(1);
-    }
-    void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.Frame(kFrame);
-    }
-    void Run(double seconds) { Frame(int(seconds / kFrame + 0.5)); }
+    void TearDown() override { Time::SetTimeScale(1); }
+    void Frame(int n = 1) { support::RunFrames(engine, n, kFrame); }
+    void Run(double seconds) { support::RunFor(engine, seconds, kFrame); }
     bool RunUntil(const std::function<bool()>& done, double seconds) {
-        for (double t = 0; t < seconds; t += kFrame) {
-            if (done()) return true;
-            engine.Frame(kFrame);
-        }
-        return done();
+        return support::RunUntil(engine, done, seconds, kFrame);
     }
     // Puts the player's feet at `at`, facing `yaw` degrees, level, at rest.
     void Place(const Vector3& at, float yaw = 0) {
@@ -90,13 +80,15 @@ class KitScene : public ::testing::Test {
         return n;
     }
 
+  private:
+    support::AssetRoots roots_{{CONVOY_SOURCE_DIR "/tests/fixtures/shooter_kit",
+                                CONVOY_SOURCE_DIR "/assets", CONVOY_BINARY_DIR "/assets"}};
+
+  protected:
     Engine engine;
     FPSPlayer* player = nullptr;
     FPSInput* input = nullptr;
     PlayerWeapons* weapons = nullptr;
-
-  private:
-    std::vector<std::string> previousRoots_;
 };
 
 }  // namespace convoy::testing
