@@ -11,7 +11,7 @@
 namespace convoy {
 
 namespace {
-constexpr float kLookEvery = 0.2f;  // real seconds between two looks for a boarding stop
+constexpr float kLookEvery = 0.5f;  // real seconds between two looks for a boarding stop
 // A pick-up holds the vehicle from its check-in until its last passenger is on board, then
 // switches itself off.
 bool Boarding(const OrvoPickAndDrop* s) {

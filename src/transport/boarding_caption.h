@@ -2,7 +2,7 @@
 // What the screen says while soldiers climb in: while a pick-up stop holds the vehicle and its
 // passengers are on their way, `Panel` is shown with "Soldiers boarding: 2 of 3" (on board of all
 // the stop sent, the general of level 4 included); it goes when the stop lets the vehicle go. The
-// stops are the active pick-ups of the scene, looked at a few times a second.
+// stops are the active pick-ups of the scene, looked at twice a second.
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 
