@@ -3,7 +3,7 @@
 // up once more after the first pick-up of a level, then drop off). A button is pressed with a
 // finger (FingerAim) only when it is active, interactable, its panel fully open and the button
 // on top at its middle; one press at a time, half a second of real time apart, so that a panel
-// the press closes is gone before the next look.
+// the press closes is gone before the next look. It looks ten times a second.
 #include <string>
 #include <vector>
 
@@ -20,7 +20,8 @@ namespace convoy {
 
 namespace {
 
-constexpr float kGap = 0.5f;  // real seconds between two presses
+constexpr float kGap = 0.5f;   // real seconds between two presses
+constexpr float kLook = 0.1f;  // real seconds between two looks while nothing is to be pressed
 
 // What a button does, by the calls of its on-click list.
 enum class Kind { None, Objective, NextStop };
@@ -50,6 +51,8 @@ class AutopilotButtons : public EngineSystem {
         if (!Autopilot::Get().enabled()) return;
         const float now = Time::realtimeSinceStartup();
         if (now < next_) return;
+        // A look walks every button of the scene: not on every frame.
+        next_ = now + kLook;
         GameObject* best = nullptr;
         int bestScore = 0;
         for (Button* b : FindObjectsOfType<Button>()) {
