@@ -2,10 +2,14 @@
 // soldier who walks his points to the stop.
 #include "../shooter/combat_scene.h"
 #include "combat/ai_soldier.h"
+#include "combat/enemy_in_sight.h"
 #include "combat/prop_triggers.h"
 #include "combat/throwing_script.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/animator.h"
+#include "platform/character_kit/character_controls.h"
+#include "platform/character_kit/third_person_character.h"
+#include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/image.h"
 #include "transport/orvo_pick_and_drop.h"
@@ -117,6 +121,34 @@ TEST_F(CombatPropsTest, TheSoldierWalksHisPointsAndCountsHimselfOffOnce) {
     for (int i = 0; i < 150 && Obj("Soldier"); ++i) engine.Frame(0.1);
     EXPECT_EQ(Obj("Soldier"), nullptr);
     EXPECT_EQ(Get<OrvoPickAndDrop>("Stop")->Passengers, 2);
+}
+
+TEST_F(CombatPropsTest, AnEnemyWakesInsideTheVolumeAndFreezesOutsideIt) {
+    GameObject* enemy = Obj("Sleeper");
+    auto awake = [&] {
+        std::string s;
+        s += enemy->GetComponent<Animator>()->enabled() ? 'A' : 'a';
+        s += enemy->GetComponent<NavMeshAgent>()->enabled() ? 'N' : 'n';
+        s += enemy->GetComponent<ThirdPersonCharacter>()->enabled() ? 'T' : 't';
+        s += enemy->GetComponent<AICharacterControl>()->enabled() ? 'C' : 'c';
+        s += enemy->GetComponent<Rigidbody>()->isKinematic ? 'k' : 'D';
+        return s;
+    };
+    EXPECT_EQ(awake(), "antck");
+    for (int round = 0; round < 2; ++round) {
+        enemy->GetComponent<Rigidbody>()->isKinematic = true;
+        enemy->transform().SetPosition({-15, 0, -15});
+        Run(0.1);
+        EXPECT_EQ(awake(), "ANTCD") << round;
+        enemy->GetComponent<Rigidbody>()->isKinematic = true;  // carried out, as a walker is
+        enemy->transform().SetPosition({-15, 0, 5});
+        Run(0.1);
+        EXPECT_EQ(awake(), "antck") << round;
+    }
+    // A route node coming in is for the pedestrian manager, which this yard lacks: said so.
+    Obj("Node")->transform().SetPosition({-15, 0, -15});
+    Run(0.1);
+    EXPECT_EQ(Count("log", "no pedestrian sent to \\\"Node\\\""), 1);
 }
 
 }  // namespace
