@@ -17,6 +17,9 @@ class StoreTest : public CareerScene {
   protected:
     void Make(std::vector<std::pair<int, int>> buses = {{300, 0}, {0, 1}, {500, 0}, {1200, 0}}) {
         LoadLevel(0);
+        // A second Make follows a scene load, which freed the last one's objects.
+        points.clear();
+        lights.clear();
         GameObject* menuObj = GameObject::Create("Career Menu");
         menuObj->SetActive(false);
         camera = GameObject::Create("Menu Camera", &menuObj->transform());

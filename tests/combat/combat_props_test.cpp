@@ -84,10 +84,12 @@ TEST_F(CombatPropsTest, TheVanTrapTakesOneVanAndTheEquipButtonFollowsThePlayer) 
         auto* body = car->AddComponent<Rigidbody>();
         body->isKinematic = true;
         car->AddComponent<BoxCollider>();
+        // Held by a weak reference from the start: the trap may take (destroy) it.
+        Ref<GameObject> held(car);
         Frame();
         car->transform().SetPosition({10, 1, -10});
         Run(0.1);
-        return Ref<GameObject>(car);
+        return held;
     };
     Ref<GameObject> truck = drive("Truck");
     EXPECT_TRUE(truck);  // only a van is taken

@@ -34,10 +34,11 @@ class BaseGate : public StoryScene {
     // got while the bar was still down across the truck's height.
     struct Run {
         float front, frontWhileClosed;
+        bool entryCheckedIn;  // seen while the entry lived (it removes itself after its sequence)
     };
-    Run Drive(double seconds) {
+    Run Drive(double seconds, const Ref<EntryPoint>& entry) {
         GameObject* bar = Obj("World/Army Base/Gate/Bar");
-        Run r{0, -1e9f};
+        Run r{0, -1e9f, false};
         for (double t = 0; t < seconds; t += kFrame) {
             input->accelerator = 1;
             input->steering = 0;
@@ -45,6 +46,7 @@ class BaseGate : public StoryScene {
             r.front = truck->transform().position().z + 4.4f;
             if (bar->transform().position().y < 3.3f)
                 r.frontWhileClosed = std::max(r.frontWhileClosed, r.front);
+            if (entry && entry->checkedIn) r.entryCheckedIn = true;
         }
         input->Reset();
         return r;
@@ -55,14 +57,14 @@ class BaseGate : public StoryScene {
 
 TEST_F(BaseGate, TheBarStopsTheTruckUntilTheEntryLiftsIt) {
     LoadLevel(2);
-    auto* entry = Get<EntryPoint>("Campaign/Base Gate/Entry");
-    ASSERT_NE(entry, nullptr);
+    Ref<EntryPoint> entry(Get<EntryPoint>("Campaign/Base Gate/Entry"));
+    ASSERT_TRUE(entry);
     // Flat out at the closed bar, and on pushing: the bar holds the truck at the gate line
     // until the entry, which sees it standing there, has lifted it clear of the roof.
-    Run r = Drive(12);
+    Run r = Drive(12, entry);
     EXPECT_LT(r.frontWhileClosed, 0.3f);
     EXPECT_GT(r.frontWhileClosed, -1.0f);  // it did get to the bar
-    EXPECT_TRUE(entry->checkedIn);
+    EXPECT_TRUE(r.entryCheckedIn);
     EXPECT_GT(Obj("World/Army Base/Gate/Bar")->transform().position().y, 3.5f);
     EXPECT_GT(r.front, 10.0f);  // and then through the gate into the base
 }
