@@ -115,6 +115,8 @@ void ThirdPersonCharacter::OnCollisionEnter(const Collision& c) {
 }
 
 void ThirdPersonCharacter::OnTriggerEnter(Collider& other) {
+    // A vehicle's own trigger volumes (sensors reaching ahead of it) hit no one.
+    if (other.isTrigger) return;
     Rigidbody* body = other.attachedRigidbody();
     if (!body) return;
     Vector3 mine;

@@ -43,6 +43,9 @@ bool NavMeshAgent::isOnNavMesh() const {
 std::vector<Vector3> NavMeshAgent::pathCorners() const {
     return nav::Corners(*this);
 }
+int NavMeshAgent::NextCorners(Vector3* out, int max) const {
+    return nav::NextCorners(*this, out, max);
+}
 
 void NavMeshAgent::OnEnable() {
     nav::Attach(*this);
@@ -66,7 +69,8 @@ CONVOY_COMPONENT(NavMeshAgent) {
     t.field("radius", &NavMeshAgent::radius, "avoidance radius (0: the mesh's agent radius)");
     t.field("height", &NavMeshAgent::height, "agent height (0: the mesh's agent height)");
     t.field("baseOffset", &NavMeshAgent::baseOffset, "the object's pivot above the ground");
-    t.field("updatePosition", &NavMeshAgent::updatePosition, "the agent moves its object");
+    t.field("updatePosition", &NavMeshAgent::updatePosition,
+            "the agent moves its object (off: the object moves itself and the agent keeps to it)");
     t.field("updateRotation", &NavMeshAgent::updateRotation,
             "the agent turns its object where it goes");
     t.field("isStopped", &NavMeshAgent::isStopped, "holds still, keeping its path, while set");

@@ -8,6 +8,11 @@
 // small push (under half a metre) only slides it along its path. A moving Rigidbody on the
 // agent's object is carried: its velocity is held at zero while the agent moves it.
 //
+// With updatePosition off the object moves itself (a vehicle on its wheels, a character on its
+// body) and the agent keeps to it instead: each frame it is put where its object is, its velocity
+// is its object's body's, and it plans and steers from there; what it would do reads from
+// desiredVelocity and pathCorners().
+//
 // Read-outs (velocity, desiredVelocity, pathStatus, pathPending, remainingDistance) are
 // refreshed every frame. `velocity` may be written: the agent then moves with that velocity and
 // steers back to its path within its acceleration. `destination` may be written too, like
@@ -37,7 +42,7 @@ class NavMeshAgent : public Behaviour {
     float radius = 0.0f;
     float height = 0.0f;
     float baseOffset = 0.0f;
-    bool updatePosition = true;  // the agent writes its object's position
+    bool updatePosition = true;  // the agent writes its object's position (else follows it)
     bool updateRotation = true;
     bool isStopped = false;
 
@@ -65,6 +70,9 @@ class NavMeshAgent : public Behaviour {
     bool isOnNavMesh() const;
     // The turning points of the current path, from the agent's position to its end.
     std::vector<Vector3> pathCorners() const;
+    // The next turning points ahead on its path (at most `max`, up to 8; the last may be the
+    // path's end), into `out`, without allocating; their number.
+    int NextCorners(Vector3* out, int max) const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -39,6 +39,9 @@ constexpr int kFirstCrowdCapacity = 64;
 constexpr float kArrival = 0.05f;
 // A change of an agent's position by someone else up to this far is a nudge, not a new place.
 constexpr float kNudge = 0.5f;
+// An agent that follows its object (updatePosition off) is placed anew when the object is this far
+// from where the agent last was (a frame of fast driving is about half a metre).
+constexpr float kFollowJump = 4.0f;
 
 NavMeshBuildSettings g_settings[kNavAgentKinds] = {
     // People: fine cells, a person's shoulders and a kerb-sized step.
@@ -101,6 +104,7 @@ class World : public EngineSystem {
     void ResetPath(NavMeshAgent& a);
     const dtCrowdAgent* CrowdAgent(const NavMeshAgent& a) const;
     std::vector<Vector3> Corners(const NavMeshAgent& a);
+    int NextCorners(const NavMeshAgent& a, Vector3* out, int max);
 
     NavMeshPathStatus CalculatePath(const Vector3& from, const Vector3& to, int kind,
                                     std::vector<Vector3>* corners);
@@ -680,6 +684,21 @@ std::vector<Vector3> World::Corners(const NavMeshAgent& a) {
     return out;
 }
 
+int World::NextCorners(const NavMeshAgent& a, Vector3* out, int max) {
+    const dtCrowdAgent* ca = CrowdAgent(a);
+    if (!ca || !a.nav.hasTarget || ca->targetState == DT_CROWDAGENT_TARGET_FAILED) return 0;
+    constexpr int kMost = 8;
+    max = std::clamp(max, 0, kMost);
+    KindMesh& km = kinds_[a.nav.kind];
+    dtPathCorridor& corridor = const_cast<dtPathCorridor&>(ca->corridor);
+    float verts[kMost * 3];
+    unsigned char flags[kMost];
+    dtPolyRef polys[kMost];
+    const int n = corridor.findCorners(verts, flags, polys, max, km.query.get(), &km.filter);
+    for (int i = 0; i < n; ++i) out[i] = ToV(&verts[i * 3]);
+    return n;
+}
+
 // ---- the frame ----------------------------------------------------------------------------
 
 void World::Before(NavMeshAgent& a, float dt) {
@@ -706,6 +725,27 @@ void World::Before(NavMeshAgent& a, float dt) {
             }
             if (a.nav.crowd < 0) return;
             ca = km.crowd->getEditableAgent(a.nav.crowd);
+        }
+    }
+    // An object that moves itself (a vehicle on its wheels): the agent keeps to it, going on
+    // along its corridor when the object stays near it and placed anew when it has jumped.
+    if (!a.updatePosition) {
+        const Vector3 here = a.transform().position() - Vector3(0, a.baseOffset, 0);
+        const Vector3 was = ToV(ca->npos);
+        if (HorizontalDistance(here, was) > kFollowJump) {
+            if (Place(a, here) && a.nav.hasTarget) SetDestination(a, a.nav.requested, true);
+            if (a.nav.crowd < 0) return;
+            ca = km.crowd->getEditableAgent(a.nav.crowd);
+        } else {
+            float p[3];
+            ToF(here, p);
+            ca->corridor.movePosition(p, km.query.get(), &km.filter);
+            std::copy(ca->corridor.getPos(), ca->corridor.getPos() + 3, ca->npos);
+        }
+        if (const Rigidbody* rb = a.GetComponent<Rigidbody>()) {
+            const Vector3 v(rb->velocity.x, 0, rb->velocity.z);
+            ToF(v, ca->vel);
+            a.velocity = a.nav.velocityWritten = v;
         }
     }
     // A velocity written by the game since the last frame.
@@ -743,7 +783,8 @@ void World::After(NavMeshAgent& a, float dt) {
     const dtCrowdAgent* ca = CrowdAgent(a);
     if (!ca) return;
     const Vector3 pos = ToV(ca->npos);
-    a.velocity = a.nav.velocityWritten = ToV(ca->vel);
+    // Following its object, the agent's velocity is the object's (set before the step).
+    if (a.updatePosition) a.velocity = a.nav.velocityWritten = ToV(ca->vel);
     a.desiredVelocity = ToV(ca->nvel);
     if (a.updatePosition) {
         a.nav.written = pos + Vector3(0, a.baseOffset, 0);
@@ -753,7 +794,7 @@ void World::After(NavMeshAgent& a, float dt) {
         if (Rigidbody* rb = a.GetComponent<Rigidbody>())
             if (!rb->isKinematic) rb->velocity = rb->angularVelocity = Vector3::zero();
     }
-    if (a.updateRotation && dt > 0) {
+    if (a.updateRotation && a.updatePosition && dt > 0) {
         Vector3 flat(a.velocity.x, 0, a.velocity.z);
         if (flat.sqrMagnitude() > 0.01f) {
             Quaternion want = Quaternion::LookRotation(flat.normalized());
@@ -1009,6 +1050,10 @@ bool OnMesh(const NavMeshAgent& a) {
 std::vector<Vector3> Corners(const NavMeshAgent& a) {
     World* w = CurrentWorld();
     return w ? w->Corners(a) : std::vector<Vector3>{};
+}
+int NextCorners(const NavMeshAgent& a, Vector3* out, int max) {
+    World* w = CurrentWorld();
+    return w ? w->NextCorners(a, out, max) : 0;
 }
 
 }  // namespace convoy::nav

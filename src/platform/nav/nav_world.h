@@ -19,5 +19,6 @@ void ResetPath(NavMeshAgent& agent);
 bool HasPath(const NavMeshAgent& agent);
 bool OnMesh(const NavMeshAgent& agent);
 std::vector<Vector3> Corners(const NavMeshAgent& agent);
+int NextCorners(const NavMeshAgent& agent, Vector3* out, int max);
 
 }  // namespace convoy::nav

@@ -13,6 +13,7 @@
 #include "platform/core/time.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_internal.h"
+#include "platform/vehicle/follow_ai.h"
 
 namespace convoy {
 
@@ -453,79 +454,6 @@ void VehicleRoot::LateUpdate() {
     }
 }
 
-// ---- FollowAI -------------------------------------------------------------------------------
-
-void FollowAI::Awake() {
-    if (!GetComponent<MobileInput>()) gameObject().AddComponent<MobileInput>();
-}
-
-void FollowAI::FixedUpdate() {
-    auto* in = GetComponent<MobileInput>();
-    auto* root = GetComponent<VehicleRoot>();
-    if (!in || !root) return;
-    GameObject* t = target.get();
-    if (!t || !t->activeInHierarchy()) {
-        in->Reset();
-        in->brake = 1;
-        return;
-    }
-    const float dt = Time::fixedDeltaTime();
-    Vector3 pos = transform().position();
-    Vector3 to = t->transform().position() - pos;
-    to.y = 0;
-    float dist = to.magnitude();
-    Vector3 fwd = transform().forward();
-    fwd.y = 0;
-    float angle = Vector3::SignedAngle(fwd, to, Vector3::up());
-
-    // Obstacles ahead: steer to the clearer side.
-    float avoid = 0;
-    Rigidbody* rb = root->body();
-    for (int side = -1; side <= 1; side += 2) {
-        Vector3 dir = Quaternion::AngleAxis(float(side) * 20.0f, Vector3::up()) * fwd.normalized();
-        RaycastHit hit;
-        if (Physics::Raycast(pos + Vector3::up() * 1.0f, dir, lookAhead, &hit) &&
-            (!rb || hit.rigidbody != rb) && hit.transform != t->transform().parent())
-            avoid -= float(side) * (1.0f - hit.distance / lookAhead);
-    }
-    float want = dist <= stopDistance
-                     ? 0.0f
-                     : std::min(maxSpeed, maxSpeed * dist / std::max(1.0f, slowDistance));
-    if (std::fabs(angle) > 60) want = std::min(want, 4.0f);
-
-    if (reverseTime_ > 0) {
-        reverseTime_ -= dt;
-        in->accelerator = 0;
-        in->brake = 1;  // brake-as-reverse backs up
-        in->steering = -Mathf::Clamp(angle / 30.0f, -1.0f, 1.0f);
-        return;
-    }
-    in->steering = Mathf::Clamp(angle / 30.0f + avoid, -1.0f, 1.0f);
-    float v = root->forwardSpeed;
-    if (want <= 0.01f) {
-        in->accelerator = 0;
-        in->brake = std::fabs(v) > 0.3f ? 1.0f : 0.0f;
-    } else if (v < want - 0.5f) {
-        in->accelerator = Mathf::Clamp01((want - v) / 3.0f);
-        in->brake = 0;
-    } else if (v > want + 1.0f) {
-        in->accelerator = 0;
-        in->brake = Mathf::Clamp01((v - want) / 5.0f);
-    } else {
-        in->accelerator = 0.2f;
-        in->brake = 0;
-    }
-    // Stuck: pushing but not moving.
-    if (in->accelerator > 0.3f && std::fabs(v) < 0.3f)
-        stuckTime_ += dt;
-    else
-        stuckTime_ = 0;
-    if (stuckTime_ > 2.0f) {
-        stuckTime_ = 0;
-        reverseTime_ = 2.0f;
-    }
-}
-
 // ---- registration ---------------------------------------------------------------------------
 
 CONVOY_COMPONENT(MobileInput) {
@@ -636,14 +564,6 @@ CONVOY_COMPONENT(VehicleRoot) {
     t.field("throttleInput", &VehicleRoot::throttleInput, "state");
     t.field("steerInput", &VehicleRoot::steerInput, "state");
     t.field("reversing", &VehicleRoot::reversing, "state: in reverse");
-}
-
-CONVOY_COMPONENT(FollowAI) {
-    t.field("target", &FollowAI::target, "object to drive to");
-    t.field("maxSpeed", &FollowAI::maxSpeed, "m/s");
-    t.field("stopDistance", &FollowAI::stopDistance, "m");
-    t.field("slowDistance", &FollowAI::slowDistance, "m");
-    t.field("lookAhead", &FollowAI::lookAhead, "m");
 }
 
 }  // namespace convoy

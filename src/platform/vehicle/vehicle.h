@@ -221,22 +221,4 @@ class VehicleRoot : public Behaviour {
     bool built_ = false;
 };
 
-// Drives a vehicle towards `target` through the vehicle's own MobileInput: steers at it, slows
-// on the way in and stops within stopDistance; backs off when stuck against something.
-class FollowAI : public Behaviour {
-  public:
-    ObjectRef target;
-    float maxSpeed = 12;
-    float stopDistance = 6;
-    float slowDistance = 25;  // m: from here it slows down towards the target
-    float lookAhead = 12;     // m: obstacles closer than this ahead make it steer away
-
-    void Awake() override;
-    void FixedUpdate() override;
-
-  private:
-    float stuckTime_ = 0;
-    float reverseTime_ = 0;
-};
-
 }  // namespace convoy

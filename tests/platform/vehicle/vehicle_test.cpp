@@ -1,3 +1,4 @@
+#include "platform/vehicle/follow_ai.h"
 #include "platform/vehicle/vehicle.h"
 
 #include <gtest/gtest.h>
