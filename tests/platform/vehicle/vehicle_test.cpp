@@ -1,4 +1,3 @@
-#include "platform/vehicle/follow_ai.h"
 #include "platform/vehicle/vehicle.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include "platform/core/scene_file.h"
 #include "platform/core/scene_manager.h"
 #include "platform/physics/physics.h"
+#include "platform/vehicle/follow_ai.h"
 
 namespace convoy {
 namespace {
