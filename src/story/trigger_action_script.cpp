@@ -87,7 +87,8 @@ void DialogueTrigger::Start() {
     if (isCutscene) return;
     GameObject* ui = GameObject::Find("UIController");
     uicontroller = ui ? ui->GetComponent("UIController") : nullptr;
-    if (!uicontroller)
+    // A trigger with no lines to page (one that only fires its callbacks) needs no click.
+    if (!uicontroller && !PointText.empty())
         Debug::LogWarning(TypeName() + " on \"" + gameObject().Path() +
                           "\": no UIController found; paging plays no click");
 }

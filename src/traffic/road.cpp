@@ -56,7 +56,9 @@ void Road::OnCollisionExit(const Collision& c) {
 }
 
 void Road::OnTriggerStay(Collider& other) {
-    if (GameObject* truck = BigRigOf(other)) Touching(*truck);
+    // The truck's own volume (on its object named "Big Rig"), not the other triggers it carries
+    // (an activation volume reaching far beyond it).
+    if (other.gameObject().name == "Big Rig") Touching(other.gameObject());
 }
 
 void Road::OnTriggerExit(Collider& other) {

@@ -5,8 +5,8 @@
 // towards -z) scores -100.
 //
 // The lane's collider may be solid (the truck's colliders then stop colliding with it while they
-// touch, and collide again once apart) or a trigger (it pushes nothing: the steps of overlap are
-// the contact steps).
+// touch, and collide again once apart) or a trigger (it pushes nothing: the steps that it overlaps
+// the volume on the truck's own object are the contact steps).
 #include <cstdint>
 #include <string>
 

@@ -61,13 +61,6 @@ void ScoreFeed::Update() {
     if (Text* t = label.get()) t->SetText("");
 }
 
-GameObject* BigRigOf(Collider& collider) {
-    if (collider.gameObject().name == "Big Rig") return &collider.gameObject();
-    if (Rigidbody* rb = collider.attachedRigidbody(); rb && rb->gameObject().name == "Big Rig")
-        return &rb->gameObject();
-    return nullptr;
-}
-
 GameObject* BigRigOf(const Collision& c) {
     if (c.gameObject && c.gameObject->name == "Big Rig") return c.gameObject;
     if (c.rigidbody && c.rigidbody->gameObject().name == "Big Rig")

@@ -40,9 +40,8 @@ class ScoreFeed : public Behaviour {
     bool shown_ = false;
 };
 
-// The player's truck is the object named "Big Rig": the object of a collider of it, or the object
-// of the body its colliders belong to. Null when `collider` is not the truck's.
-GameObject* BigRigOf(Collider& collider);
+// The player's truck is the object named "Big Rig": a collision with it is one with a collider
+// on that object or on a body of that name (its colliders sit on children). The truck, or null.
 GameObject* BigRigOf(const Collision& collision);
 
 }  // namespace convoy

@@ -131,6 +131,14 @@ TEST_F(TrafficRulesTest, LanesScoreEveryContactStepByTheWayTheTruckGoesAlongZ) {
     EXPECT_TRUE(left->PLAYER_IS_HERE);
     EXPECT_EQ(ScoreOver({15, 2, 40}, {0, 0, 0}, 0.2), 0);
     EXPECT_FALSE(left->PLAYER_IS_HERE);
+    // Another volume the truck carries (an activation volume reaching 25 m) is not the truck.
+    GameObject* sight = GameObject::Create("Sight");
+    sight->transform().SetParent(&truck->transform(), false);
+    auto* reach = sight->AddComponent<SphereCollider>();
+    reach->isTrigger = true;
+    reach->radius = 25;
+    EXPECT_EQ(ScoreOver({15, 2, 40}, {0, 0, 0}, 0.5), 0);
+    Destroy(sight);
     // The feed sums a run of one rule: 10 steps standing in the Left lane.
     Run(2.1);
     ScoreOver({-2, 2, 40}, {0, 0, 0}, 0.2);
