@@ -163,7 +163,7 @@ TEST_F(PedestriansTest, TheActivationVolumePlacesAtTheNodesItReachesAndTakesBack
     sight->SetActive(true);
     Run(0.1);
     EXPECT_EQ(Active(), 3) << "one pedestrian for each node it reached";
-    EXPECT_EQ(sight->GetComponent<enemyInSight>()->pm.get(), pool);
+    EXPECT_EQ(sight->GetComponent<enemyInSight>()->pm.get(), &pool->gameObject());
     // The volume moves away: everyone in the pool is outside it and goes back.
     sight->transform().SetPosition({-200, 0.5f, 0});
     Run(0.1);
