@@ -212,8 +212,9 @@ def hud(level):
         }, **level.get("manager", {}))},
         {"type": "CustomEventsScript", "fields": level.get("events", {})},
         {"type": "CutSceneManager_New"},
+        # The level's sound bed: the HUD lowers it behind the end panels.
         {"type": "AudioSource", "fields": {"clip": level.get("music", "Audio/AmbienceBattlefield"), "loop": True,
-                                           "volume": 0.5}},
+                                           "volume": 0.6}},
     ]}
     ui_fields = {
         "TutorialOrDialogueToStartWith": ui + "Opening", "controls": ui + "Controls",
@@ -412,8 +413,6 @@ def level2():
             {"prefab": "Soldier", "name": "Adam", "position": [-2.5, 0, -2], "rotation": [0, 10, 0]},
             {"prefab": "Soldier", "name": "Carl", "position": [3, 0, -1.5], "rotation": [0, -10, 0]},
             {"name": "Fall Guard", "components": [{"type": "FallGuard"}]},
-            {"name": "Ambience", "components": [{"type": "AudioSource", "fields": {
-                "clip": "Audio/AmbienceBattlefield", "loop": True, "playOnAwake": True, "volume": 0.6}}]},
         ]},
     ]
     fight = [
