@@ -3,6 +3,7 @@
 #include "shooter/combat_rewards.h"
 
 #include "combat_scene.h"
+#include "platform/core/scene_file.h"
 #include "platform/shooter_kit/fps_player.h"
 #include "platform/shooter_kit/weapon.h"
 
@@ -17,12 +18,19 @@ class CombatRewardsTest : public CombatScene {
         weapons = FindObjectOfType<PlayerWeapons>();
         ASSERT_TRUE(player && weapons);
     }
+    // The player and the rifle as the kit's rig comes.
+    static const FPSPlayer& Rig() {
+        return *Prefabs::Get("FPS Rig")->GetComponentInChildren<FPSPlayer>(true);
+    }
+    static const Weapon& Rifle() {
+        return *Prefabs::Get("FPS Rig")->GetComponentsInChildren<Weapon>(true)[0];
+    }
     FPSPlayer* player = nullptr;
     PlayerWeapons* weapons = nullptr;
 };
 
 TEST_F(CombatRewardsTest, AWatchedOfferIsGrantedOnceAtTheStartOfItsLevel) {
-    const FPSPlayer fresh;
+    const FPSPlayer& fresh = Rig();
     rewards::Watched(4);
     EXPECT_EQ(PlayerPrefs::GetInt("RewardedLevel", 0), 4);
     Start(3);  // another level: nothing, and the reward waits
@@ -37,8 +45,8 @@ TEST_F(CombatRewardsTest, AWatchedOfferIsGrantedOnceAtTheStartOfItsLevel) {
 }
 
 TEST_F(CombatRewardsTest, EachOfferGrantsWhatItsTextSays) {
-    const FPSPlayer freshPlayer;
-    const Weapon freshGun;
+    const FPSPlayer& freshPlayer = Rig();
+    const Weapon& freshGun = Rifle();
     for (int level : {3, 7, 8, 9}) {
         SCOPED_TRACE(level);
         Start(level);
