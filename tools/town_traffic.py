@@ -334,6 +334,37 @@ extras.append({"name": "Onlooker Control", "components": [{"type": "CrowControl"
     "PlayerCharater": BUS, "AICharacters": "Traffic/Extras/Onlookers", "SpawPoints": "Traffic/Extras/Onlookers Spot",
     "SpawnLocations": ["Traffic/Extras/Depot"]}}]})
 
+# ---- roaming people, spectators and passers-by --------------------------------------------------
+# A ring of path points on the pavements round the block between streets 3 and 4 and avenues 3
+# and 4: each a route point (a person made there walks on to the next) and a MovePoint (on or
+# back at random). The bus's presence volume makes the people (the Roamer prefab).
+rx0, rx1, rz0, rz1 = 270 + HALF + 3, 360 - HALF - 3, 100 + HALF + 3, 180 - HALF - 3
+ring_points = [(rx0, rz0), ((rx0 + rx1) / 2, rz0), (rx1, rz0), (rx1, (rz0 + rz1) / 2), (rx1, rz1),
+               ((rx0 + rx1) / 2, rz1), (rx0, rz1), (rx0, (rz0 + rz1) / 2)]
+roam = []
+for i, (x, z) in enumerate(ring_points):
+    nxt = "Traffic/Roaming/Path %d" % ((i + 1) % len(ring_points) + 1)
+    prv = "Traffic/Roaming/Path %d" % ((i - 1) % len(ring_points) + 1)
+    roam.append({"name": "Path %d" % (i + 1), "tag": "AiCharacterPathNode", "layer": "Trigger",
+                 "position": R([x, 0.6, z]),
+                 "components": [{"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 2.5}},
+                                {"type": "AdvanceWayPoints", "fields": {"RandomPoints": False, "nextPoint": nxt}},
+                                {"type": "MovePoint", "fields": {"NextPoint": nxt, "PreviousPoint": prv}}]})
+roaming = {"name": "Roaming", "children": roam + [{"name": "Roaming People"}]}
+stadium = (225, 180 - HALF - PAVE - 4)  # on the block south of the stadium's stop
+spectators = {"name": "Spectators", "children": [
+    {"name": "Stands", "position": R([stadium[0], TOP, stadium[1]]),
+     "children": [{"name": "Seat %d" % (i + 1), "position": R([-6 + 2 * i, 0, (i % 2) * 1.5])} for i in range(7)]},
+    {"name": "Crowd"},
+    {"name": "Spectator Spawner", "components": [{"type": "AICharacter", "fields": {
+        "SpawnPoints": "Traffic/Spectators/Stands", "CharacterToSpawn": {"prefab": "Civilian"},
+        "CharacterContainer": "Traffic/Spectators/Crowd"}}]},
+    {"name": "Stall Spot", "position": R([225 - 8, TOP, 20 + HALF + PAVE + 3])},
+    {"name": "Guard Spot", "position": R([225 + 8, TOP, 20 + HALF + PAVE + 3])},
+    {"name": "City Hall People", "components": [{"type": "AICharacterManager", "fields": {
+        "NumberOfCharacters": 2, "SpawnPoints": ["Traffic/Spectators/Stall Spot", "Traffic/Spectators/Guard Spot"],
+        "TypeOfCharacters": [{"prefab": "Civilian"}, {"prefab": "Soldier"}]}}]}]}
+
 # ---- vans on drive points, the hostile car ------------------------------------------------------
 # Round the block between streets 4 and 5 and avenues 1 and 2, anticlockwise (left turns).
 bx0, bx1, bz0, bz1 = 360, 450, -60, 20
@@ -372,6 +403,19 @@ hostile = {"name": "Ambush", "children": [
                         "activatorTags": ["Player"], "triggerEnterActionObjects": ["Traffic/Ambush/Hostile Car"],
                         "trtriggerEnterActionList": ["Enable"]}}]}]}
 
+# The bus's activation volume (pedestrians of the pool) and presence volume (roaming people):
+# volumes of their own that go with the bus, not colliders of its body.
+def volume(name, radius, comp):
+    return {"name": name, "layer": "Ignore Raycast", "position": R([bus_start[0], 0, bus_start[1]]),
+            "components": [{"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
+                           {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": radius}},
+                           {"type": "PositionConstraint", "fields": {"source": BUS}}, comp]}
+
+
+volumes = [volume("Pedestrian Sight", 60, {"type": "enemyInSight"}),
+           volume("PresenseAlert", 45, {"type": "PresenseAlert", "fields": {
+               "AI_Characters": [{"prefab": "Roamer"}], "AI_Character_parent": "Traffic/Roaming/Roaming People"}})]
+
 root = {"name": "Traffic", "children": [
     {"name": "Route", "children": route},
     {"name": "Cars", "children": cars},
@@ -379,6 +423,8 @@ root = {"name": "Traffic", "children": [
     {"name": "One Way", "children": one_way},
     {"name": "Walk Nodes", "children": walk_nodes},
     {"name": "Extras", "children": extras},
+    roaming,
+    spectators,
     vans,
     hostile,
 ]}
@@ -403,6 +449,9 @@ with open(OUT, "w") as f:
             'pedestrian pool, extras, vans and the ambush. Written by tools/town_traffic.py from the grid of '
             'tools/career_town.py; edit the tools, not this file.",\n "objects": [\n')
     dump(root, f)
-    f.write(",\n" + json.dumps(pool) + "\n]}\n")
+    f.write(",\n" + json.dumps(pool))
+    for v in volumes:
+        f.write(",\n" + json.dumps(v))
+    f.write("\n]}\n")
 print("wrote %s: %d cars, %d lights, %d walking nodes, %d route points" % (
     os.path.relpath(OUT), len(cars), len(lights), len(walk_nodes), len(route)))

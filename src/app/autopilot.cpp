@@ -161,6 +161,7 @@ void Autopilot::Reset() {
     lastScan_ = refreshedAt_ = -1;
     entries_.clear();
     typers_.clear();
+    traffic_.Reset();
     state_ = enabled_ ? State::NoVehicle : State::Off;
 }
 
@@ -393,6 +394,11 @@ void Autopilot::Step(float dt) {
     }
     want = std::min(want, std::sqrt(2.0f * approachDecel * std::max(0.0f, wayLeft - 1.0f)));
     if (gate.ahead >= 0) want = std::min(want, std::sqrt(2.0f * approachDecel * gate.ahead) + 1.0f);
+    // Red lights, people and the vehicle ahead (autopilot_traffic.h).
+    const TrafficRoom room = traffic_.Ahead(pos, fwd, halfLength, halfWidth, v, rb, dt);
+    if (room.room < 1e8f)
+        want = std::min(want, std::sqrt(2.0f * kTrafficDecel * std::max(0.0f, room.room)));
+
     if (finalLeg && inside) want = 0;
 
     if (want < 0.5f) {
@@ -413,6 +419,12 @@ void Autopilot::Step(float dt) {
     } else {
         in->accelerator = 0.15f;
         in->brake = 0;
+    }
+    // Held for the traffic: brake as hard as it takes to stand where it must.
+    if (room.room < 1e8f && v > want + 0.3f) {
+        in->accelerator = 0;
+        in->brake = v > 1.2f ? Mathf::Clamp((v - want) * 0.8f, 0.3f, 1.0f) : 0.0f;
+        in->handbrake = v <= 1.2f ? 1.0f : 0.0f;
     }
     state_ = avoiding ? State::Avoiding : State::Driving;
 

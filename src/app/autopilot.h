@@ -20,6 +20,9 @@
 // pedals off; and at a gate whose entry waits for a stopped vehicle (an "EntryPoint" that has
 // not fired, or whose bar is still rising) it comes to rest inside the entry and waits.
 //
+// It keeps the road rules of the town's traffic (autopilot_traffic.h): it stops before a red
+// light's stop line, for people in its way, and behind the vehicle ahead.
+//
 // It decides once per fixed step, after the physics step; the values it sets drive the next.
 // `--autopilot` switches it on in convoy-sim; the script step {"autopilot": true|false} and the
 // window runner use Autopilot::Get().
@@ -27,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autopilot_traffic.h"
 #include "app/sim_extension.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -105,6 +109,9 @@ class Autopilot : public SimExtension {
     float reverseSteer_ = 0;
     int sidePreference_ = 0;  // -1 left, 1 right, 0 none: the side it is going round by
     float sideHold_ = 0;
+    // What the town's traffic asks of it, and how hard it brakes for that (m/s²).
+    AutopilotTraffic traffic_;
+    static constexpr float kTrafficDecel = 2.5f;
     // Gates: how far ahead along the heading the nearest waiting entry is (or < 0), and whether
     // the vehicle is inside one.
     struct Gate {
