@@ -29,14 +29,15 @@ void BackButton::EscapePressed() {
     if (duplicate_ || PanelShowed) return;
     StartCoroutine(ExitButtonAd(), "ExitButtonAd");
     PanelShowed = true;
-    if (closing_.running()) {
-        // Opened again during the second of "no": the game never ran meanwhile, so the scale to
-        // go back to is still the one from before the first opening, and that close is off.
+    const bool reopened = closing_.running();
+    if (reopened) {
         StopCoroutine(closing_);
         closing_ = {};
-    } else {
-        scaleBeforePanel_ = Time::timeScale();
     }
+    // Opened again during the second of "no" with nothing else touching the scale meanwhile:
+    // the game never ran, so the scale to go back to is still the one from before the first
+    // opening. If something set a scale in that second (the pause button), that one stands.
+    if (!reopened || Time::timeScaleSets() != scaleSetsAtNo_) scaleBeforePanel_ = Time::timeScale();
     Time::SetTimeScale(0.0f);
     if (!PanelBg) {
         Debug::LogWarning("BackButton: PanelBg not set");
@@ -75,10 +76,12 @@ Routine BackButton::ClosePanel() {
         else
             PanelBg->SetActive(false);
     }
+    scaleSetsAtNo_ = Time::timeScaleSets();
     co_await WaitRealtime(1.0);
     closing_ = {};
-    // Something else set the time scale meanwhile (the consent dialog answered): it stands.
-    if (Time::timeScale() != 0.0f) co_return;
+    // Something else set the time scale meanwhile (the consent dialog answered, the pause
+    // button pressed): that scale stands.
+    if (Time::timeScaleSets() != scaleSetsAtNo_) co_return;
     Time::SetTimeScale(scaleBeforePanel_);
 }
 

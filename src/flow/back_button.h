@@ -6,7 +6,10 @@
 // nothing. "No" closes the panel and lets the game run again one second of real time later, at
 // the time scale it had before the panel opened (a game paused behind the panel stays paused).
 // Opened again within that second, the panel keeps that scale for its next "no"; a scale set by
-// something else during the second (the consent dialog answered) is left as it is.
+// something else during the second (the consent dialog answered, the pause button pressed) is
+// left as it is, and is the one a panel opened again afterwards goes back to.
+#include <cstdint>
+
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
@@ -37,7 +40,8 @@ class BackButton : public Behaviour {
   private:
     bool duplicate_ = false;
     float scaleBeforePanel_ = 1.0f;
-    RoutineHandle closing_;  // the second of "no", until the game runs again
+    int64_t scaleSetsAtNo_ = 0;  // Time::timeScaleSets() when "no" was pressed
+    RoutineHandle closing_;      // the second of "no", until the game runs again
 };
 
 }  // namespace convoy

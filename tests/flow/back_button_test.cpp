@@ -104,7 +104,7 @@ struct CycleCase {
     int cycles;  // back, then "no", each within the second the previous "no" keeps the game frozen
 };
 
-class BackButtonCycles : public BackButtonTest, public ::testing::WithParamInterface<CycleCase> {
+class BackButtonFlows : public BackButtonTest {
   protected:
     // The back key's panel stays with its first scene's object across these loads.
     void Freeze(Before before) {
@@ -150,6 +150,8 @@ class BackButtonCycles : public BackButtonTest, public ::testing::WithParamInter
     }
 };
 
+class BackButtonCycles : public BackButtonFlows, public ::testing::WithParamInterface<CycleCase> {};
+
 TEST_P(BackButtonCycles, QuickReopensKeepTheScaleFromBeforeTheFirstOpening) {
     const CycleCase& c = GetParam();
     Freeze(c.before);
@@ -193,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CycleCase{"RunningThrice", Before::Running, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BackButtonCycles, ConsentAnsweredDuringTheSecondOfNoIsNotUndone) {
+TEST_F(BackButtonFlows, ConsentAnsweredDuringTheSecondOfNoIsNotUndone) {
     Freeze(Before::ConsentFrozen);
     Input::TapKey(KeyCode::Escape);
     world.Run(0.2);
@@ -204,6 +206,61 @@ TEST_F(BackButtonCycles, ConsentAnsweredDuringTheSecondOfNoIsNotUndone) {
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_TRUE(LevelOneLoads());
 }
+
+// The pause button within the second after "no": the pause is the player's last word, and the
+// unfreeze still pending from the exit panel must not set the game running behind the pause menu.
+struct PauseInTheSecondCase {
+    const char* name;
+    bool backAgain;     // paused, then back and "no" once more, still within the second
+    bool resumeInTime;  // resumed before the second is over
+    float scaleAfter;   // what the player sees once the panel's second has long passed
+};
+
+class PauseInTheSecond : public BackButtonFlows,
+                         public ::testing::WithParamInterface<PauseInTheSecondCase> {};
+
+TEST_P(PauseInTheSecond, TheLastButtonPressedDecidesTheTimeScale) {
+    const PauseInTheSecondCase& c = GetParam();
+    world.Load("in_game_menu.json");
+    world.Frame();
+    ASSERT_TRUE(world.Click("Canvas/Objective/OK"));
+    world.Run(0.2);
+    ASSERT_EQ(Time::timeScale(), 1.0f);
+
+    Input::TapKey(KeyCode::Escape);
+    world.Run(0.2);
+    ASSERT_TRUE(world.Click("BackKey/PanelBg/No"));
+    world.Run(0.4);
+    ASSERT_TRUE(world.Click("Canvas/Pause"));
+    world.Run(0.1);
+    if (c.backAgain) {
+        Input::TapKey(KeyCode::Escape);
+        world.Run(0.2);
+        ASSERT_TRUE(back().PanelShowed);
+        ASSERT_TRUE(world.Click("BackKey/PanelBg/No"));
+    }
+    if (c.resumeInTime) {
+        world.Run(0.1);
+        ASSERT_TRUE(world.Click("Canvas/PausePanel/Resume"));
+    }
+    world.Run(2.0);
+    EXPECT_EQ(Time::timeScale(), c.scaleAfter);
+    if (c.scaleAfter == 0.0f) {
+        // The pause menu is still there to resume from, and resuming lets the game run.
+        ASSERT_TRUE(world.Click("Canvas/PausePanel/Resume"));
+        world.Run(1.5);
+        EXPECT_EQ(Time::timeScale(), 1.0f);
+    }
+    EXPECT_TRUE(LevelOneLoads());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, PauseInTheSecond,
+    ::testing::Values(PauseInTheSecondCase{"Paused", false, false, 0.0f},
+                      PauseInTheSecondCase{"PausedThenBackAndNoAgain", true, false, 0.0f},
+                      PauseInTheSecondCase{"PausedAndResumed", false, true, 1.0f},
+                      PauseInTheSecondCase{"PausedBackNoAndResumed", true, true, 1.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BackButtonTest, YesQuits) {
     back().EscapePressed();

@@ -50,6 +50,7 @@ Time::State& Time::state() {
 void Time::SetTimeScale(float scale) {
     if (!(scale >= 0)) scale = 0;
     State& s = state();
+    ++s.timeScaleSets;
     if (s.timeScale == double(scale)) return;
     s.timeScale = scale;
     TranscriptEvent("time_scale").Add("value", double(scale)).Emit();

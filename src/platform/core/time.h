@@ -99,6 +99,9 @@ struct Time {
     static float timeScale() { return float(state().timeScale); }
     // Logged to the transcript ("time_scale") on every change.
     static void SetTimeScale(float scale);
+    // How many times anything has set the time scale, changed or not: a component that means
+    // to put back a scale later can tell whether someone else has set one meanwhile.
+    static int64_t timeScaleSets() { return state().timeScaleSets; }
     static int64_t frameCount() { return state().frameCount; }
 
     // The exact clocks. Inside FixedUpdate deltaTime is fixedDeltaTime.
@@ -111,6 +114,7 @@ struct Time {
         Ticks unscaledTime;  // real time of the frames
         Ticks realtime;      // real time since start-up
         double timeScale = 1;
+        int64_t timeScaleSets = 0;
         int64_t frameCount = 0;
     };
     static State& state();
