@@ -1,5 +1,7 @@
 #include "story/level_1_struct.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "flow/progress_keys.h"
@@ -8,6 +10,7 @@
 #include "platform/core/debug.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/core/time.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/image.h"
@@ -23,6 +26,11 @@ constexpr int kOnFootLevel = 5;  // starts on foot: a message, the vehicle not h
 constexpr double kOnFootOpen = 1.0;
 constexpr double kOnFootShown = 5.0;
 constexpr const char* kRadioSound = "Audio/Radio";
+// Reading pace of a hurried chat: a moment to look up, then about 22 letters a second (the
+// typewriter puts down 30), and a short pause where the panel closes and opens again.
+constexpr double kReadStart = 1.2;
+constexpr double kReadLetters = 22.0;
+constexpr double kHurriedPause = 0.6;
 
 const char* ObjectiveFor(int level) {
     switch (level) {
@@ -175,6 +183,11 @@ void Level_1_Struct::Show(Speaker who) {
     if (Image* image = MessagePanelImage.get()) image->sprite = *portrait;
 }
 
+double Level_1_Struct::ReadingTime(const char* line, double wait) {
+    if (!line) return std::min(wait, kHurriedPause);
+    return std::min(wait, kReadStart + double(std::strlen(line)) / kReadLetters);
+}
+
 Routine Level_1_Struct::Play(const Step* steps, size_t count) {
     // The routine may run on another component (the radio call runs on its Cinematic): it ends
     // quietly if this script is gone between two steps.
@@ -188,11 +201,52 @@ Routine Level_1_Struct::Play(const Step* steps, size_t count) {
             story::TypeLine(MessagePointText.get(), s.line, "Level_1_Struct");
         }
         if (s.close) story::TogglePanel(MessagePanel.get(), "Level_1_Struct");
-        if (s.wait > 0) co_await Wait(s.wait);
+        if (!(s.wait > 0)) continue;
+        // A wait in game time that a hurried chat shortens and Next ends.
+        skipLine_ = false;
+        const Ticks start = Time::state().time;
+        co_await Until([self, start, step = &s] {
+            Level_1_Struct* me = self.get();
+            if (!me || me->skipLine_) return true;
+            const double wait = me->hurry_ ? ReadingTime(step->line, step->wait) : step->wait;
+            return Time::state().time >= start + Ticks::Seconds(wait);
+        });
     }
 }
 
+void Level_1_Struct::ShowNext(bool shown) {
+    GameObject* next = story::ChildNamed(MessagePanel.get(), "Next");
+    if (next && next->activeSelf() != shown) next->SetActive(shown);
+}
+
+void Level_1_Struct::HurryChat() {
+    if (!chatPlaying || hurry_) return;
+    hurry_ = true;
+    ShowNext(true);
+    Debug::Log(
+        "Level_1_Struct: the vehicle has arrived; the rest of the chat comes at reading "
+        "pace, Next goes on at once");
+}
+
+void Level_1_Struct::NextLine() {
+    if (chatPlaying) skipLine_ = true;
+}
+
 Routine Level_1_Struct::AiChat() {
+    chatPlaying = true;
+    hurry_ = false;
+    // However the chat ends (its last line, or this object switched off), the stop that waits
+    // for it hears so.
+    struct Done {
+        Ref<Level_1_Struct> self;
+        ~Done() {
+            if (Level_1_Struct* me = self.get()) {
+                me->chatPlaying = false;
+                me->hurry_ = false;
+                me->ShowNext(false);
+            }
+        }
+    } done{this};
     switch (LevelNumber) {
         case 1:
             co_await Play(kChat1, std::size(kChat1));
@@ -271,6 +325,8 @@ CONVOY_COMPONENT(Level_1_Struct) {
             "set by the pick-up stop when everyone is on board: the chat follows");
     t.field("Droped", &Level_1_Struct::Droped, "kept for the scene; unused");
     t.field("LevelNumber", &Level_1_Struct::LevelNumber, "\"LevelNumber\", read at start");
+    t.field("chatPlaying", &Level_1_Struct::chatPlaying,
+            "the passengers' chat is under way (a drop-off waits for its end)");
     t.op("OnObjectiveOk", &Level_1_Struct::OnObjectiveOk,
          "closes the objective panel, shows the HUD and gives the vehicle back");
     t.op("LevelStartBreif", &Level_1_Struct::LevelStartBreif,
@@ -279,6 +335,11 @@ CONVOY_COMPONENT(Level_1_Struct) {
          "types the passengers' chat of the level onto the dialogue panel");
     t.op("RadioCall", &Level_1_Struct::RadioCall,
          "the sergeant's radio call for help, which switches on the new pick-up");
+    t.op("HurryChat", &Level_1_Struct::HurryChat,
+         "the rest of the chat at reading pace, with the dialogue panel's \"Next\" shown "
+         "(called by a drop-off reached while the passengers still talk)");
+    t.op("NextLine", &Level_1_Struct::NextLine,
+         "ends the current chat line's wait at once (the dialogue panel's \"Next\" button)");
 }
 
 CONVOY_COMPONENT(Cinematic) {

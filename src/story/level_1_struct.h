@@ -13,6 +13,11 @@
 //    then the pick-up point is switched on and the vehicle's arrow pointed at it.
 // The chat and the radio call are independent routines on the same panel: a scene that lets
 // them overlap gets their lines and panel toggles interleaved. All waits are in game time.
+//  - A chat longer than the road: the drop-off that the vehicle reaches while the passengers
+//    are still talking holds the vehicle and calls HurryChat. The rest of the chat then comes at
+//    reading pace (each line held as long as it takes to read, never longer than its own wait),
+//    and the dialogue panel's "Next" button (shown only then) goes on to the next line at once.
+//    The stop carries on when the chat is over (chatPlaying false).
 //
 // Cinematic is the radio call's trigger volume: the first "Player" collider to enter it starts
 // RadioCall of the Level_1_Struct on its Canvas object (the routine runs on the Cinematic).
@@ -42,6 +47,7 @@ class Level_1_Struct : public Behaviour {
     bool Picked = false;
     bool Droped = false;
     int LevelNumber = 0;
+    bool chatPlaying = false;  // the passengers' chat is under way
 
     void Start() override;
     void FixedUpdate() override;
@@ -50,6 +56,11 @@ class Level_1_Struct : public Behaviour {
     Routine LevelStartBreif();
     Routine AiChat();
     Routine RadioCall();
+    void HurryChat();
+    void NextLine();
+
+    // How long a line is held when the chat is hurried: time to read it, within its own wait.
+    static double ReadingTime(const char* line, double wait);
 
     // One step of a scripted exchange: optionally open the panel, show a speaker's line, close
     // it, then wait.
@@ -66,6 +77,9 @@ class Level_1_Struct : public Behaviour {
     Routine Play(const Step* steps, size_t count);
     void Show(Speaker who);
     void Hold(bool held);
+    void ShowNext(bool shown);
+    bool hurry_ = false;     // the rest of the chat at reading pace
+    bool skipLine_ = false;  // Next pressed: the current line's wait ends now
 };
 
 class Cinematic : public Behaviour {

@@ -151,8 +151,36 @@ void OrvoPickAndDrop::OnTriggerStay(Collider& other) {
     } else if (TYPE == kDropOff) {
         VehicleAudio::Door(PlayerCharacter.get(), true);
         ResetControls();
-        DropOff();
+        if (Component* chat = ChatUnderWay()) {
+            StartCoroutine(DropOffAfterChat(chat), "DropOffAfterChat");
+        } else {
+            DropOff();
+        }
     }
+}
+
+Component* OrvoPickAndDrop::ChatUnderWay() const {
+    GameObject* canva = Canva.get();
+    Component* script = canva ? canva->GetComponent("Level_1_Struct") : nullptr;
+    Data playing;
+    if (!script || !canva->activeInHierarchy() ||
+        !Registry::GetField(*script, "chatPlaying", &playing) || !playing.IsBool() ||
+        !playing.AsBool())
+        return nullptr;
+    return script;
+}
+
+Routine OrvoPickAndDrop::DropOffAfterChat(Component* chat) {
+    // The passengers get off once they have had their say: the vehicle stays held here, the
+    // rest of the chat comes at reading pace and the dialogue's Next hurries it on.
+    Debug::Log("OrvoPickAndDrop: at \"" + gameObject().Path() +
+               "\" the passengers finish their chat before they get off");
+    std::string error;
+    if (!Registry::Call(*chat, "HurryChat", OpArg{}, &error))
+        Debug::LogWarning("OrvoPickAndDrop: " + error);
+    Ref<Component> script = chat;
+    co_await Until([this, script] { return !script || !ChatUnderWay(); });
+    DropOff();
 }
 
 void OrvoPickAndDrop::CompleteLevel(int unlockLevel, bool animatePanel) {

@@ -10,6 +10,9 @@
 //    (BusEntryPoint, then BusInPoint), each counts itself off `Passengers` at the end and
 //    disappears; at 0 the vehicle is released, the drop-off is switched on, the arrow points at
 //    it, the level script on `Canva` hears Picked, and the pick-up switches itself off.
+//  - Drop-off reached while the passengers' chat (the level script on `Canva`) is still under
+//    way: the vehicle is held there, the script is asked to hurry the chat (HurryChat), and the
+//    drop-off's sequence below follows when the chat is over.
 //  - Drop-off, by "LevelNumber": 1 or less completes the level (level 2 unlocked, completion
 //    panel, banners at OnSuccess, "Completed"); 2 loads scene 2; 4 and 5 complete and unlock 5
 //    and 6; other levels hold the vehicle and leave the rest to their own scripts.
@@ -67,6 +70,7 @@ class OrvoPickAndDrop : public Behaviour {
     void walkToPoint(GameObject* Character);
     Routine SendPassangers();
     Routine PassengersIn();
+    Routine DropOffAfterChat(Component* chat);
 
   private:
     void SetupPassenger(GameObject* passenger);
@@ -74,6 +78,7 @@ class OrvoPickAndDrop : public Behaviour {
     void SetCameraAngle(float angle);
     void ResetControls();
     void DropOff();
+    Component* ChatUnderWay() const;  // the level script on Canva while its chat plays
     void CompleteLevel(int unlockLevel, bool animatePanel);
     Ref<CheckPointNav> nav_;  // the arrow below PlayerCharacter, found when first needed
 };

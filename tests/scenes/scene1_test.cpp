@@ -3,6 +3,7 @@
 // the autopilot for the story of a level as the acceptance interface tells it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +25,9 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_tween.h"
 #include "sim_run.h"
+#include "story/level_1_struct.h"
 #include "support/asset_roots.h"
 #include "support/world.h"
 #include "transport/orvo_pick_and_drop.h"
@@ -73,6 +76,35 @@ class Scene1 : public ::testing::Test {
             engine.Frame(kFrame);
         }
         return done();
+    }
+    // Checked in at a drop-off while the passengers still talk: the truck stays put, the chat
+    // goes on with its Next shown, and the level ends only once the chat is over.
+    void ExpectHeldUntilTheChatEnds() {
+        GameObject* next = Obj("Campaign/Story UI/MessagePanel/Next");
+        GameObject* done = Obj("Canvas/CompletePanel");
+        ASSERT_NE(next, nullptr);
+        EXPECT_TRUE(next->activeInHierarchy()) << "no chat to wait for at the drop-off";
+        EXPECT_FALSE(done->activeSelf());
+        const Vector3 parked = truck->transform().position();
+        float drift = 0;
+        bool nextWhileWaiting = true, endedDuringChat = false;
+        auto* chat = Obj("Campaign/Story UI")->GetComponent<Level_1_Struct>();
+        ASSERT_TRUE(chat->chatPlaying);
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                drift = std::max(drift, Vector3::Distance(truck->transform().position(), parked));
+                if (chat->chatPlaying && !next->activeSelf()) nextWhileWaiting = false;
+                if (done->activeSelf() && chat->chatPlaying) endedDuringChat = true;
+                return done->activeSelf();
+            },
+            60))
+            << "the level never ended after the chat";
+        EXPECT_LT(drift, 0.3f);
+        EXPECT_TRUE(nextWhileWaiting);
+        EXPECT_FALSE(endedDuringChat);
+        EXPECT_FALSE(next->activeSelf());
+        EXPECT_FALSE(Obj("Campaign/Story UI/MessagePanel")->activeSelf() &&
+                     Obj("Campaign/Story UI/MessagePanel")->GetComponent<UITween>()->isOpen());
     }
     // The player reads the briefing and presses its OK, which gives the truck back.
     void PressObjectiveOk() {
@@ -178,6 +210,8 @@ TEST_F(Scene1, TheAutopilotPlaysLevelOne) {
     auto* drop = Obj(kDropOff)->GetComponent<OrvoPickAndDrop>();
     ASSERT_TRUE(RunUntil([&] { return drop->checkedIn; }, 90))
         << "never checked in at the drop-off";
+    // Adam and Carl are still talking: the truck waits there until they are done.
+    ExpectHeldUntilTheChatEnds();
     EXPECT_EQ(PlayerPrefs::GetInt("LevelLocked2", 0), 1);
     EXPECT_TRUE(Obj("Canvas/CompletePanel")->activeSelf());
     EXPECT_FALSE(Obj("Canvas/HUD/Controls")->activeSelf());
@@ -240,6 +274,7 @@ TEST_F(Scene1, LevelFoursStopSeatsTheGeneralAndItsDropOffCompletesTheLevel) {
     auto* drop = Obj("Campaign/Level4/DropOff Base")->GetComponent<OrvoPickAndDrop>();
     ASSERT_TRUE(drop->gameObject().activeSelf());
     ASSERT_TRUE(RunUntil([&] { return drop->checkedIn; }, 120)) << "never came back to the base";
+    ExpectHeldUntilTheChatEnds();
     EXPECT_EQ(PlayerPrefs::GetInt("LevelLocked5", 0), 1);
     EXPECT_TRUE(Obj("Canvas/CompletePanel")->activeSelf());
 }

@@ -1,5 +1,8 @@
 #include "story/level_1_struct.h"
 
+#include <string>
+#include <vector>
+
 #include "navigation/check_point_nav.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/button.h"
@@ -180,6 +183,85 @@ TEST_F(LevelScriptTest, TheOtherChatsAndTheirSpeakers) {
     std::vector<Line> six = Listen(50);
     EXPECT_EQ(six[3].portrait, "portrait adam");
     EXPECT_EQ(six[4].portrait, "portrait carl");
+}
+
+// A chat longer than the road: the drop-off hurries it. Every line is still typed whole, in
+// order, and held at least until it is typed and never longer than its own wait; Next (shown
+// only while hurried) goes on at once.
+TEST_F(LevelScriptTest, AHurriedChatStillShowsEveryLineAndNextGoesOnAtOnce) {
+    struct Case {
+        const char* name;
+        double hurryAt;              // seconds after the pick-up (< 0: never hurried)
+        int nexts;                   // Next pressed this many times, each once the line is typed
+        double endBefore, endAfter;  // the panel closes in between (seconds after the pick-up)
+    };
+    const Case cases[] = {
+        {"AtItsOwnPace", -1, 0, 41.2, 40.8},
+        {"HurriedDuringCarlsLongLine", 12, 0, 31, 26},
+        {"HurriedAndPagedWithNext", 12, 4, 22, 12},
+    };
+    const size_t kLines = 7;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadLevel(2);
+        GameObject* next = Obj("Canvas/MessagePanel/Next");
+        script->HurryChat();  // no chat yet: nothing to hurry
+        EXPECT_FALSE(next->activeSelf());
+        script->Picked = true;
+        const double t0 = Time::time();
+        Text* label = Get<Text>("Canvas/MessagePanel/PointText");
+        std::vector<Line> lines;
+        std::string last;
+        bool hurried = false, wasShown = false;
+        int pressed = 0;
+        double pressedAt = -1;
+        std::vector<double> afterPress;  // seconds from each press to the next line's first letter
+        while (Time::time() - t0 < 45) {
+            Frame();
+            const double now = Time::time() - t0;
+            if (c.hurryAt >= 0 && !hurried && now >= c.hurryAt) {
+                hurried = true;
+                script->HurryChat();
+            }
+            wasShown = wasShown || next->activeInHierarchy();
+            if (label->text != last) {
+                if (label->text.size() == 1) {
+                    lines.push_back({now, label->text, ""});
+                    if (pressedAt >= 0) afterPress.push_back(now - pressedAt);
+                    pressedAt = -1;
+                } else if (!lines.empty() && !label->text.empty()) {
+                    lines.back().text = label->text;
+                }
+                last = label->text;
+            }
+            bool typed = Get<Image>("Canvas/MessagePanel/OK")->enabled();
+            if (pressed < c.nexts && typed && next->activeInHierarchy() && pressedAt < 0 &&
+                lines.size() < kLines) {
+                ASSERT_TRUE(next->GetComponent<Button>()->IsClickable());
+                next->GetComponent<Button>()->Click();
+                ++pressed;
+                pressedAt = now;
+            }
+            if (!script->chatPlaying) break;
+        }
+        const double end = Time::time() - t0;
+        EXPECT_FALSE(script->chatPlaying);
+        EXPECT_LT(end, c.endBefore);
+        EXPECT_GT(end, c.endAfter);
+        EXPECT_EQ(wasShown, c.hurryAt >= 0);
+        EXPECT_FALSE(next->activeSelf()) << "Next stays only while the chat is hurried";
+        ASSERT_EQ(lines.size(), kLines);
+        EXPECT_EQ(lines.back().text, "Carl: ........");
+        const double waits[kLines] = {3, 5, 10, 5, 5, 5, 5};
+        for (size_t i = 1; i < kLines; ++i) {
+            const double held = lines[i].at - lines[i - 1].at;
+            EXPECT_LE(held, waits[i - 1] + kFrame + 1e-6) << i;
+            EXPECT_GE(held, double(lines[i - 1].text.size()) * 0.03 - kFrame)
+                << i << ": the line before was not typed out";
+        }
+        EXPECT_EQ(int(afterPress.size()), c.nexts);
+        for (double d : afterPress) EXPECT_LE(d, 2 * kFrame + 1e-6);
+    }
 }
 
 TEST_F(LevelScriptTest, PickedTwiceChatsTwiceAndOtherLevelsHaveNoChat) {

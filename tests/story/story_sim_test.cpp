@@ -31,9 +31,11 @@ class StorySim : public SimTest {
     }
     // Checks that each line was typed whole onto the label, in order from `from`, each starting
     // its script's wait after the one before (a frame's slack per wait, since a letter is due on
-    // a frame). Returns the transcript index of the last line, or -1.
+    // a frame). A line that starts after the game time `hurriedAt` (the truck waiting at the
+    // drop-off for the chat) may come sooner, never later. Returns the transcript index of the
+    // last line, or -1.
     static int ExpectLines(const SimRun& r, const std::string& label,
-                           const std::vector<Line>& lines, int from) {
+                           const std::vector<Line>& lines, int from, double hurriedAt = 1e9) {
         int at = from;
         double previousStart = -1, wait = 0;
         for (const Line& l : lines) {
@@ -43,7 +45,10 @@ class StorySim : public SimTest {
             EXPECT_GE(i, 0) << "never typed: " << l.text;
             if (i < 0) return -1;
             double start = r.T(i) - double(l.text.size() - 1) * kLetter;
-            if (previousStart >= 0) {
+            if (previousStart >= 0 && start > hurriedAt) {
+                EXPECT_LE(start - previousStart, wait + 0.06) << l.text;
+                EXPECT_GT(start - previousStart, 0.5) << l.text << ": too soon to be read";
+            } else if (previousStart >= 0) {
                 EXPECT_NEAR(start - previousStart, wait, 0.06) << l.text;
             }
             previousStart = l.next >= 0 ? start : -1;
@@ -66,9 +71,7 @@ class StorySim : public SimTest {
 
 TEST_F(StorySim, LevelOneBriefingGateCutSceneAndChat) {
     SimRun r = Play(1, R"([
-        {"wait_for": {"kind": "analytics", "param": "Completed"}},
-        {"wait_for": {"kind": "text", "text": "Adam: If this happens, we'll have a chance to win this war"}},
-        {"wait_for": {"kind": "tween", "path": "Campaign/Story UI/MessagePanel", "open": false}}])");
+        {"wait_for": {"kind": "analytics", "param": "Completed"}}])");
     ASSERT_EQ(r.code, 0) << r.err;
     RecordProperty("level1_story_wall_seconds", std::to_string(r.seconds));
 
@@ -113,6 +116,9 @@ TEST_F(StorySim, LevelOneBriefingGateCutSceneAndChat) {
     ASSERT_GT(boarded, camOff);
     int chat = Tween(r, kMessage, true, boarded);
     EXPECT_NEAR(r.T(chat) - r.T(boarded), 3.0, 0.05);
+    // The road is shorter than the chat: at the drop-off the truck waits for its end.
+    int arrived = r.Find({"checked in at \\\"Campaign/End Points/Level1 DropOff\\\""}, chat);
+    ASSERT_GT(arrived, chat);
     int last = ExpectLines(
         r, kMessage + "/PointText",
         {{"Adam: Things are pretty messy man", 5},
@@ -130,10 +136,12 @@ TEST_F(StorySim, LevelOneBriefingGateCutSceneAndChat) {
          {"Carl: They say it has more weapons than we need,I think we will raid that camp soon.",
           8},
          {"Adam: If this happens, we'll have a chance to win this war", 3}},
-        chat);
+        chat, r.T(arrived));
     ASSERT_GT(last, chat);
     EXPECT_EQ(r.CountOf("\"kind\":\"tween\",\"path\":\"" + kMessage + "\""), 4);
-    EXPECT_GE(r.Find({"\"param\":\"Completed\"", "\"value\":\"Level1\""}), 0);
+    int closed = Tween(r, kMessage, false, last);
+    ASSERT_GT(closed, last);
+    EXPECT_GE(r.Find({"\"param\":\"Completed\"", "\"value\":\"Level1\""}), closed);
     EXPECT_EQ(r.CountOf("no Level_1_Struct"), 0);
     EXPECT_EQ(r.CountOf("radio call starts"), 0);  // level 4's, switched off in level 1
 }
@@ -183,9 +191,7 @@ TEST_F(StorySim, LevelTwoTheSquadAsksEzikealToFight) {
 
 TEST_F(StorySim, LevelFourTheRadioCallAndTheSergeantsTalk) {
     SimRun r = Play(4, R"([
-        {"wait_for": {"kind": "analytics", "param": "Completed"}},
-        {"wait_for": {"kind": "text", "text": "Sergent: We'll meet again."}},
-        {"wait_for": {"kind": "tween", "path": "Campaign/Story UI/MessagePanel", "open": false}}])");
+        {"wait_for": {"kind": "analytics", "param": "Completed"}}])");
     ASSERT_EQ(r.code, 0) << r.err;
     int typed = ExpectLines(r, kObjective + "/PointText",
                             {{"Seems like Sergent has taken interest in you,He wants you to "
@@ -215,6 +221,8 @@ TEST_F(StorySim, LevelFourTheRadioCallAndTheSergeantsTalk) {
     int boarded = r.Find({"boarding at \\\"Campaign/Level4/PickUp Battlefield\\\" is over"});
     ASSERT_GT(boarded, pickUp);
     int talk = Tween(r, kMessage, true, boarded);
+    int arrived = r.Find({"checked in at \\\"Campaign/Level4/DropOff Base\\\""}, talk);
+    ASSERT_GT(arrived, talk);
     int end = ExpectLines(
         r, kMessage + "/PointText",
         {{"Sergent: I'm glad I meet you Ezikeal", 5},
@@ -224,10 +232,13 @@ TEST_F(StorySim, LevelFourTheRadioCallAndTheSergeantsTalk) {
          {"Sergent: And there's no one better then you.", 8},
          {"Sergent: For now drop us at the same you did before.", 8},
          {"Sergent: We'll meet again.", 5}},
-        talk);
+        talk, r.T(arrived));
     ASSERT_GT(end, talk);
-    EXPECT_NEAR(r.T(Tween(r, kMessage, false, end)) - r.T(talk), 57.0, 0.3);
-    EXPECT_GE(r.Find({"\"param\":\"Completed\"", "\"value\":\"Level4\""}), boarded);
+    // The talk takes 57 s in all; the truck at the base hurried it along.
+    int closed = Tween(r, kMessage, false, end);
+    ASSERT_GT(closed, end);
+    EXPECT_LT(r.T(closed) - r.T(talk), 56.0);
+    EXPECT_GE(r.Find({"\"param\":\"Completed\"", "\"value\":\"Level4\""}), closed);
 }
 
 }  // namespace
