@@ -17,7 +17,8 @@ namespace convoy {
 namespace {
 
 bool Prepare(Engine& engine, benchmark::State& state) {
-    Assets::SetRoots({CONVOY_SOURCE_DIR "/assets"});
+    // The source tree's assets, and the build's (the baked navigation meshes), as the game has.
+    Assets::SetRoots({CONVOY_SOURCE_DIR "/assets", CONVOY_BINARY_DIR "/assets"});
     PlayerPrefs::UseMemory();
     PlayerPrefs::SetInt("LevelNumber", 1);
     PlayerPrefs::SetInt("LevelNo", 1);

@@ -168,15 +168,23 @@ void Engine::DisableBehaviour(Behaviour* b) {
 
 void Engine::ActivateHierarchy(GameObject* go) {
     if (!go->live_) return;
-    std::vector<GameObject*> order;
-    std::function<void(GameObject*)> collect = [&](GameObject* g) {
-        if (!g->activeInHierarchy()) return;
-        order.push_back(g);
-        for (Transform* t : g->transform().children()) collect(&t->gameObject());
-    };
-    collect(go);
-    for (GameObject* g : order)
+    // The objects to wake, parents first, collected onto the end of a buffer kept from call to
+    // call (a pooled object switched on and off again costs no allocation). A hook that switches
+    // on another hierarchy collects and wakes its own beyond ours, and gives the room back.
+    const size_t from = activating_.size();
+    CollectActive(go);
+    const size_t to = activating_.size();
+    for (size_t i = from; i < to; ++i) {
+        GameObject* g = activating_[i];
         if (g->activeInHierarchy() && !g->destroyPending_) AwakeAndEnable(g);
+    }
+    activating_.resize(from);
+}
+
+void Engine::CollectActive(GameObject* go) {
+    if (!go->activeInHierarchy()) return;
+    activating_.push_back(go);
+    for (Transform* t : go->transform().children()) CollectActive(&t->gameObject());
 }
 
 void Engine::DeactivateHierarchy(GameObject* go) {

@@ -139,9 +139,11 @@ class Engine {
     void Compact();
     void AwakeAndEnable(GameObject* go);
     void DisableRecursive(GameObject* go, bool destroying);
+    void CollectActive(GameObject* go);  // ActivateHierarchy's objects onto activating_
     void FinalDestroy(GameObject* go);
 
     std::vector<GameObject*> objects_;
+    std::vector<GameObject*> activating_;  // ActivateHierarchy's objects to wake, kept
     // Scene order; each holds the behaviours that have that hook.
     std::vector<Behaviour*> fixedList_, updateList_, lateList_, guiList_;
     int dispatching_ = 0;

@@ -111,7 +111,8 @@ void GameObject::SetActive(bool active) {
     Transform* p = transform_->parent();
     RefreshActive(p ? p->gameObject().activeInHierarchy() : true, nullptr);
     if (!live_) return;
-    TranscriptEvent("active").Add("path", Path()).Add("value", active).Emit();
+    if (Transcript::Enabled())
+        TranscriptEvent("active").Add("path", Path()).Add("value", active).Emit();
     if (was == activeInHierarchy_) return;
     if (activeInHierarchy_)
         Engine::Current().ActivateHierarchy(this);

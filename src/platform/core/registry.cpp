@@ -156,8 +156,10 @@ bool Registry::Call(Component& c, std::string_view opName, const OpArg& arg, std
         return true;
     }
     Engine* e = Engine::CurrentOrNull();
+    // Passed by reference: a call by name costs no allocation.
+    auto call = [&] { op->call(self, arg); };
     if (e)
-        e->Guard(&c, op->name.c_str(), [&] { op->call(self, arg); });
+        e->Guard(&c, op->name.c_str(), std::ref(call));
     else
         op->call(self, arg);
     return true;

@@ -148,7 +148,8 @@ class World : public EngineSystem {
     std::string scene_;                              // its name, for messages
     std::string bakeName_;  // its file's name without extension: what its bakes are named by
     NavMeshSource sources_[kNavAgentKinds] = {NavMeshSource::None, NavMeshSource::None};
-    std::vector<NavMeshAgent*> agents_;  // attached, in the order they were enabled
+    std::vector<NavMeshAgent*> agents_;    // attached, in the order they were enabled
+    std::vector<NavMeshAgent*> stepList_;  // Step's snapshot of agents_
     std::vector<NavDebugTriangle> triangles_;
 };
 
@@ -470,8 +471,10 @@ void World::FillParams(const NavMeshAgent& a, int kind, float maxSpeed,
     // side by side never quite reaches its destinations. Avoidance keeps them from colliding.
     p->separationWeight = 0.0f;
     p->updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    // Avoidance samples velocities up to the top speed; a standing agent has none to sample.
-    if (p->maxSpeed > 0.0f) p->updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    // Avoidance samples velocities up to the top speed; a standing agent has none to sample, and
+    // an agent that follows its object (a vehicle on its wheels) does not move by what it would
+    // find (it is still an obstacle to the others).
+    if (p->maxSpeed > 0.0f && a.updatePosition) p->updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p->obstacleAvoidanceType = 0;
     p->queryFilterType = 0;
 }
@@ -849,8 +852,10 @@ void World::After(NavMeshAgent& a, float dt) {
 
 void World::Step(float dt) {
     if (dt <= 0 || agents_.empty()) return;
-    // Copy: a hook may not run here, but placing can reorder nothing; still, iterate a snapshot.
-    std::vector<NavMeshAgent*> list = agents_;
+    // A snapshot (a hook may not run here, but placing can reorder nothing), in a buffer kept
+    // from step to step.
+    stepList_.assign(agents_.begin(), agents_.end());
+    const std::vector<NavMeshAgent*>& list = stepList_;
     for (int k = 0; k < kNavAgentKinds; ++k) {
         KindMesh& km = kinds_[k];
         if (!km.crowd) continue;

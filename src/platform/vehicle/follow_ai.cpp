@@ -176,9 +176,24 @@ void FollowAI::FixedUpdate() {
     const Vector3 bumper = pos + fwd * (halfLength + 0.2f) + Vector3::up() * 0.9f;
     const float brake = v * v / (2.0f * deceleration);
     const float look = std::max(6.0f, brake + gap + 4.0f);
-    float clear = ClearAhead(bumper, fwd, look);
-    if (to.sqrMagnitude() > 1e-4f)
-        clear = std::min(clear, ClearAhead(bumper, to.normalized(), look));
+    // The rays are cast every few steps (a town holds dozens of these); in between, what was
+    // clear is shortened by the way driven since. The way it turns to gets a ray of its own only
+    // when it is not the heading.
+    float clear;
+    if (sinceLook_ <= 0 || look > lookedFar_ + 0.5f) {
+        clear = ClearAhead(bumper, fwd, look);
+        if (to.sqrMagnitude() > 1e-4f && std::fabs(angle) > kOneRayAngle)
+            clear = std::min(clear, ClearAhead(bumper, to.normalized(), look));
+        lookedClear_ = clear;
+        lookedFar_ = look;
+        sinceLook_ = kLookEvery;
+    } else if (lookedClear_ >= lookedFar_) {
+        clear = look;  // nothing was there
+    } else {
+        lookedClear_ -= std::max(0.0f, v) * dt;
+        clear = std::max(0.0f, lookedClear_);
+    }
+    --sinceLook_;
     if (clear < look) {
         const float room = std::max(0.0f, clear - gap);
         const float safe = std::sqrt(2.0f * deceleration * room);

@@ -50,6 +50,13 @@ class FollowAI : public Behaviour {
 
   private:
     float ClearAhead(const Vector3& from, const Vector3& dir, float length) const;
+    // What stands ahead, looked for every kLookEvery steps: how far was clear and how far it
+    // looked then, and the steps until it looks again.
+    static constexpr int kLookEvery = 3;
+    static constexpr float kOneRayAngle = 4.0f;  // degrees
+    float lookedClear_ = 0;
+    float lookedFar_ = 0;
+    int sinceLook_ = 0;
     float stuckTime_ = 0;
     float reverseTime_ = 0;
     int holding_ = 0;
