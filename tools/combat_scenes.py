@@ -100,15 +100,30 @@ def panel(name, size, children, color=(0.05, 0.07, 0.05, 0.92), active=False, un
             "children": children}
 
 
-def message_panel(name, line, ok_calls, size=(760, 150), pos=(0, -70), anchor=(0.5, 1)):
+# Where the HUD's message panels sit: below its top row (pause, objective, timer, wave count)
+# and left of the minimap, which is drawn over the canvas at 0.8..0.98 of the screen's width and
+# 0.1..0.38 of its height (from x 819, y 57), and right of the score: 200..810 across, 62..200
+# down.
+MESSAGE_SIZE, MESSAGE_POS = (610, 138), (-7, -131)
+
+# The keys of the window's on-foot controls, said once where the level begins.
+KEYS_HINT = ("W A S D move  \u00b7  mouse look  \u00b7  left button fire  \u00b7  right button aim  \u00b7  "
+             "R reload  \u00b7  Q switch  \u00b7  E use  \u00b7  Shift run  \u00b7  Space jump  \u00b7  C crouch")
+
+
+def message_panel(name, line, ok_calls, size=MESSAGE_SIZE, pos=MESSAGE_POS, anchor=(0.5, 1), hint=None):
     """A typed message panel: PointText types `line` whenever the panel opens; OK goes on."""
-    return panel(name, size, [
+    children = [
         {"name": "PointText", "layer": "UI",
-         "components": [rt([0, 0], [1, 1], [0, 12], [-40, -40]),
-                        text("", 21, "MiddleLeft"), {"type": "AutoType", "fields": {"story": line}}]},
+         "components": [rt([0, 0], [1, 1], [0, 14 if hint else 12], [-40, -48 if hint else -40]),
+                        text("", 20, "MiddleLeft"), {"type": "AutoType", "fields": {"story": line}}]},
         # Closed first: what OK goes on to may put the panel away itself.
-        button("OK", "OK", rt([1, 0], [1, 0], [-70, 26], [110, 38]), [toggle("UI/" + name)] + ok_calls),
-    ], pos=pos, anchor=anchor)
+        button("OK", "OK", rt([1, 0], [1, 0], [-70, 24], [110, 36]), [toggle("UI/" + name)] + ok_calls),
+    ]
+    if hint:
+        children.append(label("Keys", hint, rt([0, 0], [1, 0], [-60, 14], [-160, 20]), 12, "MiddleLeft",
+                              color=[0.75, 0.8, 0.72, 1]))
+    return panel(name, size, children, pos=pos, anchor=anchor)
 
 
 # ---- the HUD ----------------------------------------------------------------------------
@@ -124,11 +139,10 @@ def hud(level):
     # The minimap's frame: the minimap camera's picture is drawn into it by the GUIManager (the
     # screen rectangle 0.8, 0.1 of the screen, 0.18 x 0.28 of it).
     mx, my, mw, mh = 0.8 * W, 0.1 * H, 0.18 * W, 0.28 * H
-    children.append({"name": "MiniMap", "layer": "UI",
+    # It comes up with the minimap camera when the opening's OK lets the level begin.
+    children.append({"name": "MiniMap", "layer": "UI", "active": False,
                      "components": [rt([0, 1], [0, 1], [mx - 4, -(my - 4)], [mw + 8, mh + 8], [0, 1]),
-                                    image([0.05, 0.06, 0.05, 0.85])],
-                     "children": [label("Caption", "MAP", rt([0, 0], [1, 0], [0, -12], [0, 20]), 13,
-                                        bold=True, color=[0.85, 0.9, 0.8, 1])]})
+                                    image([0.05, 0.06, 0.05, 0.85])]})
     children.append(button("Pause", "II", rt([0, 1], [0, 1], [40, -36], [54, 44]),
                            [call("UIController", "PauseGame")], color=(0.1, 0.1, 0.1, 0.7), size=22))
     if level.get("timer"):
@@ -136,17 +150,18 @@ def hud(level):
                          "components": [rt([0.5, 1], [0.5, 1], [0, -26], [160, 40]),
                                         image([0.05, 0.06, 0.05, 0.6])],
                          "children": [label("Label", "5:00", full(), 26, bold=True)]})
+    # Left of the timer (which takes 432..592 across): a long objective wraps onto a second line.
     children.append(label("Objective", level["objective"],
-                          rt([0, 1], [0, 1], [300, -34], [460, 30]), 18, "MiddleLeft", bold=True,
+                          rt([0, 1], [0, 1], [250, -32], [348, 44]), 16, "MiddleLeft", bold=True,
                           color=[1, 0.92, 0.7, 1]))
-    children.append(label("ScoreCaption", "KILLS", rt([0, 1], [0, 1], [110, -66], [80, 24]), 15,
+    children.append(label("ScoreCaption", "KILLS", rt([0, 1], [0, 1], [100, -66], [60, 24]), 15,
                           "MiddleLeft", color=[0.9, 0.9, 0.9, 1]))
-    children.append(label("Score", "0", rt([0, 1], [0, 1], [170, -66], [60, 24]), 20,
+    children.append(label("Score", "0", rt([0, 1], [0, 1], [165, -66], [60, 24]), 20,
                           "MiddleLeft", bold=True))
     if level.get("survival"):
-        children.append(label("HighScoreCaption", "BEST", rt([0, 1], [0, 1], [110, -92], [80, 24]),
+        children.append(label("HighScoreCaption", "BEST", rt([0, 1], [0, 1], [100, -92], [60, 24]),
                               15, "MiddleLeft", color=[0.9, 0.9, 0.9, 1]))
-        children.append(label("HighScore", "0", rt([0, 1], [0, 1], [170, -92], [60, 24]), 20,
+        children.append(label("HighScore", "0", rt([0, 1], [0, 1], [165, -92], [60, 24]), 20,
                               "MiddleLeft", bold=True, color=[1, 0.85, 0.3, 1]))
     children.append({"name": "HeadShot", "layer": "UI", "active": False,
                      "components": [rt([0.5, 0.5], [0.5, 0.5], [0, 120], [240, 56]),
@@ -154,6 +169,9 @@ def hud(level):
                      "children": [label("Label", "HEAD SHOT", full(), 28, bold=True)]})
     for extra in level.get("panels", []):
         children.append(extra)
+    # The fade first: the title card shows over its black.
+    children.append({"name": "Fade", "layer": "UI",
+                     "components": [full(), image([0, 0, 0, 1]), tween("Fade", 1.0)]})
     children.append({"name": "Title", "layer": "UI", "active": False,
                      "components": [rt([0.5, 0.5], [0.5, 0.5], [0, 40], [640, 150]),
                                     image([0.04, 0.05, 0.04, 0.0]), tween("Fade", 0.6),
@@ -161,8 +179,6 @@ def hud(level):
                      "children": [label("Level", level["title"][0], rt([0, 0.5], [1, 1], [0, 0], [0, 0]), 40,
                                         bold=True, color=[1, 0.9, 0.6, 1]),
                                   label("Name", level["title"][1], rt([0, 0], [1, 0.5], [0, 0], [0, 0]), 26)]})
-    children.append({"name": "Fade", "layer": "UI",
-                     "components": [full(), image([0, 0, 0, 1]), tween("Fade", 1.0)]})
     # End panels and pause.
     menu = call("UIController", "GoToMainMenu")
     restart = call("UIController", "Restart")
@@ -244,7 +260,7 @@ def minimap(tracked):
     return {"name": "Minimap", "children": [
         {"name": "Radar", "components": [{"type": "miniCameraScript", "fields": {"MiniMapTarget": "FPS Rig/FPS Player"}}] + radars,
          "children": [{"name": "Aim"}]},
-        {"name": "Minimap Camera", "position": [0, 120, 0], "rotation": [90, 0, 0], "components": [
+        {"name": "Minimap Camera", "active": False, "position": [0, 120, 0], "rotation": [90, 0, 0], "components": [
             {"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 40, "nearClipPlane": 1,
                                           "farClipPlane": 300, "cullingMask": ["Radar", "Ground", "Default"],
                                           "clearFlags": "SolidColor", "backgroundColor": [0.16, 0.2, 0.14, 1],
@@ -359,8 +375,10 @@ def objective(value):
 
 
 def opening(line, calls):
-    """The level's first panel (the HUD opens it after the title): the line, then OK."""
-    return message_panel("Opening", line, calls)
+    """The level's first panel (the HUD opens it after the title): the line and the keys, then
+    OK, which brings the minimap up."""
+    show_map = [call("UI/MiniMap", "SetActive", True), call("Minimap/Minimap Camera", "SetActive", True)]
+    return message_panel("Opening", line, show_map + calls, hint=KEYS_HINT)
 
 
 def cover_field(spots):
@@ -502,10 +520,10 @@ def level5():
         "panels": [
             opening("Leave the base.", [objective("Objective: leave the base. Fight your way to the gate")]),
             # The wave manager's message panel: it opens, types and closes it by itself.
-            panel("MessagePanel", (640, 90), [
+            panel("MessagePanel", (MESSAGE_SIZE[0], 90), [
                 {"name": "PointText", "layer": "UI",
                  "components": [rt([0, 0], [1, 1], [0, 0], [-40, -20]), text("", 22, "MiddleCenter", bold=True),
-                                {"type": "AutoType"}]}], pos=(0, -170), anchor=(0.5, 1)),
+                                {"type": "AutoType"}]}], pos=(MESSAGE_POS[0], -107), anchor=(0.5, 1)),
         ],
     }
     world = [

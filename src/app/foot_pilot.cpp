@@ -118,6 +118,21 @@ int BetterWeapon(PlayerWeapons* weapons) {
     return -1;
 }
 
+// The place of another gun the player owns that has rounds left, automatic ones first; -1 when
+// there is none.
+int LoadedWeapon(PlayerWeapons* weapons) {
+    if (!weapons) return -1;
+    int found = -1;
+    for (size_t i = 0; i < weapons->weapons.size(); ++i) {
+        Weapon* w = weapons->weapons[i].get();
+        if (!w || w == weapons->current() || !w->haveWeapon || w->ammo + w->reserveAmmo <= 0)
+            continue;
+        if (w->automatic) return int(i);
+        if (found < 0) found = int(i);
+    }
+    return found;
+}
+
 }  // namespace
 
 FootPilot& FootPilot::Get() {
@@ -319,7 +334,8 @@ void FootPilot::Step(float dt) {
         PlayerWeapons* weapons = FindObjectOfType<PlayerWeapons>();
         Weapon* gun = weapons ? weapons->current() : nullptr;
         if (gun && gun->ammo == 0 && gun->reserveAmmo == 0) {
-            in->switchWeapon = true;
+            // To a gun that still has rounds; with none left anywhere, switching is no use.
+            if (int other = LoadedWeapon(weapons); other >= 0) in->selectWeapon = other;
         } else if (gun && gun->ammo == 0) {
             if (!weapons->reloading) in->reload = true;
         } else if (int better = BetterWeapon(weapons); better >= 0) {
