@@ -136,6 +136,12 @@ Routine CheckPoint::ShowCase() {
         Write(ObjectiveCompleteText.get(),
               "You Completed the OBjective in " + std::to_string(seconds) + " seconds.");
         Debug::Log("CheckPoint: the objective took " + std::to_string(seconds) + " s");
+        // The level is done whichever button of the panel the player presses: the next level
+        // opens in the menu now, as at the other levels' drop-offs, not only through Next.
+        const int level = PlayerPrefs::GetInt(progress::kLevelNumber, 0);
+        if (level >= progress::kFirstLevel && level < progress::kLastLevel)
+            progress::UnlockLevel(level + 1);
+        progress::ReportLevelProgress(progress::kCompleted);
         Time::SetTimeScale(0);
     } else if (TYPE == kPickUpPoint) {
         Show(HUD.get(), true);

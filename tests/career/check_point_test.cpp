@@ -171,6 +171,8 @@ TEST_F(CheckPointTest, TheEndPointCompletesWithTheSecondsItsCountdownRan) {
     EXPECT_TRUE(RunUntil([&] { return complete->activeSelf(); }, 6));
     EXPECT_EQ(completeText->text, "You Completed the OBjective in 75 seconds.");
     EXPECT_EQ(Time::timeScale(), 0.0f);
+    // Level 4 is open in the menu even if the player leaves by the panel's main-menu button.
+    EXPECT_EQ(PlayerPrefs::GetInt("LevelLocked4", 0), 1);
     EXPECT_TRUE(playerCamera->activeSelf());
     EXPECT_FALSE(showCase->activeSelf());
     EXPECT_FALSE(hud->activeSelf());
