@@ -9,6 +9,11 @@ CONVOY_COMPONENT(Light) {
     t.field("type", &Light::type, "Directional: shines along the object's forward axis");
     t.field("color", &Light::color, "colour of the light");
     t.field("intensity", &Light::intensity, "brightness multiplier");
+    t.field("shadows", &Light::shadows, "the main light throws shadows");
+    t.field("shadowStrength", &Light::shadowStrength,
+            "how much of the light a shadow takes away (0 none, 1 all but the ambient light)");
+    t.field("shadowDistance", &Light::shadowDistance,
+            "how far in front of the camera shadows reach, in metres; they fade out there");
 }
 
 Light* Light::Main() {

@@ -88,8 +88,17 @@ bool Materials::LoadFile(const std::string& path, std::string* error) {
                 ok = codec::ReadBool(v, m.transparent, ctx);
             else if (key == "smoothness")
                 ok = codec::ReadFloat(v, m.smoothness, ctx);
-            else
-                ok = ctx.Fail("unknown key (color, emission, unlit, transparent, smoothness)");
+            else if (key == "texture") {
+                int k = 0;
+                ok = codec::ReadEnum(v, k, EnumNames<SurfaceTexture>::names(), ctx);
+                m.texture = SurfaceTexture(k);
+            } else if (key == "tiling") {
+                ok = codec::ReadFloat(v, m.tiling, ctx);
+                if (ok && !(m.tiling > 0)) ok = ctx.Fail("tiling must be more than 0 metres");
+            } else
+                ok = ctx.Fail(
+                    "unknown key (color, emission, unlit, transparent, smoothness, texture, "
+                    "tiling)");
             if (!ok) {
                 *error = path + ": " + ctx.error;
                 return false;

@@ -5,23 +5,27 @@
 //
 // assets/materials.json: { "Road": {"color": [0.2, 0.2, 0.22, 1]},
 //                          "StopZone": {"color": [0, 1, 0, 0.35], "transparent": true, "unlit":
-//                          true} }
+//                          true},
+//                          "Brick": {"color": "#a0523c", "texture": "Brick", "tiling": 1.2} }
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/graphics/surface_texture.h"
 
 namespace convoy {
 
 struct Material {
     std::string name;
     Color color = Color::white();
-    Color emission = Color::black();  // added regardless of light
-    bool unlit = false;               // colour as is, no lighting, no fog
-    bool transparent = false;         // alpha-blended, drawn after opaque surfaces
-    float smoothness = 0.2f;          // strength of the specular highlight
+    Color emission = Color::black();                // added regardless of light
+    bool unlit = false;                             // colour as is, no lighting, no fog
+    bool transparent = false;                       // alpha-blended, drawn after opaque surfaces
+    float smoothness = 0.2f;                        // strength of the specular highlight
+    SurfaceTexture texture = SurfaceTexture::None;  // the pattern over the colour
+    float tiling = 2;                               // metres of surface one repeat covers
 };
 
 struct Materials {

@@ -1,7 +1,8 @@
 #pragma once
 // Draws one procedural shape at its object's transform. Shapes are unit-sized (a 1 x 1 x 1 box,
-// a sphere of diameter 1, a capsule 1 wide and 2 tall, a 10 x 10 plane, an arrow pointing +Z),
-// then scaled by `size` and moved by `offset` in the object's local space.
+// a sphere of diameter 1, a capsule 1 wide and 2 tall, a 10 x 10 plane, an arrow pointing +Z, a
+// roof-shaped prism, a faceted blob), then scaled by `size` and moved by `offset` in the
+// object's local space.
 #include <memory>
 #include <string>
 
@@ -12,7 +13,8 @@
 
 namespace convoy {
 
-enum class PrimitiveMesh { Box, Sphere, Capsule, Cylinder, Plane, Cone, Arrow, Quad };
+enum class PrimitiveMesh { Box, Sphere, Capsule, Cylinder, Plane, Cone, Arrow, Quad, Prism, Blob };
+constexpr int kPrimitiveMeshCount = int(PrimitiveMesh::Blob) + 1;
 
 class MeshRenderer : public Behaviour {
   public:
@@ -24,6 +26,7 @@ class MeshRenderer : public Behaviour {
     Color color = Color::white();  // inline look
     bool unlit = false;
     bool transparent = false;
+    bool castShadows = true;
 
     // The shared material (nullptr when the renderer uses its inline look or the name is unknown).
     Material* sharedMaterial() const;
@@ -44,4 +47,4 @@ class MeshRenderer : public Behaviour {
 }  // namespace convoy
 
 CONVOY_ENUM(convoy::PrimitiveMesh, "Box", "Sphere", "Capsule", "Cylinder", "Plane", "Cone", "Arrow",
-            "Quad");
+            "Quad", "Prism", "Blob");

@@ -111,6 +111,53 @@ struct Builder {
             Face({a.x, y0, a.y}, {b.x, y0, b.y}, {b.x, y1, b.y}, {a.x, y1, a.y}, n);
         }
     }
+    // A triangle with its own face normal (a faceted surface).
+    void FlatTri(const Vector3& a, const Vector3& b, const Vector3& c) {
+        Vector3 n = Vector3::Cross(b - a, c - a);
+        Vector3 mid = (a + b + c) / 3.0f;
+        if (Vector3::Dot(n, mid) < 0) n = n * -1.0f;  // outward from the centre
+        Tri(Vertex(a, n), Vertex(b, n), Vertex(c, n));
+    }
+    // An icosahedron split once into 80 faces, each corner pushed in or out a little by a fixed
+    // pattern, then fitted into the unit box.
+    void Blob() {
+        const float t = (1 + std::sqrt(5.0f)) / 2;
+        std::vector<Vector3> v{{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0},
+                               {0, -1, t}, {0, 1, t}, {0, -1, -t}, {0, 1, -t},
+                               {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+        const int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                                  {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                                  {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                                  {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+        for (auto& p : v) p = p.normalized();
+        auto bump = [](const Vector3& p) {
+            // The same corner shared by two faces moves the same way: a function of where it is.
+            float h = std::sin(p.x * 7.1f + 1.3f) * std::sin(p.y * 5.3f + 0.7f) *
+                      std::sin(p.z * 6.7f + 2.1f);
+            return p * (1.0f + 0.12f * h);
+        };
+        std::vector<std::array<Vector3, 3>> tris;
+        for (auto& f : faces) {
+            Vector3 a = v[f[0]], b = v[f[1]], c = v[f[2]];
+            Vector3 ab = (a + b).normalized(), bc = (b + c).normalized(), ca = (c + a).normalized();
+            for (auto tri : {std::array<Vector3, 3>{a, ab, ca}, std::array<Vector3, 3>{ab, b, bc},
+                             std::array<Vector3, 3>{ca, bc, c}, std::array<Vector3, 3>{ab, bc, ca}})
+                tris.push_back({bump(tri[0]), bump(tri[1]), bump(tri[2])});
+        }
+        Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+        for (auto& tri : tris)
+            for (auto& p : tri)
+                for (int k = 0; k < 3; ++k) {
+                    lo[k] = std::min(lo[k], p[k]);
+                    hi[k] = std::max(hi[k], p[k]);
+                }
+        for (auto& tri : tris) {
+            for (auto& p : tri)
+                for (int k = 0; k < 3; ++k)
+                    p[k] = (p[k] - (lo[k] + hi[k]) * 0.5f) / (hi[k] - lo[k]);
+            FlatTri(tri[0], tri[1], tri[2]);
+        }
+    }
     MeshData Done() {
         if (!m.vertices.empty()) {
             m.boundsMin = m.boundsMax = m.vertices[0].position;
@@ -166,6 +213,24 @@ MeshData Build(PrimitiveMesh kind) {
             b.Face({-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0},
                    {0, 0, -1});
             break;
+        case PrimitiveMesh::Prism: {
+            // A roof: the ridge along Z at the top, the eaves at the bottom corners.
+            const Vector3 l0{-0.5f, -0.5f, -0.5f}, r0{0.5f, -0.5f, -0.5f}, t0{0, 0.5f, -0.5f};
+            const Vector3 l1{-0.5f, -0.5f, 0.5f}, r1{0.5f, -0.5f, 0.5f}, t1{0, 0.5f, 0.5f};
+            b.Face(l0, r0, r1, l1, {0, -1, 0});
+            b.Face(l0, t0, t1, l1, Vector3(-1, 0.5f, 0));
+            b.Face(r0, t0, t1, r1, Vector3(1, 0.5f, 0));
+            for (const Vector3* end : {&l0, &l1}) {
+                const bool front = end == &l0;
+                Vector3 n{0, 0, front ? -1.0f : 1.0f};
+                b.Tri(b.Vertex(front ? l0 : l1, n), b.Vertex(front ? r0 : r1, n),
+                      b.Vertex(front ? t0 : t1, n));
+            }
+            break;
+        }
+        case PrimitiveMesh::Blob:
+            b.Blob();
+            break;
     }
     return b.Done();
 }
@@ -173,10 +238,10 @@ MeshData Build(PrimitiveMesh kind) {
 }  // namespace
 
 const MeshData& PrimitiveMeshData(PrimitiveMesh kind) {
-    static std::array<MeshData, 8> built;
-    static std::array<bool, 8> done{};
+    static std::array<MeshData, kPrimitiveMeshCount> built;
+    static std::array<bool, kPrimitiveMeshCount> done{};
     int i = int(kind);
-    if (i < 0 || i >= 8) i = 0;
+    if (i < 0 || i >= kPrimitiveMeshCount) i = 0;
     if (!done[i]) {
         built[i] = Build(PrimitiveMesh(i));
         done[i] = true;

@@ -21,6 +21,8 @@ CONVOY_COMPONENT(RenderSettings) {
     t.field("groundColor", &RenderSettings::groundColor, "colour below the horizon");
     t.field("ambientLight", &RenderSettings::ambientLight,
             "light every lit surface gets from all around");
+    t.field("cloudCover", &RenderSettings::cloudCover,
+            "how much of the sky the drifting clouds cover: 0 clear .. 1 nearly overcast");
 }
 
 RenderSettings& RenderSettings::Active() {

@@ -22,6 +22,7 @@ class RenderSettings : public Behaviour {
     Color horizonColor{0.75f, 0.82f, 0.9f, 1};
     Color groundColor{0.35f, 0.33f, 0.3f, 1};  // below the horizon
     Color ambientLight{0.42f, 0.44f, 0.48f, 1};
+    float cloudCover = 0;  // 0 a clear sky .. 1 clouds over most of it
 
     // The first enabled RenderSettings on an active object, else a run-wide default one.
     static RenderSettings& Active();

@@ -7,12 +7,14 @@
 #include "platform/core/debug.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/time.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/light.h"
 #include "platform/graphics/matrix.h"
 #include "platform/graphics/mesh_renderer.h"
 #include "platform/graphics/primitive_mesh.h"
 #include "platform/graphics/render_settings.h"
+#include "platform/graphics/surface_texture.h"
 #include "platform/render/gl.h"
 
 namespace convoy {
@@ -20,10 +22,9 @@ namespace convoy {
 namespace {
 
 // Meshes are drawn instanced: one draw per shape and pass, the object's matrix and look per
-// instance (software GL pays per draw call, not per triangle).
-// Meshes are drawn instanced: one draw per shape and pass, the object's matrix and look per
-// instance (software GL pays per draw call and per pixel, so lighting is worked out per vertex:
-// exact for flat faces under a directional light, smooth enough on round ones).
+// instance (software GL pays per draw call and per pixel, so light and shade are worked out per
+// vertex, exact for flat faces under a directional light; per pixel there are only the surface
+// pattern, the sun's shadow and the fog).
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -36,14 +37,21 @@ layout(location = 7) in vec3 iNormal1;
 layout(location = 8) in vec3 iNormal2;
 layout(location = 9) in vec4 iColor;
 layout(location = 10) in vec4 iEmission;   // rgb, unlit flag
-layout(location = 11) in vec2 iParams;     // smoothness, fog on
+layout(location = 11) in vec4 iParams;     // smoothness, fog on, pattern layer (-1 none), tiling
 uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix; // world to the shadow map's (u, v, depth)
+uniform float uShadowOffset;
 uniform vec3 uLightDir;     // the way the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 out vec3 vWorld;
-out vec3 vColor;
+out vec3 vAmbient;          // colour times the light from all round
+out vec3 vDirect;           // colour times the sun, before its shadow
+out vec3 vSpecular;
+out vec3 vEmission;
+out vec3 vPattern;          // u, v, layer
+out vec3 vShadow;
 flat out float vAlpha;
 flat out float vFog;
 void main() {
@@ -52,29 +60,48 @@ void main() {
     vWorld = w.xyz;
     vAlpha = iColor.a;
     vFog = iParams.y;
+    vSpecular = vec3(0.0);
+    vDirect = vec3(0.0);
+    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
     if (iEmission.a > 0.5) {
-        vColor = iColor.rgb + iEmission.rgb;
+        vAmbient = iColor.rgb;
+        vEmission = iEmission.rgb;
     } else {
-        vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
         vec3 l = -uLightDir;
         float diff = max(dot(n, l), 0.0);
-        vec3 c = iColor.rgb * (uAmbient * (0.85 + 0.25 * n.y) + uLightColor * diff) + iEmission.rgb;
+        vAmbient = iColor.rgb * uAmbient * (0.85 + 0.25 * n.y);
+        vDirect = iColor.rgb * uLightColor * diff;
+        vEmission = iEmission.rgb;
         float sm = iParams.x;
         if (sm > 0.25 && diff > 0.0) {
             vec3 h = normalize(l + normalize(uCamPos - w.xyz));
             float nh = max(dot(n, h), 0.0);
             float nh2 = nh * nh, nh4 = nh2 * nh2, nh8 = nh4 * nh4;
-            c += uLightColor * (nh8 * nh8 * sm * 0.5);
+            vSpecular = uLightColor * (nh8 * nh8 * sm * 0.5);
         }
-        vColor = c;
     }
+    // The pattern lies in the object's own metres, projected along the face's main axis.
+    vPattern = vec3(0.0, 0.0, iParams.z);
+    if (iParams.z >= 0.0) {
+        vec3 p = aPos * vec3(length(iModel0.xyz), length(iModel1.xyz), length(iModel2.xyz));
+        vec3 a = abs(aNormal);
+        vec2 uv = a.x >= a.y && a.x >= a.z ? p.zy : (a.y >= a.z ? p.xz : p.xy);
+        vPattern.xy = uv / iParams.w;
+    }
+    // Pushed out along the normal so that a lit face does not shade itself.
+    vShadow = (uShadowMatrix * vec4(w.xyz + n * uShadowOffset, 1.0)).xyz;
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
-in vec3 vColor;
+in vec3 vAmbient;
+in vec3 vDirect;
+in vec3 vSpecular;
+in vec3 vEmission;
+in vec3 vPattern;
+in vec3 vShadow;
 flat in float vAlpha;
 flat in float vFog;
 out vec4 oColor;
@@ -82,8 +109,22 @@ uniform vec3 uCamPos;
 uniform int uFogMode;       // 0 off, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogParams;    // density, start, end
 uniform vec3 uFogColor;
+uniform sampler2DArray uPatterns;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;  // 0: no shadows this frame
 void main() {
-    vec3 c = vColor;
+    vec3 pattern = vec3(1.0);
+    if (vPattern.z >= 0.0) pattern = texture(uPatterns, vPattern).rgb * 2.0;
+    float lit = 1.0;
+    if (uShadowStrength > 0.0 && vDirect.r + vDirect.g + vDirect.b > 0.0) {
+        vec2 e = abs(vShadow.xy - 0.5) * 2.0;
+        float edge = max(e.x, e.y);
+        if (edge < 1.0) {
+            float s = texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0)));
+            lit = 1.0 - uShadowStrength * (1.0 - s) * (1.0 - smoothstep(0.8, 1.0, edge));
+        }
+    }
+    vec3 c = pattern * (vAmbient + vDirect * lit) + vSpecular * lit + vEmission;
     if (uFogMode != 0 && vFog > 0.5) {
         float d = length(vWorld - uCamPos);
         float visible;
@@ -94,6 +135,23 @@ void main() {
     }
     oColor = vec4(c, vAlpha);
 }
+)";
+
+// The sun's view for the shadow map: depth only.
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0));
+}
+)";
+
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
 )";
 
 const char* kSkyVertex = R"(#version 330 core
@@ -116,10 +174,27 @@ uniform vec3 uSky;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec4 uFog;          // rgb, amount at the horizon
+uniform vec3 uSunDir;       // towards the sun
+uniform vec3 uSunColor;
+uniform vec2 uCloudDrift;
+uniform float uCloudCover;   // the density where cloud begins (1: a clear sky)
+uniform sampler2D uClouds;
 void main() {
-    float t = normalize(vDir).y;
+    vec3 d = normalize(vDir);
+    float t = d.y;
     vec3 horizon = mix(uHorizon, uFog.rgb, uFog.a);
     vec3 c = t > 0.0 ? mix(horizon, uSky, sqrt(t)) : mix(horizon, uGround, sqrt(sqrt(-t)));
+    float sun = max(dot(d, uSunDir), 0.0);
+    if (t > 0.0 && uCloudCover < 0.99) {
+        // Clouds on a high flat layer, thinning into the haze towards the horizon.
+        vec2 uv = d.xz / (t + 0.08) * 0.35 + uCloudDrift;
+        vec4 cloud = texture(uClouds, uv);
+        float cover = smoothstep(uCloudCover, uCloudCover + 0.2, cloud.a) * smoothstep(0.0, 0.25, t);
+        vec3 lit = mix(vec3(0.78, 0.8, 0.84), vec3(1.0), cloud.r) + uSunColor * 0.25 * sun;
+        c = mix(c, lit, cover * 0.85);
+    }
+    // The sun's disc and its glow.
+    c += uSunColor * (pow(sun, 900.0) * 3.0 + pow(sun, 12.0) * 0.18);
     oColor = vec4(c, 1.0);
 }
 )";
@@ -175,37 +250,57 @@ struct Target {
 };
 
 // Per-instance data, as the vertex shader reads it.
-constexpr int kInstanceFloats = 16 + 9 + 4 + 4 + 2;
+constexpr int kInstanceFloats = 16 + 9 + 4 + 4 + 4;
+constexpr int kPatternSize = 256;
+// The sun's shadow map: one square of this many texels round what the camera looks at.
+constexpr int kShadowMapSize = 1024;
 
 struct Item {
     float inst[kInstanceFloats];
     bool transparent = false;
-    bool fog = true;
+    bool casts = false;  // into the shadow map
     int mesh = 0;
     int layer = 0;
     Vector3 centre;  // world bounding sphere
     float radius = 0;
 };
 
+// The sun's view of the ground round a camera: where the shadow map lies this frame.
+struct ShadowView {
+    bool on = false;
+    Matrix4x4 viewProj;  // world to the map's clip space
+    Matrix4x4 texture;   // world to the map's (u, v, depth) in 0..1
+    Vector3 right, up, ahead, centre;
+    float halfSize = 0, back = 0, texel = 0, strength = 0;
+    int mask = -1;  // the layers it draws
+};
+
 }  // namespace
 
 struct SceneRenderer::Impl {
-    GLuint meshProgram = 0, skyProgram = 0, skyVao = 0, instanceVbo = 0;
+    GLuint meshProgram = 0, skyProgram = 0, depthProgram = 0, skyVao = 0, instanceVbo = 0;
+    GLuint patterns = 0, clouds = 0;
+    GLuint shadowFbo = 0, shadowMap = 0;
     std::vector<float> instanceData;
     std::vector<const Item*> opaque;
-    std::array<GpuMesh, 8> meshes;
+    std::array<GpuMesh, kPrimitiveMeshCount> meshes;
+    std::array<Vector3, kPrimitiveMeshCount> meshBoundsLo, meshBoundsHi;
     std::map<std::string, Target> targets;
     std::vector<Item> items;
     std::vector<const Item*> transparent;
+    ShadowView shadow;
     struct {
-        GLint viewProj, lightDir, lightColor, ambient, camPos, fogMode, fogParams, fogColor;
+        GLint viewProj, lightDir, lightColor, ambient, camPos, fogMode, fogParams, fogColor,
+            shadowMatrix, shadowOffset, shadowStrength, patterns, shadowMap;
     } u{};
     struct {
-        GLint invViewProj, sky, horizon, ground, fog;
+        GLint invViewProj, sky, horizon, ground, fog, sunDir, sunColor, cloudDrift, cloudCover,
+            clouds;
     } su{};
+    GLint depthViewProj = -1;
 
     void Upload() {
-        for (int k = 0; k < 8; ++k) {
+        for (int k = 0; k < kPrimitiveMeshCount; ++k) {
             const MeshData& d = PrimitiveMeshData(PrimitiveMesh(k));
             GpuMesh& g = meshes[k];
             glGenVertexArrays(1, &g.vao);
@@ -224,11 +319,13 @@ struct SceneRenderer::Impl {
             glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
                                   reinterpret_cast<void*>(sizeof(Vector3)));
             g.count = GLsizei(d.indices.size());
+            meshBoundsLo[k] = d.boundsMin;
+            meshBoundsHi[k] = d.boundsMax;
             g.centre = (d.boundsMin + d.boundsMax) * 0.5f;
             g.radius = (d.boundsMax - d.boundsMin).magnitude() * 0.5f;
         }
         glGenBuffers(1, &instanceVbo);
-        for (int k = 0; k < 8; ++k) {
+        for (int k = 0; k < kPrimitiveMeshCount; ++k) {
             glBindVertexArray(meshes[k].vao);
             for (GLuint a = 2; a <= 11; ++a) {
                 glEnableVertexAttribArray(a);
@@ -237,6 +334,62 @@ struct SceneRenderer::Impl {
         }
         glBindVertexArray(0);
         glGenVertexArrays(1, &skyVao);
+        UploadTextures();
+    }
+
+    void UploadTextures() {
+        // The surface patterns, one layer each, with mipmaps so that far ground does not glitter.
+        glGenTextures(1, &patterns);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, patterns);
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kPatternSize, kPatternSize,
+                     kSurfaceTextureCount, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        for (int k = 0; k < kSurfaceTextureCount; ++k) {
+            TextureImage img = MakeSurfaceTexture(SurfaceTexture(k), kPatternSize);
+            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, k, kPatternSize, kPatternSize, 1, GL_RGBA,
+                            GL_UNSIGNED_BYTE, img.rgba.data());
+        }
+        glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+
+        glGenTextures(1, &clouds);
+        glBindTexture(GL_TEXTURE_2D, clouds);
+        TextureImage sky = MakeCloudTexture(kPatternSize);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sky.size, sky.size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     sky.rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+
+        // The shadow map compares in the lookup, and its four nearest texels blend: soft edges
+        // for one read.
+        glGenTextures(1, &shadowMap);
+        glBindTexture(GL_TEXTURE_2D, shadowMap);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowMapSize, kShadowMapSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Debug::LogError("the shadow map could not be made; the sun throws no shadows");
+            glDeleteFramebuffers(1, &shadowFbo);
+            shadowFbo = 0;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
     }
 
     Target& TargetFor(const Camera& cam) {
@@ -283,7 +436,7 @@ struct SceneRenderer::Impl {
             for (MeshRenderer* r : go->GetComponents<MeshRenderer>()) {
                 if (!r->enabled()) continue;
                 Item it;
-                it.mesh = std::clamp(int(r->mesh), 0, 7);
+                it.mesh = std::clamp(int(r->mesh), 0, kPrimitiveMeshCount - 1);
                 Matrix4x4 model =
                     world *
                     Matrix4x4::TRS(r->offset, Quaternion::Euler(r->rotationOffset), r->size);
@@ -291,12 +444,24 @@ struct SceneRenderer::Impl {
                 if (m.transparent && m.color.a <= 0.0f) continue;
                 it.layer = go->layer;
                 it.transparent = m.transparent;
+                // A flat plane lies on the ground: it only takes shadows.
+                it.casts =
+                    r->castShadows && !m.transparent && !m.unlit && r->mesh != PrimitiveMesh::Plane;
                 const GpuMesh& g = meshes[it.mesh];
                 it.centre = model.MultiplyPoint3x4(g.centre);
                 float sx = model.MultiplyVector({1, 0, 0}).magnitude(),
                       sy = model.MultiplyVector({0, 1, 0}).magnitude(),
                       sz = model.MultiplyVector({0, 0, 1}).magnitude();
                 it.radius = g.radius * std::max({sx, sy, sz});
+                if (it.casts) {
+                    // What lies flat on the ground (roads, lines, slabs) throws no shadow worth
+                    // drawing: the map is spared its area.
+                    Vector3 half = (meshBoundsHi[it.mesh] - meshBoundsLo[it.mesh]) * 0.5f;
+                    float height = 2 * (std::fabs(model.at(1, 0)) * half.x +
+                                        std::fabs(model.at(1, 1)) * half.y +
+                                        std::fabs(model.at(1, 2)) * half.z);
+                    if (height < 0.3f && it.centre.y < 1.0f) it.casts = false;
+                }
                 // Normals go through the inverse transpose of the model's 3x3 part.
                 Matrix4x4 inv = model.Inverse();
                 float* f = it.inst;
@@ -308,9 +473,131 @@ struct SceneRenderer::Impl {
                 *f++ = m.emission.r, *f++ = m.emission.g, *f++ = m.emission.b,
                 *f++ = m.unlit ? 1.0f : 0.0f;
                 *f++ = m.smoothness, *f++ = m.unlit ? 0.0f : 1.0f;
+                const bool patterned = m.texture != SurfaceTexture::None && !m.unlit;
+                *f++ = patterned ? float(int(m.texture)) : -1.0f;
+                *f++ = std::max(0.01f, m.tiling);
                 items.push_back(std::move(it));
             }
         }
+    }
+
+    // Points the instance attributes at `first` items into the instance buffer and draws runs of
+    // one shape each.
+    void DrawRuns(const std::vector<const Item*>& list, size_t first, Stats& stats) {
+        for (size_t i = 0; i < list.size();) {
+            size_t j = i;
+            while (j < list.size() && list[j]->mesh == list[i]->mesh) ++j;
+            const GpuMesh& g = meshes[list[i]->mesh];
+            glBindVertexArray(g.vao);
+            const GLsizei stride = kInstanceFloats * sizeof(float);
+            const size_t base = (first + i) * stride;
+            const int offs[10] = {0, 4, 8, 12, 16, 19, 22, 25, 29, 33};
+            const int sizes[10] = {4, 4, 4, 4, 3, 3, 3, 4, 4, 4};
+            for (int a = 0; a < 10; ++a)
+                glVertexAttribPointer(
+                    GLuint(2 + a), sizes[a], GL_FLOAT, GL_FALSE, stride,
+                    reinterpret_cast<void*>(base + size_t(offs[a]) * sizeof(float)));
+            glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
+                                    GLsizei(j - i));
+            ++stats.drawCalls;
+            i = j;
+        }
+    }
+
+    // The camera the sun's shadows are laid round: the one that fills most of the window.
+    static Camera* ShadowCamera(const std::vector<Camera*>& cams) {
+        Camera* best = nullptr;
+        float area = 0;
+        for (Camera* c : cams) {
+            if (!c->targetTexture.empty() || c->orthographic) continue;
+            float a =
+                std::clamp(c->rect.width, 0.0f, 1.0f) * std::clamp(c->rect.height, 0.0f, 1.0f);
+            if (a > area) area = a, best = c;
+        }
+        return best;
+    }
+
+    // Draws the shadow casters near what `cam` looks at into the shadow map, as the sun sees
+    // them. The map's square moves in whole texels, so that shadow edges hold still while the
+    // camera moves.
+    void DrawShadowMap(Camera* cam, Stats& stats) {
+        shadow.on = false;
+        Light* sun = Light::Main();
+        if (!shadowFbo || !cam || !sun || !sun->shadows || sun->intensity <= 0 ||
+            sun->shadowStrength <= 0 || sun->shadowDistance <= 0)
+            return;
+        const Vector3 ld = sun->direction().normalized();
+        const Transform& ct = cam->transform();
+        const float reach = std::min(sun->shadowDistance, cam->farClipPlane);
+        Vector3 forward = ct.forward();
+        Vector3 flat{forward.x, 0, forward.z};
+        // Most of the square lies ahead of the camera, where the shadows are seen.
+        Vector3 focus = ct.position() +
+                        (flat.sqrMagnitude() > 1e-6f ? flat.normalized() : flat) * (reach * 0.4f);
+        shadow.halfSize = reach * 0.7f;
+        shadow.back = 250;  // casters this far towards the sun still throw into the square
+        shadow.texel = 2 * shadow.halfSize / float(kShadowMapSize);
+        Vector3 up = std::fabs(ld.y) > 0.99f ? Vector3::forward() : Vector3::up();
+        shadow.right = Vector3::Cross(up, ld).normalized();
+        shadow.up = Vector3::Cross(ld, shadow.right).normalized();
+        shadow.ahead = ld;
+        float sx = std::floor(Vector3::Dot(focus, shadow.right) / shadow.texel) * shadow.texel;
+        float sy = std::floor(Vector3::Dot(focus, shadow.up) / shadow.texel) * shadow.texel;
+        float sz = Vector3::Dot(focus, ld);
+        shadow.centre = shadow.right * sx + shadow.up * sy + ld * sz;
+        Matrix4x4 view =
+            Matrix4x4::TRS(shadow.centre, Quaternion::LookRotation(ld, shadow.up), Vector3::one())
+                .Inverse();
+        Matrix4x4 proj = Matrix4x4::Orthographic(shadow.halfSize, 1, -shadow.back, shadow.halfSize);
+        shadow.viewProj = proj * view;
+        Matrix4x4 bias;
+        bias.at(0, 0) = bias.at(1, 1) = bias.at(2, 2) = 0.5f;
+        bias.at(0, 3) = bias.at(1, 3) = bias.at(2, 3) = 0.5f;
+        shadow.texture = bias * shadow.viewProj;
+        shadow.strength = Mathf::Clamp01(sun->shadowStrength);
+        shadow.mask = cam->cullingMask.bits;
+
+        opaque.clear();
+        for (const Item& it : items) {
+            if (!it.casts || !cam->cullingMask.Contains(it.layer)) continue;
+            Vector3 d = it.centre - shadow.centre;
+            if (std::fabs(Vector3::Dot(d, shadow.right)) > shadow.halfSize + it.radius ||
+                std::fabs(Vector3::Dot(d, shadow.up)) > shadow.halfSize + it.radius)
+                continue;
+            float z = Vector3::Dot(d, ld);
+            if (z < -shadow.back - it.radius || z > shadow.halfSize + it.radius) continue;
+            opaque.push_back(&it);
+        }
+        std::stable_sort(opaque.begin(), opaque.end(),
+                         [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
+        instanceData.clear();
+        for (const Item* it : opaque)
+            instanceData.insert(instanceData.end(), it->inst, it->inst + kInstanceFloats);
+
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        shadow.on = true;
+        if (!opaque.empty()) {
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData.size() * sizeof(float)),
+                         instanceData.data(), GL_STREAM_DRAW);
+            glUseProgram(depthProgram);
+            glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, shadow.viewProj.m);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            // Both sides: signs and boards are one quad thick.
+            glDisable(GL_CULL_FACE);
+            glDisable(GL_BLEND);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 2.0f);
+            DrawRuns(opaque, 0, stats);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
+        glBindVertexArray(0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
     void DrawCamera(Camera& cam, int fbWidth, int fbHeight, Stats& stats) {
@@ -389,6 +676,15 @@ struct SceneRenderer::Impl {
         glUniform1i(u.fogMode, env.fog ? 1 + int(env.fogMode) : 0);
         glUniform3f(u.fogParams, env.fogDensity, env.fogStartDistance, env.fogEndDistance);
         glUniform3f(u.fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
+        // Shadows only where the map was drawn with this camera's layers.
+        const bool shadows = shadow.on && shadow.mask == cam.cullingMask.bits;
+        glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, shadow.texture.m);
+        glUniform1f(u.shadowOffset, shadow.texel * 1.5f);
+        glUniform1f(u.shadowStrength, shadows ? shadow.strength : 0.0f);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowMap);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, patterns);
 
         opaque.clear();
         transparent.clear();
@@ -411,34 +707,13 @@ struct SceneRenderer::Impl {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData.size() * sizeof(float)),
                      instanceData.data(), GL_STREAM_DRAW);
 
-        auto drawRuns = [&](const std::vector<const Item*>& list, size_t first) {
-            for (size_t i = 0; i < list.size();) {
-                size_t j = i;
-                while (j < list.size() && list[j]->mesh == list[i]->mesh) ++j;
-                const GpuMesh& g = meshes[list[i]->mesh];
-                glBindVertexArray(g.vao);
-                const GLsizei stride = kInstanceFloats * sizeof(float);
-                const size_t base = (first + i) * stride;
-                int offs[10] = {0, 4, 8, 12, 16, 19, 22, 25, 29, 33};
-                int sizes[10] = {4, 4, 4, 4, 3, 3, 3, 4, 4, 2};
-                for (int a = 0; a < 10; ++a)
-                    glVertexAttribPointer(
-                        GLuint(2 + a), sizes[a], GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(base + size_t(offs[a]) * sizeof(float)));
-                glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
-                                        GLsizei(j - i));
-                ++stats.drawCalls;
-                i = j;
-            }
-        };
-
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);  // meshes are wound outward in a left-handed world: clockwise on screen
         glDisable(GL_BLEND);
-        drawRuns(opaque, 0);
+        DrawRuns(opaque, 0, stats);
         if (cam.clearFlags == CameraClearFlags::Skybox) {
             glDepthMask(GL_FALSE);
             glDisable(GL_CULL_FACE);
@@ -450,18 +725,28 @@ struct SceneRenderer::Impl {
             glUniform3f(su.ground, env.groundColor.r, env.groundColor.g, env.groundColor.b);
             glUniform4f(su.fog, env.fogColor.r, env.fogColor.g, env.fogColor.b,
                         env.fog ? 0.85f : 0.0f);
+            glUniform3f(su.sunDir, -ld.x, -ld.y, -ld.z);
+            glUniform3f(su.sunColor, lc.r * li, lc.g * li, lc.b * li);
+            // The clouds drift slowly with the game's clock.
+            const float drift = float(Time::time()) * 0.002f;
+            glUniform2f(su.cloudDrift, drift, drift * 0.4f);
+            // Cover 0 is a clear sky, about half gives fair-weather clouds.
+            const float cover = Mathf::Clamp01(env.cloudCover);
+            glUniform1f(su.cloudCover, cover > 0 ? 0.72f - 0.42f * cover : 1.0f);
+            glBindTexture(GL_TEXTURE_2D, clouds);
             glBindVertexArray(skyVao);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             ++stats.drawCalls;
             glDepthMask(GL_TRUE);
             glUseProgram(meshProgram);
+            glBindTexture(GL_TEXTURE_2D_ARRAY, patterns);
         }
         if (!transparent.empty()) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             glDisable(GL_CULL_FACE);
-            drawRuns(transparent, opaque.size());
+            DrawRuns(transparent, opaque.size(), stats);
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);
         }
@@ -479,11 +764,23 @@ bool SceneRenderer::Init(std::string* error) {
     if (!d.meshProgram) return false;
     d.skyProgram = Link(kSkyVertex, kSkyFragment, error);
     if (!d.skyProgram) return false;
+    d.depthProgram = Link(kDepthVertex, kDepthFragment, error);
+    if (!d.depthProgram) return false;
     auto U = [&](const char* n) { return glGetUniformLocation(d.meshProgram, n); };
-    d.u = {U("uViewProj"), U("uLightDir"), U("uLightColor"), U("uAmbient"),
-           U("uCamPos"),   U("uFogMode"),  U("uFogParams"),  U("uFogColor")};
+    d.u = {U("uViewProj"),     U("uLightDir"),     U("uLightColor"),     U("uAmbient"),
+           U("uCamPos"),       U("uFogMode"),      U("uFogParams"),      U("uFogColor"),
+           U("uShadowMatrix"), U("uShadowOffset"), U("uShadowStrength"), U("uPatterns"),
+           U("uShadowMap")};
     auto S = [&](const char* n) { return glGetUniformLocation(d.skyProgram, n); };
-    d.su = {S("uInvViewProj"), S("uSky"), S("uHorizon"), S("uGround"), S("uFog")};
+    d.su = {S("uInvViewProj"), S("uSky"),      S("uHorizon"),    S("uGround"),     S("uFog"),
+            S("uSunDir"),      S("uSunColor"), S("uCloudDrift"), S("uCloudCover"), S("uClouds")};
+    d.depthViewProj = glGetUniformLocation(d.depthProgram, "uLightViewProj");
+    glUseProgram(d.meshProgram);
+    glUniform1i(d.u.patterns, 0);
+    glUniform1i(d.u.shadowMap, 1);
+    glUseProgram(d.skyProgram);
+    glUniform1i(d.su.clouds, 0);
+    glUseProgram(0);
     d.Upload();
     return true;
 }
@@ -500,6 +797,7 @@ void SceneRenderer::Render(int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
+    d.DrawShadowMap(Impl::ShadowCamera(cams), stats_);
     // Cameras drawing into textures go first, so that a camera drawing later (or the UI) sees
     // this frame's picture; among each group, depth order.
     std::stable_partition(cams.begin(), cams.end(),

@@ -114,7 +114,7 @@ TEST_F(MaterialsTest, SharedColourChangesEveryUserOwnCopyOnlyOne) {
     ASSERT_TRUE(Materials::LoadFile(
         WriteTemp(
             "m.json",
-            R"({"Paint": {"color": [1, 0, 0, 1]}, "Zone": {"color": [0, 1, 0, 0.4], "transparent": true, "unlit": true}})"),
+            R"({"Paint": {"color": [1, 0, 0, 1], "texture": "Brick", "tiling": 1.5}, "Zone": {"color": [0, 1, 0, 0.4], "transparent": true, "unlit": true}})"),
         &error))
         << error;
     Engine engine;
@@ -137,6 +137,9 @@ TEST_F(MaterialsTest, SharedColourChangesEveryUserOwnCopyOnlyOne) {
     EXPECT_EQ(rs[1]->Effective().color, Color::yellow());
     EXPECT_EQ(Materials::Get("Paint")->color, Color::yellow());
     EXPECT_TRUE(Materials::Get("Zone")->transparent);
+    EXPECT_EQ(Materials::Get("Paint")->texture, SurfaceTexture::Brick);
+    EXPECT_EQ(Materials::Get("Paint")->tiling, 1.5f);
+    EXPECT_EQ(Materials::Get("Zone")->texture, SurfaceTexture::None);
     // Redefining keeps the address renderers may hold.
     Material* before = Materials::Get("Zone");
     Material z;
@@ -152,6 +155,8 @@ TEST_F(MaterialsTest, BadFilesNameTheEntry) {
     } cases[] = {
         {R"({"Paint": {"colour": [1, 0, 0]}})", "/Paint/colour"},
         {R"({"Paint": {"color": "red"}})", "/Paint/color"},
+        {R"({"Paint": {"texture": "Marble"}})", "/Paint/texture"},
+        {R"({"Paint": {"texture": "Brick", "tiling": 0}})", "/Paint/tiling"},
         {R"({"Paint": 3})", "/Paint"},
         {R"([1, 2])", "m.json"},
         {R"({"Paint": {)", "m.json"},

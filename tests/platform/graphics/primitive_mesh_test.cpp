@@ -21,6 +21,8 @@ TEST(PrimitiveMesh, SizesAndOutwardFaces) {
         {PrimitiveMesh::Plane, {-5, 0, -5}, {5, 0, 5}, false},
         {PrimitiveMesh::Quad, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, false},
         {PrimitiveMesh::Arrow, {-0.34f, -0.06f, -0.5f}, {0.34f, 0.06f, 0.5f}, false},
+        {PrimitiveMesh::Prism, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+        {PrimitiveMesh::Blob, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.kind));
@@ -60,6 +62,11 @@ TEST(PrimitiveMesh, SizesAndOutwardFaces) {
     for (auto& v : arrow.vertices)
         if (v.position.z > 0.49f) tipX = std::min(tipX, std::fabs(v.position.x));
     EXPECT_NEAR(tipX, 0.0f, 1e-4f);
+    // The prism is a roof: its top is one ridge along Z, in the middle.
+    for (auto& v : PrimitiveMeshData(PrimitiveMesh::Prism).vertices)
+        if (v.position.y > 0.49f) {
+            EXPECT_NEAR(v.position.x, 0.0f, 1e-4f);
+        }
 }
 
 }  // namespace
