@@ -395,6 +395,9 @@ void Autopilot::Step(float dt) {
     want = std::min(want, std::sqrt(2.0f * approachDecel * std::max(0.0f, wayLeft - 1.0f)));
     if (gate.ahead >= 0) want = std::min(want, std::sqrt(2.0f * approachDecel * gate.ahead) + 1.0f);
     // Red lights, people and the vehicle ahead (autopilot_traffic.h).
+    if (pathIndex_ < path_.size())
+        traffic_.SetWay(pos + fwd * halfLength, fwd, path_.data() + pathIndex_,
+                        path_.size() - pathIndex_);
     const TrafficRoom room = traffic_.Ahead(pos, fwd, halfLength, halfWidth, v, rb, dt);
     if (room.room < 1e8f)
         want = std::min(want, std::sqrt(2.0f * kTrafficDecel * std::max(0.0f, room.room)));

@@ -1,9 +1,12 @@
 #include "traffic/street_lamps.h"
 
+#include <algorithm>
+
 #include "navigation/player_stats.h"
 #include "platform/core/debug.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/core/time.h"
 #include "platform/graphics/mesh_renderer.h"
 #include "platform/physics/physics.h"
 #include "traffic/score_feed.h"
@@ -37,8 +40,14 @@ void StreetLamps::Paint(const Color& c) {
     if (MeshRenderer* r = lamp.get()) r->material().color = c;
 }
 
+float StreetLamps::PhaseLeft() const {
+    if (phaseStart_ < 0) return float(kPhase);
+    return float(std::max(0.0, phaseStart_ + kPhase - double(Time::time())));
+}
+
 Routine StreetLamps::Cycle() {
     for (;;) {
+        phaseStart_ = Time::time();
         if (GoSignal) {
             Paint(color2);
             if (Collider* z = signalZone.get()) z->SetEnabled(false);
@@ -62,10 +71,13 @@ void StreetLamps::OnTriggerEnter(Collider& other) {
                    ": PlayerCharacter has no PlayerStats");
         return;
     }
-    if (GoSignal)
+    if (GoSignal) {
         ScoreFeed::Score(*stats, kGoScore, kGreen);
-    else
+    } else {
         ScoreFeed::Score(*stats, -kGoScore, kRed);
+        Debug::Log("\"" + truck->Path() + "\" goes through \"" + gameObject().Path() +
+                   "\" on stop");
+    }
 }
 
 }  // namespace convoy

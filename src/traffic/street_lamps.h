@@ -34,8 +34,13 @@ class StreetLamps : public Behaviour {
     void OnTriggerEnter(Collider& other) override;
     Routine Cycle();
 
+    // Seconds until the light shows the other colour (a driver reads it from the light's cycle);
+    // a full phase before its cycle starts.
+    float PhaseLeft() const;
+
   private:
     void Paint(const Color& c);
+    double phaseStart_ = -1;  // game time the colour shown now came up
 };
 
 }  // namespace convoy

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -120,6 +121,48 @@ TEST_F(TrafficVehiclesTest, ItWaitsForThePlayerInFrontAndGoesTheStepAfterThePlay
     const Vector3 from = At();
     Run(2.0);
     EXPECT_GT(At().z - from.z, 3.0f) << "driving again";
+}
+
+// The cars are bodies on the vehicle package like the truck: one the truck runs into is pushed
+// along, and neither goes through the other.
+TEST_F(TrafficVehiclesTest, TheTruckRunningIntoAWaitingCarPushesItAlongAndNeitherGoesThrough) {
+    ASSERT_TRUE(RunUntil(8, [&] { return move->WaitForObject; }));
+    ASSERT_TRUE(RunUntil(4, [&] { return root->speed < 0.2f; }));
+    const Vector3 waited = At();
+    auto* body = truck->GetComponent<Rigidbody>();
+    truck->transform().SetPosition({waited.x, 2, waited.z - 12});
+    float deepest = -1e9f;
+    for (int i = 0; i < 150; ++i) {
+        body->velocity = {0, 0, 4};  // the truck drives on north, whatever is in its way
+        engine.Frame(kStep);
+        // The truck's front (4.4 m ahead of it) against the car's back (2.1 m behind it).
+        deepest = std::max(deepest, truck->transform().position().z + 4.4f - (At().z - 2.1f));
+    }
+    EXPECT_GT(At().z - waited.z, 3.0f) << "pushed along its lane";
+    EXPECT_NEAR(At().x, waited.x, 1.0f);
+    EXPECT_LT(deepest, 0.3f) << "the truck never went into the car";
+}
+
+// Whatever stands in its lane, the truck (which its sensor sees) or any other solid body (which
+// only its bumper's rays see), a car stops short of it.
+TEST_F(TrafficVehiclesTest, ACarNeverDrivesIntoWhatStandsInItsLane) {
+    for (const char* tag : {"Player", "Untagged"}) {
+        SCOPED_TRACE(tag);
+        SetUp();
+        zone->GetComponent<Collider>()->SetEnabled(false);
+        GameObject::Find("Light")->SetActive(false);
+        truck->tag = tag;
+        Run(1.0);
+        truck->transform().SetPosition(At() + Vector3(0, 1.7f, 12));
+        float nearest = 1e9f;
+        for (int i = 0; i < 250; ++i) {
+            engine.Frame(kStep);
+            // The car's front against the truck's back (it stands along the lane).
+            nearest = std::min(nearest, truck->transform().position().z - 4.4f - (At().z + 2.1f));
+        }
+        EXPECT_LT(root->speed, 0.2f) << "it stands";
+        EXPECT_GT(nearest, 0.5f) << "short of the truck";
+    }
 }
 
 TEST_F(TrafficVehiclesTest, AZoneEnteredTwiceCountsOnceAndOneLeaveReleasesTheCar) {
