@@ -298,6 +298,11 @@ void Cinematic::OnTriggerEnter(Collider& other) {
         return;
     }
     Debug::Log("Cinematic: the radio call starts at \"" + gameObject().Path() + "\"");
+    // This volume has done its work: while the call plays, the arrow leads on toward the stop
+    // the call is about to open, not back at the volume the truck has already crossed.
+    if (GameObject* pickUp = script->PickUpPoint.get())
+        if (CheckPointNav* nav = CheckPointNav::Of(script->PlayerCharacter.get()))
+            if (nav->CheckPointToTarget.get() == &gameObject()) nav->CheckPointToTarget = pickUp;
     StartCoroutine(script->RadioCall(), "RadioCall");
 }
 

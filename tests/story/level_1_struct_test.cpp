@@ -282,9 +282,14 @@ TEST_F(LevelScriptTest, PickedTwiceChatsTwiceAndOtherLevelsHaveNoChat) {
 
 TEST_F(LevelScriptTest, TheRadioCallOpensThePickUpOnceAndPointsTheArrowThere) {
     LoadLevel(4);
+    CheckPointNav::Of(truck)->CheckPointToTarget = Obj("Radio");
     truck->transform().SetPosition(Obj("Radio")->transform().position());
     Run(0.1);
     EXPECT_TRUE(Get<Cinematic>("Radio")->checkedIn);
+    // The volume has fired: while the call plays the arrow leads on to the stop it will open
+    // (still off), not back at the volume.
+    EXPECT_EQ(CheckPointNav::Of(truck)->CheckPointToTarget.get(), Obj("PickUp"));
+    EXPECT_FALSE(Obj("PickUp")->activeSelf());
     std::vector<Line> lines = Listen(22.7);
     const char* want[] = {"Sergent: Sos! Sos! Need help",
                           "Sergent: Is anyone there?",

@@ -216,8 +216,10 @@ TEST_F(StorySim, LevelFourTheRadioCallAndTheSergeantsTalk) {
     int pickUp = Active(r, "Campaign/Level4/PickUp Battlefield", true, last);
     ASSERT_GT(pickUp, last);
     EXPECT_NEAR(r.T(pickUp) - r.T(call), 23.0, 0.2);
-    EXPECT_GE(r.Find({"the arrow points at \\\"Campaign/Level4/PickUp Battlefield\\\""}, pickUp),
-              pickUp);
+    // The arrow leads on to the battlefield from the call's start, before the stop comes on.
+    int arrow = r.Find({"the arrow points at \\\"Campaign/Level4/PickUp Battlefield\\\""}, call);
+    EXPECT_GT(arrow, call);
+    EXPECT_LT(arrow, pickUp);
     int boarded = r.Find({"boarding at \\\"Campaign/Level4/PickUp Battlefield\\\" is over"});
     ASSERT_GT(boarded, pickUp);
     int talk = Tween(r, kMessage, true, boarded);
