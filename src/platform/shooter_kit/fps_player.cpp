@@ -14,6 +14,8 @@
 #include "platform/physics/physics.h"
 #include "platform/shooter_kit/fps_input.h"
 #include "platform/shooter_kit/hud.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_tween.h"
 
 namespace convoy {
 
@@ -96,9 +98,25 @@ FPSPlayer* FPSPlayer::Active() {
     return nullptr;
 }
 
+namespace {
+
+// A panel is up that waits for a press: an open panel (one with a tween) holding a button a
+// player can press now, such as an opening's OK, the pause panel or an end panel.
+bool PanelAsksForAPress() {
+    for (Button* b : FindObjectsOfType<Button>()) {
+        if (!b->IsClickable()) continue;
+        for (const Transform* t = b->transform().parent(); t; t = t->parent())
+            if (auto* tween = t->gameObject().GetComponent<UITween>(); tween && tween->isOpen())
+                return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool FPSPlayer::WantsMouseLook() {
     FPSPlayer* p = Active();
-    return p && !p->dead && Time::timeScale() > 0;
+    return p && !p->dead && Time::timeScale() > 0 && !PanelAsksForAPress();
 }
 
 void FPSPlayer::LookAtObject(GameObject* target) {

@@ -117,7 +117,8 @@ class FPSPlayer : public Behaviour, public Damageable {
 
     static FPSPlayer* Active();  // the first enabled player on an active object
     // The window captures the mouse for looking while this holds: an on-foot player is active
-    // and alive, and the game runs (not paused).
+    // and alive, the game runs (not paused), and no open panel waits for a press (an opening's
+    // OK, the pause or an end panel): the pointer is the player's to press it with.
     static bool WantsMouseLook();
 
   private:

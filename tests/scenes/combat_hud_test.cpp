@@ -1,6 +1,7 @@
 // The combat scenes' HUD as a player sees it: nothing that is up during play covers anything
 // else, the message panels (whose OK a player must find) keep clear of the minimap drawn over
-// the canvas and of the HUD's top row, and the opening's title card shows over the black fade.
+// the canvas and of the HUD's top row, the opening's title card shows over the black fade, and
+// the mouse is the player's to press the opening's OK with before it turns to looking about.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +11,10 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/shooter_kit/fps_player.h"
+#include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_tween.h"
 #include "support/asset_roots.h"
 #include "support/world.h"
 
@@ -105,6 +109,24 @@ TEST_P(CombatHudLayout, TheTitleCardIsDrawnOverTheFade) {
     ASSERT_GE(fade, 0);
     ASSERT_GE(title, 0);
     EXPECT_GT(title, fade);
+}
+
+TEST_P(CombatHudLayout, TheMouseLooksAboutOnlyOnceTheOpeningsOKIsPressed) {
+    constexpr double kFrame = 1.0 / 60;
+    auto* opening = support::Get<UITween>("UI/Opening");
+    ASSERT_TRUE(opening);
+    ASSERT_TRUE(support::RunUntil(
+        engine, [&] { return opening->isOpen() && !opening->isAnimating(); }, 12, kFrame));
+    EXPECT_NE(FPSPlayer::Active(), nullptr);
+    EXPECT_FALSE(FPSPlayer::WantsMouseLook()) << "the pointer is needed for OK";
+    // The line typed out, OK can be pressed.
+    auto* ok = support::Get<Button>("UI/Opening/OK");
+    ASSERT_TRUE(support::RunUntil(
+        engine, [&] { return ok->IsClickable(); }, 12, kFrame));
+    EXPECT_FALSE(FPSPlayer::WantsMouseLook());
+    ok->Click();
+    support::RunFor(engine, 0.5, kFrame);
+    EXPECT_TRUE(FPSPlayer::WantsMouseLook());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, CombatHudLayout, ::testing::Values(2, 7, 8, 11, 12),
