@@ -19,6 +19,9 @@ LEVELS table below: the opening's text, the level's timer, how the fighting ends
   scene11  survival arena (level 9), the kit's arena; waves round and round, the best score kept
   scene12  the last stand (level 10), a second survival arena: a walled compound
 
+It also writes the hand-over part of scenes 4, 5 and 6 (HANDOVERS below), which leads on from
+level 5's and level 6's openings to their fights.
+
 Run `tools/combat_scenes.py` from the repository root after changing the numbers here.
 """
 import json
@@ -665,8 +668,57 @@ def level10():
                     [[1, 1, 1, 1], [1, 1, 1, 1], [2, 2, 1, 1], [2, 2, 2, 2]])
 
 
+# Until their cinematics are made, the scenes between the drives and the fights of levels 5 and 6
+# tell the player what happens there and go on when OK is pressed, so that every fight can be
+# reached from the menus: scene 4 (level 5's gate) leads to scene 8, scene 5 (level 6's drive)
+# to scene 6, and scene 6 (the sergeant's speech) to scene 7.
+HANDOVERS = [
+    (4, 8, ["LEVEL 5", "The gate"],
+     "Dusk at the base gate. A stranger with a special delivery for the Sergent is let in, and "
+     "opens fire: the base is under attack. Fight your way out on foot."),
+    (5, 6, ["LEVEL 6", "The other base"],
+     "Every one is tired after the last fight, but the Sergent wants the squad at the other base "
+     "tonight. Ezikeal drives them through the night to its gate."),
+    (6, 7, ["LEVEL 6", "The Sergent's orders"],
+     "Sergent: Listen up! They are holed up in the compound behind that wall. Through the door, "
+     "all of you, and take them down!"),
+]
+
+
+def handover(next_index, title, line):
+    ok = [call("Level Play", "LoadScene", next_index, component="OrvoGameManager"),
+          call("Level Play", "Progressbar", component="OrvoGameManager")]
+    card = message_panel("Story Card", line, ok, size=(640, 150), pos=(0, -20), anchor=(0.5, 0.5))
+    card["active"] = True
+    canvas = {"name": "UI", "layer": "UI", "components": [{"type": "Canvas", "fields": {"sortingOrder": 10}}],
+              "children": [
+                  label("Level", title[0], rt([0.5, 0.5], [0.5, 0.5], [0, 130], [640, 50]), 40, bold=True,
+                        color=[1, 0.9, 0.6, 1]),
+                  label("Name", title[1], rt([0.5, 0.5], [0.5, 0.5], [0, 88], [640, 36]), 24),
+                  card,
+                  {"name": "LoadingScreen", "layer": "UI", "active": False,
+                   "components": [full(), image([0.02, 0.03, 0.02, 1])],
+                   "children": [label("Label", "LOADING...", full(), 36, bold=True),
+                                {"name": "Bar", "layer": "UI",
+                                 "components": [rt([0.5, 0], [0.5, 0], [0, 80], [600, 16]),
+                                                image([0.9, 0.75, 0.2, 1])]}]}]}
+    play = {"name": "Level Play", "components": [{"type": "OrvoGameManager", "fields": {
+        "LoadingScreen": "UI/LoadingScreen", "LoadingScreenProgressBar": "UI/LoadingScreen/Bar"}}]}
+    return [canvas, play]
+
+
 def main():
     own = lambda: [{"prefab": "AdsManager"}]
+    for index, next_index, title, line in HANDOVERS:
+        write(SCENES / ("scene%d" % index) / "handover.json",
+              {"comment": "Says what happens here and goes on to scene %d when OK is pressed." % next_index,
+               "objects": handover(next_index, title, line)})
+        top = SCENES / ("scene%d.json" % index)
+        scene = json.loads(top.read_text())
+        part = "scene%d/handover.json" % index
+        if part not in scene.get("include", []):
+            scene["include"] = scene.get("include", []) + [part]
+            write(top, scene)
     builds = [
         (2, "Scene2", "Level 2's fight on foot at the battlefield after the drop-off: the squad holds "
                       "the field, eight enemies; the last one ends the fighting and the success panel "

@@ -1,6 +1,7 @@
-// The on-foot combat levels played end to end by convoy-sim's autopilot: level 2's fight and its
-// way on to level 3, the survival arenas' best score, level 6's tenth kill and its way on to
-// level 7, and level 5's tenth kill, its message and the way out through the vehicle entry.
+// The on-foot combat levels played end to end by convoy-sim's autopilot: each fight reached from
+// the combat menu, level 2's fight and its way on to level 3, the survival arenas' best score,
+// level 6's tenth kill and its way on to level 7, and level 5's tenth kill, its message and the
+// way out through the vehicle entry.
 #include <regex>
 
 #include "sim_run.h"
@@ -9,6 +10,50 @@ namespace convoy::testing {
 namespace {
 
 class CombatLevels : public SimTest {};
+
+struct MenuCase {
+    int level;
+    int fight;  // the build index of its fight
+};
+
+class FromTheCombatMenu : public SimTest, public ::testing::WithParamInterface<MenuCase> {};
+
+// The player picks the level in the combat menu and presses Start; from there the autopilot plays
+// (drives level 2's truck, presses the OK of the scenes between) until the fight is loaded.
+TEST_P(FromTheCombatMenu, EveryFightIsReachedFromItsLevelsButton) {
+    const MenuCase c = GetParam();
+    const std::string level = std::to_string(c.level);
+    // The level's button: the menu's path to it, with its number put in.
+    const std::string script = std::string(R"([
+      {"wait_for": {"kind": "active", "path": "Canvas/Menu", "value": true}},
+      {"wait_for": {"kind": "active", "path": "Canvas/Fade", "value": false}},
+      {"click": "Canvas/Menu/FirstScreen/Combat"},
+      {"wait_for": {"kind": "active", "path": "Canvas/Menu/CombatSelection", "value": true}},
+      {"wait_for": {"kind": "active", "path": "Canvas/Fade", "value": false}},
+      {"click": "Canvas/Menu/CombatSelection/Level)") +
+                               level + R"("},
+      {"click": "Canvas/Menu/CombatSelection/LevelStartButton"},
+      {"wait_for": {"kind": "scene_loaded"}},
+      {"autopilot": true},
+      {"wait_for": {"kind": "tween", "path": "UI/Opening", "open": true}}
+    ])";
+    SimRun r =
+        Sim({"--set", "showConsent=1", "--set", "LevelsUnlocked=10", "--seconds", "400"}, script);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.Find({"\"key\":\"LevelNumber\"", "\"value\":" + level}), -1);
+    // The fight's opening comes up in the fight's scene, still playing that level.
+    const int fight = r.Find({"\"kind\":\"scene_loaded\"", "\"index\":" + std::to_string(c.fight)});
+    ASSERT_GE(fight, 0);
+    EXPECT_GT(r.Find({"\"path\":\"UI/Opening\"", "\"open\":true"}, fight), fight);
+    EXPECT_EQ(r.Find({"\"key\":\"LevelNumber\""}, fight), -1) << "no other level on the way";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FromTheCombatMenu,
+                         ::testing::Values(MenuCase{2, 2}, MenuCase{5, 8}, MenuCase{6, 7},
+                                           MenuCase{9, 11}, MenuCase{10, 12}),
+                         [](const auto& info) {
+                             return "Level" + std::to_string(info.param.level);
+                         });
 
 TEST_F(CombatLevels, LevelTwosFightPlaysToItsEndAndLeadsOnToLevelThree) {
     SimRun r = Sim({"--scene", "2", "--set", "LevelNumber=2", "--set", "LevelNo=2", "--autopilot",
