@@ -32,6 +32,10 @@ SCENES = ROOT / "assets" / "scenes"
 
 W, H = 1024, 576  # the reference canvas
 
+# What a camera that shows the world to the player leaves out: the weapons (the weapons camera's),
+# the minimap's blips and camera layers.
+VIEW_MASK = {"except": ["Weapons", "Radar", "Minimap", "Invisible"]}
+
 # ---- UI helpers ---------------------------------------------------------------------------
 
 
@@ -114,14 +118,15 @@ KEYS_HINT = ("W A S D move  \u00b7  mouse look  \u00b7  left button fire  \u00b7
              "R reload  \u00b7  Q switch  \u00b7  E use  \u00b7  Shift run  \u00b7  Space jump  \u00b7  C crouch")
 
 
-def message_panel(name, line, ok_calls, size=MESSAGE_SIZE, pos=MESSAGE_POS, anchor=(0.5, 1), hint=None):
+def message_panel(name, line, ok_calls, size=MESSAGE_SIZE, pos=MESSAGE_POS, anchor=(0.5, 1), hint=None,
+                  parent="UI"):
     """A typed message panel: PointText types `line` whenever the panel opens; OK goes on."""
     children = [
         {"name": "PointText", "layer": "UI",
          "components": [rt([0, 0], [1, 1], [0, 14 if hint else 12], [-40, -48 if hint else -40]),
                         text("", 20, "MiddleLeft"), {"type": "AutoType", "fields": {"story": line}}]},
         # Closed first: what OK goes on to may put the panel away itself.
-        button("OK", "OK", rt([1, 0], [1, 0], [-70, 24], [110, 36]), [toggle("UI/" + name)] + ok_calls),
+        button("OK", "OK", rt([1, 0], [1, 0], [-70, 24], [110, 36]), [toggle(parent + "/" + name)] + ok_calls),
     ]
     if hint:
         children.append(label("Keys", hint, rt([0, 0], [1, 0], [-60, 14], [-160, 20]), 12, "MiddleLeft",
@@ -444,7 +449,7 @@ def level2():
             spawner("Spawner East", [14, 0, 52], spawnCount=4, maxAlive=2, spawnDelay=5),
         ]},
         {"name": "End Camera", "position": [0, 14, -16], "rotation": [28, 0, 0],
-         "components": [{"type": "Camera", "enabled": False, "fields": {"fieldOfView": 60}}]},
+         "components": [{"type": "Camera", "enabled": False, "fields": {"fieldOfView": 60, "cullingMask": VIEW_MASK}}]},
         minimap([("Player", ["FPS Rig/FPS Player"]),
                  ("Spawner", ["Enemies/Spawner West", "Enemies/Spawner East"])]),
     ]
@@ -567,13 +572,13 @@ def level5():
             {"name": "Vehicle Entry", "active": False, "position": [0, 1.5, 46], "components": [
                 {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [10, 3, 3]}},
                 {"type": "EntryPoint", "fields": {
-                    "FpsComponenets": ["FPS Rig", "UI/Controls", "UI/MiniMap", "Minimap"],
+                    "FpsComponenets": ["FPS Rig", "UI/Controls", "UI/MiniMap", "Minimap", "Waves"],
                     "CusSceneCamera": "Level5/Break Out/Break Out Camera"}}]},
             # The break-out: its cut-scene and the drive to the drop-off (the truck, the driving
             # HUD and the stop) come here.
             {"name": "Break Out", "children": [
                 {"name": "Break Out Camera", "active": False, "position": [0, 6, 30], "components": [
-                    {"type": "Camera", "fields": {"depth": 1}},
+                    {"type": "Camera", "fields": {"depth": 1, "cullingMask": VIEW_MASK}},
                     {"type": "CutScene", "fields": {
                         "FadePanel": "UI/Fade", "MovePoints": ["Level5/Break Out/Points/Far", "Level5/Break Out/Points/Far",
                                                                "Level5/Break Out/Points/Gate"],
@@ -593,7 +598,21 @@ def level5():
                 ]},
                 box("Gate Leaf", [0, 2, 48], [10.8, 4, 0.4], "GateBar"),
                 dict(box("Cut-scene Truck", [0, 1.5, 36], [2.6, 3, 8], "ArmyGreen", solid=False)),
-                {"name": "Drive", "active": False},
+                # Where the break-out ends, until the drive to the drop-off is made: a look back
+                # from the gate over the base and a story card whose OK completes the level.
+                {"name": "Drive", "active": False, "children": [
+                    {"name": "Drive Camera", "position": [4, 7, 44], "rotation": [14, 195, 0],
+                     "components": [{"type": "Camera", "fields": {"depth": 1, "fieldOfView": 60,
+                                                                  "cullingMask": VIEW_MASK}}]},
+                    {"name": "Drive Card", "layer": "UI",
+                     "components": [{"type": "Canvas", "fields": {"sortingOrder": 11}}],
+                     "children": [dict(message_panel(
+                         "Story Card",
+                         "Ezikeal guns the truck through the broken gate with the squad on board, "
+                         "and drives them to safety.",
+                         [call("GameManager", "LevelComplete_Direct", 1)], size=(640, 130), pos=(0, -40),
+                         anchor=(0.5, 0.5), parent="Level5/Break Out/Drive/Drive Card"), active=True)]},
+                ]},
             ]},
         ]},
         minimap([("Player", ["FPS Rig/FPS Player"]), ("Spawner", spawners),

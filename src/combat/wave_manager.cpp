@@ -94,11 +94,22 @@ void WaveManager::Start() {
     StartCoroutine("StartWave");
 }
 
+void WaveManager::OnEnable() {
+    for (GameObject* display : {waveGuiObjInstance.get(), warmupGuiObjInstance.get()})
+        if (display) display->SetActive(true);
+}
+
+void WaveManager::OnDisable() {
+    for (GameObject* display : {waveGuiObjInstance.get(), warmupGuiObjInstance.get()})
+        if (display && !display->destroyed()) display->SetActive(false);
+}
+
 Routine WaveManager::StartWave() {
     // Started on a spawner when a wave's last enemy falls: the manager may go meanwhile.
+    // Switched off (the player has left the fight), it runs no more waves.
     Ref<WaveManager> self(this);
     co_await Wait(warmupTime);
-    if (!self) co_return;
+    if (!self || !self->isActiveAndEnabled()) co_return;
     // A wave started while the previous one was still being announced (a warm-up shorter than
     // the announcement) takes the display over: the older run stops driving it.
     const int run = ++runs_;
@@ -160,6 +171,7 @@ Routine WaveManager::StartWave() {
     }
 
     for (;;) {
+        if (!self || !self->isActiveAndEnabled()) co_return;
         EachWarmup([](convoy::WarmupText& t) { t.verticalOffset = t.baseOffset; });
         if (startTime + kCompleteShown < Time::time()) {
             countDown -= Time::deltaTime();

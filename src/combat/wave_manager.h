@@ -91,6 +91,10 @@ class WaveManager : public Behaviour, public NPCSpawnerListener {
 
     void Start() override;
     void FixedUpdate() override;
+    // The wave and warm-up displays are up only while the manager is: switched off (the player
+    // has left the fight), its displays go with it.
+    void OnEnable() override;
+    void OnDisable() override;
     // A spawner's enemy died: counted while the manager is on; the last of the wave starts the
     // next one, on that spawner.
     void OnSpawnedNpcKilled(NPCSpawner& spawner) override;

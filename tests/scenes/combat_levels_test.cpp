@@ -151,10 +151,9 @@ TEST_F(CombatLevels, LevelSixsTenthKillOfAWaveCompletesItAndNextLoadsLevelSeven)
     EXPECT_NE(r.Find({"\"key\":\"LevelNumber\"", "\"value\":7"}, complete), -1);
 }
 
-TEST_F(CombatLevels, LevelFivesTenthKillOpensTheEntryAndTheWayOutStartsTheBreakOut) {
-    SimRun r =
-        Sim({"--scene", "8", "--set", "LevelNumber=5", "--autopilot", "--trace-text", "--seconds",
-             "400", "--until", "active:path=Level5/Break Out/Break Out Camera:value=true"});
+TEST_F(CombatLevels, LevelFivesTenthKillOpensTheEntryAndTheWayOutLeadsOnToLevelSix) {
+    SimRun r = Sim({"--scene", "8", "--set", "LevelNumber=5", "--autopilot", "--trace-text",
+                    "--seconds", "400", "--until", "scene_loaded:index=5"});
     ASSERT_EQ(r.code, 0) << r.err;
     const int entry = r.Find({"\"path\":\"Level5/Vehicle Entry\"", "\"value\":true"});
     const int message = r.Find({"\"text\":\"Find a vehcile to leave this area.\""});
@@ -165,8 +164,20 @@ TEST_F(CombatLevels, LevelFivesTenthKillOpensTheEntryAndTheWayOutStartsTheBreakO
     EXPECT_LT(entry, message);
     EXPECT_NEAR(r.T(shut) - r.T(entry), 5.0, 0.05);
     EXPECT_LT(entry, camera);
-    // Walking in hands the picture to the cut-scene: the on-foot player goes.
+    // Walking in hands the picture to the cut-scene: the on-foot player and the waves go, and
+    // no wave display is left up.
     EXPECT_NE(r.Find({"\"path\":\"FPS Rig\"", "\"value\":false"}, entry), -1);
+    EXPECT_NE(r.Find({"\"path\":\"Waves\"", "\"value\":false"}, entry), -1);
+    EXPECT_NE(r.Find({"\"path\":\"FPS HUD/WaveText(Clone)\"", "\"value\":false"}, entry), -1);
+    EXPECT_EQ(r.Find({"\"text\":\"Wave "}, camera), -1) << "no wave after the player left";
+    // The cut-scene's end: a view from outside the gate and the story card, whose OK completes
+    // level 5; Next goes on to level 6.
+    const int drive = r.Find({"\"path\":\"Level5/Break Out/Drive\"", "\"value\":true"}, camera);
+    const int complete = r.Find({"\"path\":\"UI/LevelCompletePanel\"", "\"open\":true"}, drive);
+    ASSERT_GE(drive, 0);
+    ASSERT_GE(complete, 0);
+    EXPECT_NE(r.Find({"\"key\":\"LevelNumber\"", "\"value\":6"}, complete), -1);
+    EXPECT_EQ(r.CountOf("\"path\":\"UI/LevelFailedPanel\",\"open\":true"), 0);
 }
 
 }  // namespace
