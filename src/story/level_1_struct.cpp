@@ -14,6 +14,7 @@
 #include "platform/physics/physics.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/image.h"
+#include "story/auto_type.h"
 #include "story/story_ui.h"
 
 namespace convoy {
@@ -198,6 +199,10 @@ Routine Level_1_Struct::Play(const Step* steps, size_t count) {
         if (s.open) story::TogglePanel(MessagePanel.get(), "Level_1_Struct");
         if (s.line) {
             Show(s.who);
+            // Next can cut a line short while it is still being typed: the new line replaces
+            // it rather than typing into it.
+            if (GameObject* label = MessagePointText.get())
+                if (auto* typer = label->GetComponent<AutoType>()) typer->StopCoroutine("PlayText");
             story::TypeLine(MessagePointText.get(), s.line, "Level_1_Struct");
         }
         if (s.close) story::TogglePanel(MessagePanel.get(), "Level_1_Struct");

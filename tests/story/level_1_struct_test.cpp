@@ -192,13 +192,15 @@ TEST_F(LevelScriptTest, AHurriedChatStillShowsEveryLineAndNextGoesOnAtOnce) {
     struct Case {
         const char* name;
         double hurryAt;              // seconds after the pick-up (< 0: never hurried)
-        int nexts;                   // Next pressed this many times, each once the line is typed
+        int nexts;                   // Next pressed this many times
+        bool whileTyping;            // ... as soon as a line starts, else once it is typed
         double endBefore, endAfter;  // the panel closes in between (seconds after the pick-up)
     };
     const Case cases[] = {
-        {"AtItsOwnPace", -1, 0, 41.2, 40.8},
-        {"HurriedDuringCarlsLongLine", 12, 0, 31, 26},
-        {"HurriedAndPagedWithNext", 12, 4, 22, 12},
+        {"AtItsOwnPace", -1, 0, false, 41.2, 40.8},
+        {"HurriedDuringCarlsLongLine", 12, 0, false, 31, 26},
+        {"HurriedAndPagedWithNext", 12, 4, false, 22, 12},
+        {"PagedWhileTheLinesAreTyped", 12, 4, true, 14, 11},
     };
     const size_t kLines = 7;
     for (const Case& c : cases) {
@@ -235,8 +237,8 @@ TEST_F(LevelScriptTest, AHurriedChatStillShowsEveryLineAndNextGoesOnAtOnce) {
                 last = label->text;
             }
             bool typed = Get<Image>("Canvas/MessagePanel/OK")->enabled();
-            if (pressed < c.nexts && typed && next->activeInHierarchy() && pressedAt < 0 &&
-                lines.size() < kLines) {
+            if (pressed < c.nexts && (typed || c.whileTyping) && next->activeInHierarchy() &&
+                pressedAt < 0 && !label->text.empty() && lines.size() < kLines) {
                 ASSERT_TRUE(next->GetComponent<Button>()->IsClickable());
                 next->GetComponent<Button>()->Click();
                 ++pressed;
@@ -252,12 +254,27 @@ TEST_F(LevelScriptTest, AHurriedChatStillShowsEveryLineAndNextGoesOnAtOnce) {
         EXPECT_FALSE(next->activeSelf()) << "Next stays only while the chat is hurried";
         ASSERT_EQ(lines.size(), kLines);
         EXPECT_EQ(lines.back().text, "Carl: ........");
+        const char* said[kLines] = {
+            "Adam: So how ya been Ezikeal?",
+            "Adam: listen bro, we're a short on a guy right now,we need your help fightoff the "
+            "enemies",
+            "Carl: yeah dude,  you look like you've got some moves in you,we really need you to "
+            "fill Lee's place right now.",
+            "Adam: We'll make sure Sergent knows about your service.",
+            "Carl: to the battle field, we'll win for sure.",
+            "Adam: Ahhh, shut the hell up carl.",
+            "Carl: ........"};
         const double waits[kLines] = {3, 5, 10, 5, 5, 5, 5};
-        for (size_t i = 1; i < kLines; ++i) {
+        for (size_t i = 0; i < kLines; ++i) {
+            // A line cut short by Next shows a beginning of itself, never letters of another.
+            EXPECT_EQ(std::string(said[i]).rfind(lines[i].text, 0), 0u) << lines[i].text;
+            if (i == 0) continue;
             const double held = lines[i].at - lines[i - 1].at;
             EXPECT_LE(held, waits[i - 1] + kFrame + 1e-6) << i;
-            EXPECT_GE(held, double(lines[i - 1].text.size()) * 0.03 - kFrame)
-                << i << ": the line before was not typed out";
+            if (!c.whileTyping) {
+                EXPECT_GE(held, double(lines[i - 1].text.size()) * 0.03 - kFrame)
+                    << i << ": the line before was not typed out";
+            }
         }
         EXPECT_EQ(int(afterPress.size()), c.nexts);
         for (double d : afterPress) EXPECT_LE(d, 2 * kFrame + 1e-6);
