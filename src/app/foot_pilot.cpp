@@ -13,6 +13,7 @@
 #include "platform/core/time.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/physics/physics.h"
+#include "platform/shooter_kit/ammo_pickup.h"
 #include "platform/shooter_kit/damage.h"
 #include "platform/shooter_kit/fps_input.h"
 #include "platform/shooter_kit/fps_player.h"
@@ -36,6 +37,7 @@ constexpr float kUseReach = 1.6f;    // metres from a thing to use it
 constexpr float kStuckAfter = 1.5f;  // seconds without progress
 constexpr float kStrafeTurn = 1.4f;  // seconds of sidestepping one way while fighting
 constexpr float kHipRange = 8.0f;    // metres within which it fires from the hip
+constexpr float kAmmoReach = 35.0f;  // metres it goes for an ammunition box
 
 // Runs the on-foot autopilot after the physics step (after the vehicle autopilot) and presses
 // the end panels after the frame's updates.
@@ -236,6 +238,27 @@ NPCAI* FootPilot::VisibleEnemy(FPSPlayer& p, Vector3* aimPoint) const {
     return best;
 }
 
+AmmoPickup* FootPilot::AmmoToTake(const Vector3& from) const {
+    PlayerWeapons* weapons = FindObjectOfType<PlayerWeapons>();
+    if (!weapons) return nullptr;
+    bool short_ = false;
+    for (const Ref<Weapon>& ref : weapons->weapons)
+        if (Weapon* w = ref.get(); w && w->haveWeapon && w->reserveAmmo < 2 * w->magazineSize)
+            short_ = true;
+    if (!short_) return nullptr;
+    AmmoPickup* best = nullptr;
+    float bestDistance = kAmmoReach;
+    for (AmmoPickup* box : FindObjectsOfType<AmmoPickup>()) {
+        if (box->taken || !box->isActiveAndEnabled() || box->gameObject().destroyed()) continue;
+        const float d = (box->transform().position() - from).magnitude();
+        if (d < bestDistance) {
+            best = box;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
 GameObject* FootPilot::ThingToUse(const Vector3& from) const {
     GameObject* best = nullptr;
     float bestDistance = 1e9f;
@@ -357,6 +380,12 @@ void FootPilot::Step(float dt) {
         if (Weapon* gun = weapons->current();
             gun && !weapons->reloading && gun->ammo < gun->magazineSize / 2 && gun->reserveAmmo > 0)
             in->reload = true;
+    // Short of rounds: to the nearest ammunition box lying about.
+    if (AmmoPickup* box = AmmoToTake(feet)) {
+        state_ = State::Walking;
+        WalkTo(*p, *in, box->transform().position(), dt, true);
+        return;
+    }
     if (GameObject* thing = ThingToUse(feet)) {
         state_ = State::Using;
         Vector3 at = thing->transform().position();

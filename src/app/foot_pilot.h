@@ -13,10 +13,12 @@
 //     range it walks toward him). It reloads an empty magazine (and a half-empty one when no one
 //     is in sight), takes an automatic gun over one that is not, and with no rounds left at all
 //     switches weapons.
-//  3. Something the level asks it to use (an object with a "PickUpItem" operation: a charge to
+//  3. Short of rounds (a gun with less than two magazines in reserve): the nearest ammunition
+//     box within reach, walked over.
+//  4. Something the level asks it to use (an object with a "PickUpItem" operation: a charge to
 //     plant): it walks up to it, looks at it and presses use, once for each thing.
-//  4. A place the level sends it: an untouched SpawnWave volume, else the waypoint arrow's target.
-//  5. Enemies it cannot see: it walks toward the nearest of them.
+//  5. A place the level sends it: an untouched SpawnWave volume, else the waypoint arrow's target.
+//  6. Enemies it cannot see: it walks toward the nearest of them.
 // Walking follows a path on the navigation mesh for people, planned again when the goal moves or
 // the player strays; stuck against something, it jumps and sidesteps.
 //
@@ -31,6 +33,7 @@
 
 namespace convoy {
 
+class AmmoPickup;
 class FPSInput;
 class FPSPlayer;
 class NPCAI;
@@ -60,6 +63,7 @@ class FootPilot {
     void WalkTo(FPSPlayer& p, FPSInput& in, const Vector3& goal, float dt, bool run);
     NPCAI* VisibleEnemy(FPSPlayer& p, Vector3* aimPoint) const;
     GameObject* ThingToUse(const Vector3& from) const;
+    AmmoPickup* AmmoToTake(const Vector3& from) const;
     bool PlaceToGo(Vector3* goal) const;
     bool WayOut(Vector3* goal) const;
 

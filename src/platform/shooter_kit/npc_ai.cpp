@@ -49,6 +49,9 @@ CONVOY_COMPONENT(NPCAI) {
     t.field("coverTime", &NPCAI::coverTime, "seconds it stays in cover");
     t.field("huntPlayer", &NPCAI::huntPlayer, "always knows where its target is and hunts it");
     t.field("bodyLifetime", &NPCAI::bodyLifetime, "seconds the body lies before it is removed");
+    t.field("dropOnDeath", &NPCAI::dropOnDeath,
+            "template copied where he falls (an ammunition box); none: he leaves nothing");
+    t.field("dropChance", &NPCAI::dropChance, "chance (0..1) that he leaves dropOnDeath");
     t.field("shotLayers", &NPCAI::shotLayers,
             "layers its shots and eyes stop at (enemies never block them)");
     t.field("shotSound", &NPCAI::shotSound, "sound of its shots");
@@ -513,6 +516,8 @@ void NPCAI::Die(const DamageInfo& info) {
     if (auto* a = GetComponent<AudioSource>(); a && !deathSound.empty())
         a->PlayOneShot(AudioClip::Load(deathSound));
     StartCoroutine(Fall(info.direction), "Fall");
+    if (GameObject* drop = dropOnDeath.get(); drop && Random::value() < dropChance)
+        Instantiate(drop, transform().position() + Vector3::up() * 0.15f, Quaternion::identity());
     NPCRegistry::NotifyKilled(*this);
     if (NPCSpawner* s = spawner_.get()) s->OnNpcDied(*this);
     onDied.Invoke();

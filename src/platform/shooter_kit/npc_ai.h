@@ -67,6 +67,8 @@ class NPCAI : public Behaviour, public Damageable {
     float coverTime = 2.5f;
     bool huntPlayer = false;
     float bodyLifetime = 10.0f;
+    ObjectRef dropOnDeath;  // template left where he falls (an ammunition box), or none
+    float dropChance = 1.0f;
     int shotLayers = -1;
     std::string shotSound = "Audio/EnemyRifleShot";
     std::string hurtSound = "Audio/EnemyHurt";

@@ -61,6 +61,9 @@
 //                  `paused`; `spawnedCount` counts them; `huntPlayer` sends them hunting.
 //                  Each death of one of its enemies goes to the NPCSpawnerListener on its
 //                  `waveManager` object.
+//   AmmoPickup     an ammunition box (the prefab "Ammo Box"): the player who walks into it takes
+//                  it, and every gun he owns gets `magazines` magazines more in reserve. Enemies
+//                  leave one where they fall (NPCAI's dropOnDeath, by its dropChance).
 //   WaveText       the wave display: "Wave " + waveNumber + " - Remaining : " + remaining.
 //   WarmupText     the warm-up display: "WAVE COMPLETE", "INCOMING WAVE" or
 //                  "Warmup Time : " + countDown rounded, at its own vertical offset.
@@ -71,6 +74,7 @@
 // C++ helpers for game code: PlayClipAtPoint (kit_audio.h), ApplyDamage / Damageable
 // (damage.h), InstantiateHudPiece (hud.h: copies named "<name>(Clone)", as the kit names its
 // HUD pieces so that a scene can find and remove them).
+#include "platform/shooter_kit/ammo_pickup.h"
 #include "platform/shooter_kit/camera_control.h"
 #include "platform/shooter_kit/combat_controls.h"
 #include "platform/shooter_kit/damage.h"
