@@ -470,9 +470,12 @@ class Scene:
         ]))
         kids.append(button("Pause", "II", (1, 1), (-50, -40), (60, 48),
                            [call(menu, "OnPause", component="InGameMenu")], active=False))
-        kids.append(panel("Message", (620, 56), [
-            label("Text", "", (0.5, 0.5), (0, 0), (600, 48), 22, "MiddleCenter", True)],
-            pos=(0, -100), anchor=(0.5, 1), tween={"duration": 0.3, "style": "SlideFromTop"}))
+        # Where to go next, while the bus moves: in the left column under the bars, clear of
+        # the arrow above the bus's cab (as the campaign's chat).
+        kids.append(panel("Message", (368, 60), [
+            label("Text", "", (0.5, 0.5), (0, 0), (352, 56), 19, "MiddleCenter", True)],
+            pos=(208, 108), anchor=(0, 0.5),
+            tween={"duration": 0.3, "style": "SlideFromLeft"}))
         kids.append(panel("Objective", (640, 300), [
             label("Title", "Objective", (0.5, 1), (0, -34), (600, 40), 28, "MiddleCenter", True),
             label("Description", "", (0.5, 0.5), (0, 14), (600, 150), 20, "UpperLeft", False,

@@ -1,12 +1,14 @@
-// Scene 1's story panels as a driver sees them: the chat and the tips, which stay up while the
-// truck moves, keep clear of the navigation arrow above the cab, and the tips (up at the start
-// together with the briefing) do not cover the briefing either.
+// The driving scenes' message panels as a driver sees them: the campaign's chat and tips and the
+// career's where-to-next banner, which stay up while the vehicle moves, keep clear of the
+// navigation arrow above the cab, and the campaign's tips (up at the start together with the
+// briefing) do not cover the briefing either.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "flow/in_game_menu.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
@@ -35,32 +37,40 @@ std::string Describe(const UIRect& r) {
            std::to_string(int(r.width)) + "x" + std::to_string(int(r.height));
 }
 
-class StoryUiLayout : public ::testing::TestWithParam<int> {
+struct Drive {
+    const char* name;
+    int scene;
+    bool career;
+    int level;
+};
+
+class StoryUiLayout : public ::testing::TestWithParam<Drive> {
   protected:
     void SetUp() override {
+        const Drive& d = GetParam();
         PlayerPrefs::UseMemory();
-        PlayerPrefs::SetInt("LevelNumber", GetParam());
-        PlayerPrefs::SetInt("LevelNo", GetParam());
+        PlayerPrefs::SetInt("LevelNumber", d.level);
+        PlayerPrefs::SetInt("LevelNo", d.level);
+        PlayerPrefs::SetString("GameMode", d.career ? "Career" : "Campaign");
         std::string err;
         ASSERT_TRUE(engine.scenes().LoadBuildTable(&err)) << err;
-        ASSERT_TRUE(engine.scenes().LoadNow(1, &err)) << err;
+        ASSERT_TRUE(engine.scenes().LoadNow(d.scene, &err)) << err;
         engine.Frame(kFrame);
     }
-    static UIRect Panel(const std::string& name) {
-        GameObject* go = Obj(kUi + name);
+    static UIRect Panel(const std::string& path) {
+        GameObject* go = Obj(path);
         auto* r = go ? go->GetComponent<RectTransform>() : nullptr;
-        EXPECT_NE(r, nullptr) << name;
+        EXPECT_NE(r, nullptr) << path;
         return r ? r->TopDownRect() : UIRect{};
     }
     // Where the driving camera draws the arrow (top-down reference pixels): the box round its
     // meshes, projected corner by corner.
-    static UIRect ArrowOnScreen() {
-        GameObject* arrow = Obj("Campaign/Big Rig/Arrow");
-        GameObject* cam = Obj("Main Camera");
+    static UIRect ArrowOnScreen(const std::string& vehicle) {
+        GameObject* arrow = Obj(vehicle + "/Arrow");
+        Camera* camera = Camera::main();
         EXPECT_NE(arrow, nullptr);
-        EXPECT_NE(cam, nullptr);
-        if (!arrow || !cam) return {};
-        Camera* camera = cam->GetComponent<Camera>();
+        EXPECT_NE(camera, nullptr);
+        if (!arrow || !camera) return {};
         float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
         for (float x : {-0.65f, 0.65f})
             for (float y : {0.0f, 1.2f})
@@ -82,28 +92,41 @@ class StoryUiLayout : public ::testing::TestWithParam<int> {
     support::AssetRoots roots_{{CONVOY_SOURCE_DIR "/assets"}};
 };
 
-TEST_P(StoryUiLayout, TheChatAndTheTipsKeepClearOfTheArrowAndTheBriefing) {
-    // The briefing read and closed, the camera settled behind the standing truck.
-    Obj("Campaign/Story UI")->GetComponent<Level_1_Struct>()->OnObjectiveOk();
+TEST_P(StoryUiLayout, MessagePanelsKeepClearOfTheArrowAndTheBriefing) {
+    const Drive& d = GetParam();
+    // The briefing read and closed, the camera settled behind the standing vehicle.
+    if (d.career)
+        Obj("Career/Level")->GetComponent<InGameMenu>()->OnOK();
+    else
+        Obj("Campaign/Story UI")->GetComponent<Level_1_Struct>()->OnObjectiveOk();
     for (int i = 0; i < 120; ++i) engine.Frame(kFrame);
-    const UIRect arrow = ArrowOnScreen();
+    const UIRect arrow = ArrowOnScreen(d.career ? "Career/Big Rig" : "Campaign/Big Rig");
     ASSERT_GT(arrow.width, 20.0f) << Describe(arrow);
     ASSERT_GT(arrow.height, 20.0f) << Describe(arrow);
     EXPECT_TRUE(Overlap(arrow, {0, 0, 1024, 576}))
         << "the arrow is off screen: " << Describe(arrow);
-    for (const char* p : {"MessagePanel", "Tips/TipPanel"}) {
+    const std::vector<std::string> panels =
+        d.career ? std::vector<std::string>{"Career/UI/Message"}
+                 : std::vector<std::string>{kUi + std::string("MessagePanel"),
+                                            kUi + std::string("Tips/TipPanel")};
+    for (const std::string& p : panels) {
         const UIRect panel = Panel(p);
         EXPECT_FALSE(Overlap(panel, arrow))
             << p << " " << Describe(panel) << " covers the arrow " << Describe(arrow);
     }
-    const UIRect briefing = Panel("ObjectivePanel");
-    const UIRect tips = Panel("Tips/TipPanel");
+    if (d.career) return;
+    const UIRect briefing = Panel(kUi + std::string("ObjectivePanel"));
+    const UIRect tips = Panel(kUi + std::string("Tips/TipPanel"));
     EXPECT_FALSE(Overlap(tips, briefing))
         << "tips " << Describe(tips) << " over the briefing " << Describe(briefing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, StoryUiLayout, ::testing::Values(1, 2, 4),
-                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Drives, StoryUiLayout,
+    ::testing::Values(Drive{"Level1", 1, false, 1}, Drive{"Level2", 1, false, 2},
+                      Drive{"Level4", 1, false, 4}, Drive{"CareerTown", 1, true, 2},
+                      Drive{"CareerLevel10", 10, true, 10}, Drive{"TimedRun", 13, true, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace convoy
