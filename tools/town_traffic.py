@@ -161,7 +161,7 @@ def car_at(name, p, q, d, along, colour, lane_name=None):
 cars = []
 bus_start = TOWN.start
 for i, (p, q, d) in enumerate(lanes):
-    if i % 3:
+    if i % 2:  # a car on every other lane
         continue
     length = abs(q[0] - p[0]) + abs(q[1] - p[1])
     for along in (EXIT + 12, length / 2, length - ENTRY - 14):
