@@ -136,6 +136,13 @@ void Autopilot::Plan(const Vector3& from, const Vector3& to, float halfLength) {
     path_.clear();
     pathIndex_ = 0;
     std::vector<Vector3> line;
+    // A one-way street's wrong way is driven only when there is no other way.
+    Refresh();
+    for (const Ref<Component>& lane : wrongWays_)
+        if (Component* c = lane.get())
+            if (auto* box = c->GetComponent<Collider>())
+                NavMesh::SetDrivingCost(NavAgentKind::Cars, box->bounds().center,
+                                        box->bounds().extents, kWrongWayCost);
     // The longer the vehicle, the wider it swings round corners (its back wheels cut inside).
     const float room = std::max(1.0f, halfLength);
     if (NavMesh::CalculateDrivingLine(from, to, NavAgentKind::Cars, room, 4.0f, &line) !=
@@ -452,13 +459,19 @@ void Autopilot::Refresh() {
     refreshedAt_ = now;
     entries_.clear();
     typers_.clear();
+    wrongWays_.clear();
     const TypeInfo* entry = Registry::Find("EntryPoint");
     const TypeInfo* typer = Registry::Find("AutoType");
+    const TypeInfo* lane = Registry::Find("Road");
     for (GameObject* go : Engine::Current().LiveObjects()) {
         if (go->destroyed()) continue;
         for (auto& c : go->components()) {
             if (entry && c->typeInfo() == entry) entries_.push_back(c.get());
             if (typer && c->typeInfo() == typer) typers_.push_back(c.get());
+            Data track;
+            if (lane && c->typeInfo() == lane && Registry::GetField(*c, "Track", &track) &&
+                track.IsString() && track.AsString() == "Left")
+                wrongWays_.push_back(c.get());
         }
     }
 }

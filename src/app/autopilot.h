@@ -112,6 +112,7 @@ class Autopilot : public SimExtension {
     // What the town's traffic asks of it, and how hard it brakes for that (m/s²).
     AutopilotTraffic traffic_;
     static constexpr float kTrafficDecel = 2.5f;
+    static constexpr float kWrongWayCost = 12.0f;  // how much dearer a wrong-way lane's ground is
     // Gates: how far ahead along the heading the nearest waiting entry is (or < 0), and whether
     // the vehicle is inside one.
     struct Gate {
@@ -123,6 +124,9 @@ class Autopilot : public SimExtension {
     // look goes through every object; the lists are read every step).
     void Refresh();
     std::vector<Ref<Component>> entries_, typers_;
+    // Lanes no one may stand or drive against in ("Road" volumes whose Track is "Left": a one-way
+    // street's other lane): their ground is dear for its driving lines.
+    std::vector<Ref<Component>> wrongWays_;
     float refreshedAt_ = -1;
     // Story panels: since when each shown panel has had its line typed (real seconds).
     std::vector<std::pair<Ref<GameObject>, float>> readSince_;

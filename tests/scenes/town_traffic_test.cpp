@@ -1,6 +1,7 @@
 // Scene 1's busy town with the autopilot at the wheel of the career's bus: the levels end at
-// their completion panel, the bus stands at red lights on its way and never drives into one
-// whose lane it is in (a light's name says where its traffic comes from).
+// their completion panel, the bus stands at red lights on its way, never drives into one whose
+// lane it is in (a light's name says where its traffic comes from) and keeps out of the one-way
+// street's wrong way.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,6 +43,9 @@ TEST_F(TownTrafficSim, TheBusStandsAtRedLightsAndNeverDrivesIntoOneOfItsOwnLane)
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_GE(r.CountOf("autopilot: waits at the red light \\\"Traffic/Lights/"), 1);
         EXPECT_EQ(r.CountOf("was run over"), 0);
+        // It keeps out of the one-way street's wrong way (the lane that scores standing or
+        // driving against it).
+        EXPECT_EQ(r.CountOf(" left lane\""), 0);
         // Going through a light on stop happens only where a turn's swing crosses another lane's
         // stop line: the bus never heads the way the light's own traffic goes.
         for (int i = 0; i < int(r.lines.size()); ++i) {

@@ -29,6 +29,8 @@ struct Geometry {
 
 // The area of ground within a kind's wall margin (the rest is Recast's walkable area, 63).
 inline constexpr unsigned char kMarginArea = 2;
+// Ground a game has marked dear for driving lines (NavMesh::SetDrivingCost).
+inline constexpr unsigned char kDrivingCostArea = 3;
 
 struct BuildResult {
     dtNavMesh* mesh = nullptr;  // owned by the caller (dtFreeNavMesh)

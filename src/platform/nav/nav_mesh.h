@@ -66,6 +66,12 @@ class NavMesh {
     static NavMeshPathStatus CalculateDrivingLine(const Vector3& from, const Vector3& to,
                                                   NavAgentKind kind, float clearance, float spacing,
                                                   std::vector<Vector3>* points);
+    // Marks the ground of `kind` within the box (the mesh's polygons that reach into it) as
+    // `cost` times as dear for driving lines (a street a vehicle should keep out of, such as a
+    // one-way street's wrong way); agents' paths are not affected. The marks last until the
+    // running scene's meshes are made again.
+    static void SetDrivingCost(NavAgentKind kind, const Vector3& centre, const Vector3& halfExtents,
+                               float cost);
     // The nearest point on the mesh within `maxDistance` of `point`; false when there is none.
     static bool SamplePosition(const Vector3& point, float maxDistance, NavAgentKind kind,
                                Vector3* hit);

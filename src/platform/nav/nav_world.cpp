@@ -81,6 +81,7 @@ struct KindMesh {
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
     dtQueryFilter filter;
+    dtQueryFilter driving;  // driving lines': the filter, with the cost of ground marked dear
     int capacity = 0;
     std::vector<NavMeshAgent*> slots;  // crowd index -> agent
 };
@@ -107,7 +108,9 @@ class World : public EngineSystem {
     int NextCorners(const NavMeshAgent& a, Vector3* out, int max);
 
     NavMeshPathStatus CalculatePath(const Vector3& from, const Vector3& to, int kind,
-                                    std::vector<Vector3>* corners);
+                                    std::vector<Vector3>* corners,
+                                    const dtQueryFilter* filter = nullptr);
+    void MarkDrivingCost(int kind, const Vector3& centre, const Vector3& halfExtents, float cost);
     bool Sample(const Vector3& p, float maxDistance, int kind, Vector3* hit);
     NavMeshPathStatus DrivingLine(const Vector3& from, const Vector3& to, int kind, float clearance,
                                   float spacing, std::vector<Vector3>* points);
@@ -320,6 +323,7 @@ bool World::Ensure(int k) {
     km.mesh.reset(mesh);
     km.filter = dtQueryFilter();
     km.filter.setAreaCost(kMarginArea, std::max(1.0f, g_settings[k].wallMarginCost));
+    km.driving = km.filter;
     km.query.reset(dtAllocNavMeshQuery());
     if (!km.query || dtStatusFailed(km.query->init(km.mesh.get(), kQueryNodes)) ||
         !MakeCrowd(k, kFirstCrowdCapacity)) {
@@ -878,10 +882,11 @@ void World::Step(float dt) {
 }
 
 NavMeshPathStatus World::CalculatePath(const Vector3& from, const Vector3& to, int kind,
-                                       std::vector<Vector3>* corners) {
+                                       std::vector<Vector3>* corners, const dtQueryFilter* filter) {
     if (corners) corners->clear();
     KindMesh& km = kinds_[kind];
     if (!Ensure(kind) || !km.query) return NavMeshPathStatus::PathInvalid;
+    if (!filter) filter = &km.filter;
     const NavMeshBuildSettings& s = g_settings[kind];
     float ext[3] = {s.agentRadius * 2 + 1.0f, s.agentHeight + s.agentClimb,
                     s.agentRadius * 2 + 1.0f};
@@ -896,8 +901,8 @@ NavMeshPathStatus World::CalculatePath(const Vector3& from, const Vector3& to, i
     float fs[3], fe[3];
     ToF(start, fs);
     ToF(end, fe);
-    dtStatus st = km.query->findPath(startRef, endRef, fs, fe, &km.filter, path.data(), &npath,
-                                     kMaxPathPolys);
+    dtStatus st =
+        km.query->findPath(startRef, endRef, fs, fe, filter, path.data(), &npath, kMaxPathPolys);
     if (dtStatusFailed(st) || npath == 0) return NavMeshPathStatus::PathInvalid;
     bool partial = path[size_t(npath - 1)] != endRef;
     if (partial) {
@@ -944,10 +949,27 @@ bool World::SegmentClear(int kind, const Vector3& a, const Vector3& b) {
     return t > 1.0f;  // FLT_MAX: nothing in the way
 }
 
+void World::MarkDrivingCost(int kind, const Vector3& centre, const Vector3& halfExtents,
+                            float cost) {
+    KindMesh& km = kinds_[kind];
+    if (!Ensure(kind) || !km.query) return;
+    float c[3], ext[3];
+    ToF(centre, c);
+    ToF(halfExtents, ext);
+    dtPolyRef polys[256];
+    int n = 0;
+    if (dtStatusFailed(km.query->queryPolygons(c, ext, &km.filter, polys, &n, 256))) return;
+    for (int i = 0; i < n; ++i) km.mesh->setPolyArea(polys[i], kDrivingCostArea);
+    // The agents' filter keeps the area at the cost of open ground; driving lines pay `cost`.
+    km.filter.setAreaCost(kDrivingCostArea, 1.0f);
+    km.driving = km.filter;
+    km.driving.setAreaCost(kDrivingCostArea, std::max(1.0f, cost));
+}
+
 NavMeshPathStatus World::DrivingLine(const Vector3& from, const Vector3& to, int kind,
                                      float clearance, float spacing, std::vector<Vector3>* points) {
     std::vector<Vector3> corners;
-    NavMeshPathStatus status = CalculatePath(from, to, kind, &corners);
+    NavMeshPathStatus status = CalculatePath(from, to, kind, &corners, &kinds_[kind].driving);
     if (points) points->clear();
     if (status == NavMeshPathStatus::PathInvalid || corners.empty()) return status;
     // Points along the path at most `spacing` apart.
@@ -1079,6 +1101,12 @@ bool NavMesh::SamplePosition(const Vector3& point, float maxDistance, NavAgentKi
                              Vector3* hit) {
     nav::World* w = nav::CurrentWorld();
     return w && w->Sample(point, maxDistance, int(kind), hit);
+}
+
+void NavMesh::SetDrivingCost(NavAgentKind kind, const Vector3& centre, const Vector3& halfExtents,
+                             float cost) {
+    if (nav::World* w = nav::CurrentWorld())
+        w->MarkDrivingCost(int(kind), centre, halfExtents, cost);
 }
 
 NavMeshPathStatus NavMesh::CalculateDrivingLine(const Vector3& from, const Vector3& to,

@@ -84,5 +84,31 @@ TEST_F(NavTownTest, DrivingLineTakesTheCornersWideWhereTheStreetsAllow) {
     }
 }
 
+// Ground marked dear for driving (a one-way street's wrong way) is driven round where the town
+// has another way; agents' paths do not change.
+TEST_F(NavTownTest, GroundMarkedDearForDrivingIsDrivenRoundAndAgentsPathsKeepIt) {
+    std::vector<Vector3> line, corners;
+    ASSERT_EQ(NavMesh::CalculateDrivingLine(start, goal, NavAgentKind::Cars, 3.5f, 4.0f, &line),
+              NavMeshPathStatus::PathComplete);
+    ASSERT_EQ(NavMesh::CalculatePath(start, goal, NavAgentKind::Cars, &corners),
+              NavMeshPathStatus::PathComplete);
+    // A patch of the street the line takes half way.
+    const Vector3 mid = line[line.size() / 2];
+    const Bounds patch{mid, Vector3(6, 4, 6)};
+    NavMesh::SetDrivingCost(NavAgentKind::Cars, patch.center, patch.extents, 50.0f);
+
+    std::vector<Vector3> round, again;
+    ASSERT_EQ(NavMesh::CalculateDrivingLine(start, goal, NavAgentKind::Cars, 3.5f, 4.0f, &round),
+              NavMeshPathStatus::PathComplete);
+    float nearest = 1e9f;
+    for (const Vector3& p : round) nearest = std::min(nearest, ToFootprint(p, patch));
+    EXPECT_GT(nearest, 0.0f) << "the line keeps out of the patch";
+    ASSERT_EQ(NavMesh::CalculatePath(start, goal, NavAgentKind::Cars, &again),
+              NavMeshPathStatus::PathComplete);
+    ASSERT_EQ(again.size(), corners.size());
+    for (size_t i = 0; i < again.size(); ++i)
+        EXPECT_LT(Vector3::Distance(again[i], corners[i]), 1e-3f) << i;
+}
+
 }  // namespace
 }  // namespace convoy
