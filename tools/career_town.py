@@ -189,7 +189,7 @@ class Town:
                     size = [round(x1 - x0, 2), h, round(z1 - z0, 2)]
                     out.append(obj("Block %d" % n, [(x0 + x1) / 2, 0, (z0 + z1) / 2], [
                         box(size, [0, h / 2, 0], "Ground", [0.36, 0.5, 0.3, 1]),
-                        box([size[0] + 0.3, h + 0.02, size[2] + 0.3], [0, h / 2 - 0.01, 0],
+                        box([size[0] + 0.3, h - 0.04, size[2] + 0.3], [0, h / 2 - 0.03, 0],
                             "Concrete", [0.7, 0.7, 0.68, 1]),
                         comp("BoxCollider", center=[0, h / 2, 0], size=size)]))
         return out

@@ -8,8 +8,9 @@
                              entrance (sandbag walls, wire, tank traps, the bunker's roof and the
                              watchtower's platform)
   scene1/town_dressing.json  "Town Dressing": roofs, parapets, chimneys, rooftop tanks and shop
-                             awnings on the town's buildings, read from scene1/town.json (which
-                             tools/career_town.py writes), so that its blocks do not all look alike
+                             awnings on the town's buildings, and trees in the blocks' open
+                             middles, read from scene1/town.json (which tools/career_town.py
+                             writes), so that its blocks do not all look alike
   scene1/country.json        "Country": the trees and hills round the play areas, outside their
                              boundary walls
 
@@ -121,7 +122,7 @@ def wall_fences():
         length = math.hypot(b[0] - a[0], b[1] - a[1])
         along_x = abs(b[0] - a[0]) > abs(b[1] - a[1])
         mid = ((a[0] + b[0]) / 2, 3.0, (a[1] + b[1]) / 2)
-        posts = max(2, int(length // 4) + 1)
+        posts = max(2, int(length // 8) + 1)
         comps = []
         for i in range(posts):
             t = -length / 2 + i * length / (posts - 1)
@@ -377,19 +378,13 @@ def signs():
 
 
 def sandbag_wall(name, x, z, length, rows=3, turn=0):
-    """Rows of sandbags laid in a bond, the top row set back: one collider round the wall."""
-    bag_l, bag_h, bag_w = 0.9, 0.32, 0.55
-    comps = []
-    for r in range(rows):
-        n = int(length // bag_l)
-        start = -length / 2 + bag_l / 2 + (bag_l / 2 if r % 2 else 0)
-        count = n - (1 if r % 2 else 0)
-        for i in range(count):
-            comps.append(shape([bag_l - 0.04, bag_h, bag_w * (1 - 0.1 * r)],
-                               (start + i * bag_l, bag_h / 2 + r * (bag_h - 0.03), 0),
-                               "Sandbag"))
-    height = rows * (bag_h - 0.03) + 0.03
-    comps.append(collider([length, height, bag_w], (0, height / 2, 0)))
+    """A wall of sandbags laid in a bond (the pattern draws the bags), its top course set back:
+    two shapes and one collider."""
+    course = 0.29
+    height = rows * course
+    comps = [shape([length, height - course, 0.6], (0, (height - course) / 2, 0), "Sandbag"),
+             shape([length - 0.3, course, 0.5], (0, height - course / 2, 0), "Sandbag"),
+             collider([length, height, 0.6], (0, height / 2, 0))]
     return obj(name, (x, 0, z), comps, rotation=[0, turn, 0])
 
 
@@ -463,18 +458,19 @@ def battlefield():
 # ---- the country round the play areas --------------------------------------------------------
 
 
-def tree(name, x, z, rng, collide=False):
+def tree(name, x, z, rng, collide=False, shadows=True):
     conifer = rng.next() < 0.4
     h = rng.range(5.0, 8.5)
     trunk_h = h * (0.3 if conifer else 0.45)
-    comps = [shape([0.45, trunk_h / 2, 0.45], (0, trunk_h / 2, 0), "Trunk", "Cylinder")]
+    comps = [shape([0.45, trunk_h / 2, 0.45], (0, trunk_h / 2, 0), "Trunk", "Cylinder",
+                   shadows=shadows)]
     if conifer:
         comps.append(shape([h * 0.5, h * 0.8, h * 0.5], (0, trunk_h + h * 0.3, 0), "Conifer",
-                           "Cone"))
+                           "Cone", shadows=shadows))
     else:
         w = h * rng.range(0.55, 0.75)
         comps.append(shape([w, h * 0.6, w * rng.range(0.85, 1.1)], (0, trunk_h + h * 0.22, 0),
-                           "Tree", "Blob"))
+                           "Tree", "Blob", shadows=shadows))
     if collide:
         comps.append(collider([0.5, trunk_h, 0.5], (0, trunk_h / 2, 0)))
     return obj(name, (x, 0, z), comps, rotation=[0, rng.range(0, 360), 0])
@@ -492,14 +488,15 @@ def country(town_rect):
     trees = []
     n = 0
     # Belts: along each side of each area, a few metres out, in staggered rows.
-    for a, b, c, d in areas:
-        for row in range(2):
+    for area, rows in ((BOUNDS, 2), (town_rect, 1)):
+        a, b, c, d = area
+        for row in range(rows):
             off = 6.0 + row * 7.0
             edges = [((a - off, b - off), (c + off, b - off)), ((a - off, d + off), (c + off, d + off)),
                      ((a - off, b - off), (a - off, d + off)), ((c + off, b - off), (c + off, d + off))]
             for p, q in edges:
                 length = math.hypot(q[0] - p[0], q[1] - p[1])
-                step = 9.0 + row * 3.0
+                step = (10.0 if area is BOUNDS else 16.0) + row * 4.0
                 t = rng.range(0, step)
                 while t < length:
                     x = p[0] + (q[0] - p[0]) * t / length + rng.range(-2.5, 2.5)
@@ -507,7 +504,8 @@ def country(town_rect):
                     t += step * rng.range(0.7, 1.3)
                     if outside(x, z, areas, 3.0):
                         n += 1
-                        trees.append(tree("Tree %d" % n, x, z, rng))
+                        # Beyond the walls the sun's shadows have faded out.
+                        trees.append(tree("Tree %d" % n, x, z, rng, shadows=False))
     hills = []
     # A ring of hills round both areas, at 90 m and more from their walls.
     cx = (BOUNDS[0] + town_rect[2]) / 2
@@ -547,6 +545,57 @@ def town_buildings():
     for o in town["objects"]:
         walk(o)
     return found
+
+
+def town_blocks():
+    """The town's block plinths: (x0, z0, x1, z1, top) each, from scene1/town.json."""
+    with open(os.path.join(ROOT, "scene1", "town.json")) as f:
+        town = json.load(f)
+    out = []
+
+    def walk(o):
+        if o.get("name", "").startswith("Block ") and o.get("components"):
+            x, _, z = o["position"]
+            size = o["components"][0]["fields"]["size"]
+            out.append((x - size[0] / 2, z - size[2] / 2, x + size[0] / 2, z + size[2] / 2, size[1]))
+        for c in o.get("children", []):
+            walk(c)
+
+    for o in town["objects"]:
+        walk(o)
+    return out
+
+
+def footprint(b, grow):
+    """A building's rectangle on the ground (x0, z0, x1, z1), `grow` metres bigger all round."""
+    sx, _, sz = b.get("scale", [1, 1, 1])
+    w, d = 8 * sx, 8 * sz
+    turn = round(b.get("rotation", [0, 0, 0])[1]) % 180
+    if turn == 90:
+        w, d = d, w
+    x, _, z = b["position"]
+    return (x - w / 2 - grow, z - d / 2 - grow, x + w / 2 + grow, z + d / 2 + grow)
+
+
+def block_trees():
+    """Trees in the open middles of the blocks, clear of the buildings and their shop fronts,
+    each with its trunk's collider."""
+    rng = Rng(23)
+    taken = [footprint(b, 3.5) for b in town_buildings()]
+    out = []
+    step = 16.0
+    for x0, z0, x1, z1, top in town_blocks():
+        nx, nz = int((x1 - x0 - 6) // step) + 1, int((z1 - z0 - 6) // step) + 1
+        for i in range(nx):
+            for j in range(nz):
+                x = x0 + 3 + (x1 - x0 - 6) * (i + 0.5) / nx + rng.range(-2, 2)
+                z = z0 + 3 + (z1 - z0 - 6) * (j + 0.5) / nz + rng.range(-2, 2)
+                if any(a < x < c and b < z < d for a, b, c, d in taken):
+                    continue
+                t = tree("Block Tree %d" % (len(out) + 1), x, z, rng, collide=True)
+                t["position"][1] = round(top, 3)
+                out.append(t)
+    return out
 
 
 def town_rect():
@@ -647,8 +696,9 @@ def main():
               obj("Battlefield", children=battlefield())])])
     write("town_dressing.json",
           "Written by tools/scene1_dressing.py from scene1/town.json: roofs, parapets, chimneys, "
-          "rooftop tanks and shop fronts on the town's buildings.",
-          [obj("Town Dressing", children=town_dressing())])
+          "rooftop tanks and shop fronts on the town's buildings, trees in the blocks.",
+          [obj("Town Dressing", children=[obj("Tops", children=town_dressing()),
+                                          obj("Trees", children=block_trees())])])
     write("country.json",
           "Written by tools/scene1_dressing.py: trees and hills round the base's and the town's "
           "boundary walls, out of the player's reach.",

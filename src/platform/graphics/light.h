@@ -16,7 +16,7 @@ class Light : public Behaviour {
     float intensity = 1;
     bool shadows = true;
     float shadowStrength = 0.85f;
-    float shadowDistance = 70;
+    float shadowDistance = 50;
 
     // The brightest enabled light on an active object, or nullptr.
     static Light* Main();

@@ -118,9 +118,9 @@ struct Builder {
         if (Vector3::Dot(n, mid) < 0) n = n * -1.0f;  // outward from the centre
         Tri(Vertex(a, n), Vertex(b, n), Vertex(c, n));
     }
-    // An icosahedron split once into 80 faces, each corner pushed in or out a little by a fixed
-    // pattern, then fitted into the unit box.
-    void Blob() {
+    // An icosahedron split once into 80 faces (or left at its 20 when `coarse`), each corner
+    // pushed in or out a little by a fixed pattern, then fitted into the unit box.
+    void Blob(bool coarse) {
         const float t = (1 + std::sqrt(5.0f)) / 2;
         std::vector<Vector3> v{{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0},
                                {0, -1, t}, {0, 1, t}, {0, -1, -t}, {0, 1, -t},
@@ -139,6 +139,10 @@ struct Builder {
         std::vector<std::array<Vector3, 3>> tris;
         for (auto& f : faces) {
             Vector3 a = v[f[0]], b = v[f[1]], c = v[f[2]];
+            if (coarse) {
+                tris.push_back({bump(a), bump(b), bump(c)});
+                continue;
+            }
             Vector3 ab = (a + b).normalized(), bc = (b + c).normalized(), ca = (c + a).normalized();
             for (auto tri : {std::array<Vector3, 3>{a, ab, ca}, std::array<Vector3, 3>{ab, b, bc},
                              std::array<Vector3, 3>{ca, bc, c}, std::array<Vector3, 3>{ab, bc, ca}})
@@ -171,33 +175,38 @@ struct Builder {
     }
 };
 
+// Round shapes go round in this many segments; their coarse versions (for shapes that fill
+// only a few pixels) in kCoarseSegments, with fewer rings.
 constexpr int kSegments = 20;
+constexpr int kCoarseSegments = 8;
 
-MeshData Build(PrimitiveMesh kind) {
+MeshData Build(PrimitiveMesh kind, bool coarse) {
     Builder b;
+    const int seg = coarse ? kCoarseSegments : kSegments;
+    const int rings = coarse ? 2 : 6;  // per half sphere
     switch (kind) {
         case PrimitiveMesh::Box:
             b.Box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
             break;
         case PrimitiveMesh::Sphere:
-            b.SphereBand(0, 0.5f, -Mathf::PI / 2, Mathf::PI / 2, 12, kSegments);
+            b.SphereBand(0, 0.5f, -Mathf::PI / 2, Mathf::PI / 2, 2 * rings, seg);
             break;
         case PrimitiveMesh::Capsule:
-            b.Band(-0.5f, 0.5f, 0.5f, 0.5f, kSegments);
-            b.SphereBand(0.5f, 0.5f, 0, Mathf::PI / 2, 6, kSegments);
-            b.SphereBand(-0.5f, 0.5f, -Mathf::PI / 2, 0, 6, kSegments);
+            b.Band(-0.5f, 0.5f, 0.5f, 0.5f, seg);
+            b.SphereBand(0.5f, 0.5f, 0, Mathf::PI / 2, rings, seg);
+            b.SphereBand(-0.5f, 0.5f, -Mathf::PI / 2, 0, rings, seg);
             break;
         case PrimitiveMesh::Cylinder:
-            b.Band(-1, 0.5f, 1, 0.5f, kSegments);
-            b.Disc(1, 0.5f, {0, 1, 0}, kSegments);
-            b.Disc(-1, 0.5f, {0, -1, 0}, kSegments);
+            b.Band(-1, 0.5f, 1, 0.5f, seg);
+            b.Disc(1, 0.5f, {0, 1, 0}, seg);
+            b.Disc(-1, 0.5f, {0, -1, 0}, seg);
             break;
         case PrimitiveMesh::Plane:
             b.Face({-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}, {0, 1, 0});
             break;
         case PrimitiveMesh::Cone:
-            b.Band(-0.5f, 0.5f, 0.5f, 0.0f, kSegments);
-            b.Disc(-0.5f, 0.5f, {0, -1, 0}, kSegments);
+            b.Band(-0.5f, 0.5f, 0.5f, 0.0f, seg);
+            b.Disc(-0.5f, 0.5f, {0, -1, 0}, seg);
             break;
         case PrimitiveMesh::Arrow: {
             // Seen from above: a shaft from the tail to the head's base, then a wide head to the
@@ -229,7 +238,7 @@ MeshData Build(PrimitiveMesh kind) {
             break;
         }
         case PrimitiveMesh::Blob:
-            b.Blob();
+            b.Blob(coarse);
             break;
     }
     return b.Done();
@@ -237,16 +246,17 @@ MeshData Build(PrimitiveMesh kind) {
 
 }  // namespace
 
-const MeshData& PrimitiveMeshData(PrimitiveMesh kind) {
-    static std::array<MeshData, kPrimitiveMeshCount> built;
-    static std::array<bool, kPrimitiveMeshCount> done{};
+const MeshData& PrimitiveMeshData(PrimitiveMesh kind, bool coarse) {
+    static std::array<MeshData, 2 * kPrimitiveMeshCount> built;
+    static std::array<bool, 2 * kPrimitiveMeshCount> done{};
     int i = int(kind);
     if (i < 0 || i >= kPrimitiveMeshCount) i = 0;
-    if (!done[i]) {
-        built[i] = Build(PrimitiveMesh(i));
-        done[i] = true;
+    const int slot = i + (coarse ? kPrimitiveMeshCount : 0);
+    if (!done[slot]) {
+        built[slot] = Build(PrimitiveMesh(i), coarse);
+        done[slot] = true;
     }
-    return built[i];
+    return built[slot];
 }
 
 }  // namespace convoy

@@ -20,7 +20,9 @@ struct MeshData {
     Vector3 boundsMin, boundsMax;
 };
 
-// Built once per shape and kept.
-const MeshData& PrimitiveMeshData(PrimitiveMesh kind);
+// Built once per shape and kept. The coarse version of a round shape (sphere, capsule, cylinder,
+// cone, blob) has far fewer corners in the same bounds, for where it fills a few pixels; the
+// other shapes are the same either way.
+const MeshData& PrimitiveMeshData(PrimitiveMesh kind, bool coarse = false);
 
 }  // namespace convoy

@@ -253,13 +253,18 @@ struct Target {
 constexpr int kInstanceFloats = 16 + 9 + 4 + 4 + 4;
 constexpr int kPatternSize = 256;
 // The sun's shadow map: one square of this many texels round what the camera looks at.
-constexpr int kShadowMapSize = 1024;
+constexpr int kShadowMapSize = 512;
+// A round shape whose bounding radius covers fewer pixels (or shadow texels) than this is drawn
+// with its coarse mesh.
+constexpr float kCoarsePixels = 20;
 
 struct Item {
     float inst[kInstanceFloats];
     bool transparent = false;
     bool casts = false;  // into the shadow map
+    bool fogged = true;  // the fog covers it with distance (unlit shapes keep their colour)
     int mesh = 0;
+    mutable int drawn = 0;  // the mesh drawn for it this pass: `mesh`, or its coarse version
     int layer = 0;
     Vector3 centre;  // world bounding sphere
     float radius = 0;
@@ -283,7 +288,8 @@ struct SceneRenderer::Impl {
     GLuint shadowFbo = 0, shadowMap = 0;
     std::vector<float> instanceData;
     std::vector<const Item*> opaque;
-    std::array<GpuMesh, kPrimitiveMeshCount> meshes;
+    // The shapes, then their coarse versions (kPrimitiveMeshCount on).
+    std::array<GpuMesh, 2 * kPrimitiveMeshCount> meshes;
     std::array<Vector3, kPrimitiveMeshCount> meshBoundsLo, meshBoundsHi;
     std::map<std::string, Target> targets;
     std::vector<Item> items;
@@ -300,8 +306,9 @@ struct SceneRenderer::Impl {
     GLint depthViewProj = -1;
 
     void Upload() {
-        for (int k = 0; k < kPrimitiveMeshCount; ++k) {
-            const MeshData& d = PrimitiveMeshData(PrimitiveMesh(k));
+        for (int k = 0; k < 2 * kPrimitiveMeshCount; ++k) {
+            const MeshData& d =
+                PrimitiveMeshData(PrimitiveMesh(k % kPrimitiveMeshCount), k >= kPrimitiveMeshCount);
             GpuMesh& g = meshes[k];
             glGenVertexArrays(1, &g.vao);
             glBindVertexArray(g.vao);
@@ -319,13 +326,15 @@ struct SceneRenderer::Impl {
             glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
                                   reinterpret_cast<void*>(sizeof(Vector3)));
             g.count = GLsizei(d.indices.size());
-            meshBoundsLo[k] = d.boundsMin;
-            meshBoundsHi[k] = d.boundsMax;
+            if (k < kPrimitiveMeshCount) {
+                meshBoundsLo[k] = d.boundsMin;
+                meshBoundsHi[k] = d.boundsMax;
+            }
             g.centre = (d.boundsMin + d.boundsMax) * 0.5f;
             g.radius = (d.boundsMax - d.boundsMin).magnitude() * 0.5f;
         }
         glGenBuffers(1, &instanceVbo);
-        for (int k = 0; k < kPrimitiveMeshCount; ++k) {
+        for (int k = 0; k < 2 * kPrimitiveMeshCount; ++k) {
             glBindVertexArray(meshes[k].vao);
             for (GLuint a = 2; a <= 11; ++a) {
                 glEnableVertexAttribArray(a);
@@ -444,6 +453,7 @@ struct SceneRenderer::Impl {
                 if (m.transparent && m.color.a <= 0.0f) continue;
                 it.layer = go->layer;
                 it.transparent = m.transparent;
+                it.fogged = !m.unlit;
                 // A flat plane lies on the ground: it only takes shadows.
                 it.casts =
                     r->castShadows && !m.transparent && !m.unlit && r->mesh != PrimitiveMesh::Plane;
@@ -486,8 +496,8 @@ struct SceneRenderer::Impl {
     void DrawRuns(const std::vector<const Item*>& list, size_t first, Stats& stats) {
         for (size_t i = 0; i < list.size();) {
             size_t j = i;
-            while (j < list.size() && list[j]->mesh == list[i]->mesh) ++j;
-            const GpuMesh& g = meshes[list[i]->mesh];
+            while (j < list.size() && list[j]->drawn == list[i]->drawn) ++j;
+            const GpuMesh& g = meshes[list[i]->drawn];
             glBindVertexArray(g.vao);
             const GLsizei stride = kInstanceFloats * sizeof(float);
             const size_t base = (first + i) * stride;
@@ -566,10 +576,13 @@ struct SceneRenderer::Impl {
                 continue;
             float z = Vector3::Dot(d, ld);
             if (z < -shadow.back - it.radius || z > shadow.halfSize + it.radius) continue;
+            // A shape a few texels across in the map throws the same shadow coarse.
+            it.drawn =
+                it.mesh + (it.radius < kCoarsePixels * shadow.texel ? kPrimitiveMeshCount : 0);
             opaque.push_back(&it);
         }
         std::stable_sort(opaque.begin(), opaque.end(),
-                         [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
+                         [](const Item* a, const Item* b) { return a->drawn < b->drawn; });
         instanceData.clear();
         for (const Item* it : opaque)
             instanceData.insert(instanceData.end(), it->inst, it->inst + kInstanceFloats);
@@ -686,15 +699,46 @@ struct SceneRenderer::Impl {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D_ARRAY, patterns);
 
+        // What lies wholly beyond the distance the fog hides everything at is not drawn: the
+        // sky behind it is the fog's colour too (on software GL this spares the far trees and
+        // hills their vertices).
+        float fogWall = -1;
+        if (env.fog) {
+            float lo = 0, hi = cam.farClipPlane;
+            if (env.FogFactor(hi) > 0.996f) {
+                for (int i = 0; i < 24; ++i) {
+                    float mid = (lo + hi) * 0.5f;
+                    (env.FogFactor(mid) > 0.996f ? hi : lo) = mid;
+                }
+                fogWall = hi;
+            }
+        }
+        auto hidden = [&](const Item& it) {
+            return fogWall > 0 && it.fogged &&
+                   (it.centre - camPos).magnitude() - it.radius > fogWall;
+        };
+
         opaque.clear();
         transparent.clear();
+        // A shape only a few pixels across on this camera is drawn coarse: software GL works
+        // out every corner of every shape, and far trees and people have many.
+        const float pixels =
+            cam.orthographic
+                ? float(vh) * 0.5f / std::max(1e-3f, cam.orthographicSize)
+                : float(vh) * 0.5f /
+                      std::tan(std::clamp(cam.fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad * 0.5f);
         for (const Item& it : items) {
-            if (!cam.cullingMask.Contains(it.layer) || !visible(it)) continue;
+            if (!cam.cullingMask.Contains(it.layer) || !visible(it) || hidden(it)) continue;
+            const float across =
+                cam.orthographic
+                    ? it.radius * pixels
+                    : it.radius * pixels / std::max(0.01f, (it.centre - camPos).magnitude());
+            it.drawn = it.mesh + (across < kCoarsePixels ? kPrimitiveMeshCount : 0);
             (it.transparent ? transparent : opaque).push_back(&it);
         }
         // Opaque by shape (one draw each), see-through ones back to front (runs of one shape).
         std::stable_sort(opaque.begin(), opaque.end(),
-                         [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
+                         [](const Item* a, const Item* b) { return a->drawn < b->drawn; });
         std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
             return (a->centre - camPos).sqrMagnitude() > (b->centre - camPos).sqrMagnitude();
         });

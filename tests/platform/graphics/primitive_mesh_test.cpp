@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace convoy {
 namespace {
 
@@ -24,28 +26,36 @@ TEST(PrimitiveMesh, SizesAndOutwardFaces) {
         {PrimitiveMesh::Prism, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
         {PrimitiveMesh::Blob, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.kind));
-        const MeshData& m = PrimitiveMeshData(c.kind);
-        ASSERT_FALSE(m.indices.empty());
-        ASSERT_EQ(m.indices.size() % 3, 0u);
-        for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(m.boundsMin[k], c.lo[k], 1e-3f);
-            EXPECT_NEAR(m.boundsMax[k], c.hi[k], 1e-3f);
+    // Fine and coarse alike: the coarse shape stands in for the fine one at a distance, so it
+    // fills the same box, and it is only worth having when it has fewer corners.
+    for (const Case& c : cases)
+        for (bool coarse : {false, true}) {
+            SCOPED_TRACE(std::to_string(int(c.kind)) + (coarse ? " coarse" : " fine"));
+            const MeshData& m = PrimitiveMeshData(c.kind, coarse);
+            const MeshData& fine = PrimitiveMeshData(c.kind);
+            EXPECT_LE(m.vertices.size(), fine.vertices.size());
+            if (coarse && fine.vertices.size() > 50) {
+                EXPECT_LT(m.vertices.size() * 2, fine.vertices.size());
+            }
+            ASSERT_FALSE(m.indices.empty());
+            ASSERT_EQ(m.indices.size() % 3, 0u);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(m.boundsMin[k], c.lo[k], 1e-3f);
+                EXPECT_NEAR(m.boundsMax[k], c.hi[k], 1e-3f);
+            }
+            Vector3 centre = (m.boundsMin + m.boundsMax) * 0.5f;
+            int inward = 0;
+            for (size_t i = 0; i < m.indices.size(); i += 3) {
+                ASSERT_LT(m.indices[i + 2], m.vertices.size());
+                const Vector3& a = m.vertices[m.indices[i]].position;
+                const Vector3& b = m.vertices[m.indices[i + 1]].position;
+                const Vector3& d = m.vertices[m.indices[i + 2]].position;
+                Vector3 face = Vector3::Cross(b - a, d - a);
+                Vector3 mid = (a + b + d) / 3.0f;
+                if (c.convex && Vector3::Dot(face, mid - centre) <= 0) ++inward;
+            }
+            EXPECT_EQ(inward, 0);
         }
-        Vector3 centre = (m.boundsMin + m.boundsMax) * 0.5f;
-        int inward = 0;
-        for (size_t i = 0; i < m.indices.size(); i += 3) {
-            ASSERT_LT(m.indices[i + 2], m.vertices.size());
-            const Vector3& a = m.vertices[m.indices[i]].position;
-            const Vector3& b = m.vertices[m.indices[i + 1]].position;
-            const Vector3& d = m.vertices[m.indices[i + 2]].position;
-            Vector3 face = Vector3::Cross(b - a, d - a);
-            Vector3 mid = (a + b + d) / 3.0f;
-            if (c.convex && Vector3::Dot(face, mid - centre) <= 0) ++inward;
-        }
-        EXPECT_EQ(inward, 0);
-    }
     // The flat shapes face the way they are documented to.
     auto facing = [](PrimitiveMesh k) {
         const MeshData& m = PrimitiveMeshData(k);
