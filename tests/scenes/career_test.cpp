@@ -54,11 +54,22 @@ struct Delivery {
 
 class CareerSim : public testing::SimTest {
   protected:
-    SimRun Level(int scene, int level, int seed) {
-        return Sim({"--scene", std::to_string(scene), "--seed", std::to_string(seed),
-                    "--set-string", "GameMode=Career", "--set",
-                    "LevelNumber=" + std::to_string(level), "--autopilot", "--seconds", "900",
-                    "--until", "active:path=Career/UI/Complete:value=true"});
+    SimRun Level(int scene, int level, int seed, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"--scene",
+                                         std::to_string(scene),
+                                         "--seed",
+                                         std::to_string(seed),
+                                         "--set-string",
+                                         "GameMode=Career",
+                                         "--set",
+                                         "LevelNumber=" + std::to_string(level),
+                                         "--autopilot",
+                                         "--seconds",
+                                         "900",
+                                         "--until",
+                                         "active:path=Career/UI/Complete:value=true"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return Sim(args);
     }
     static Delivery Paid(const SimRun& r) {
         Delivery d;
@@ -89,44 +100,49 @@ class CareerSim : public testing::SimTest {
 };
 
 // Every level of scene 1 from the objective's OK to the completion panel, with the autopilot
-// choosing on the next-stop panel; the cash follows the fare tables and the levels' rules.
-TEST_F(CareerSim, LevelsOneToNinePayByDistanceAndScore) {
-    int cash = 0;
-    for (int level = 1; level <= 9; ++level) {
-        SCOPED_TRACE("level " + std::to_string(level));
-        SimRun r = Level(1, level, 100 + level);
-        ASSERT_EQ(r.code, 0) << r.err;
-        EXPECT_EQ(r.CountOf("was run over"), 0);
-        EXPECT_EQ(r.CountOf("FallGuard"), 0);
-        const bool multi = level != 1 && level != 3;
-        EXPECT_EQ(r.CountOf("checked in at"), multi ? 3 : 2);
-        EXPECT_EQ(r.CountOf("presses \\\"Career/UI/Next Stop/"), multi ? 2 : 0);
-        EXPECT_GE(r.Find({"\"key\":\"LevelLocked2\"", "\"value\":1"}), 0);
+// choosing on the next-stop panel; the cash follows the fare tables and the levels' rules. Each
+// level is a test of its own (they run side by side), starting with cash in the bank so that the
+// payout is seen added to what was there.
+class CareerLevelSim : public CareerSim, public ::testing::WithParamInterface<int> {};
 
-        const Delivery d = Paid(r);
-        ASSERT_GE(d.pays, 0) << "no payout";
-        auto charges = Charges(r);
-        int total = 0;
-        for (auto [distance, charge] : charges) {
-            EXPECT_EQ(charge, Charge(distance)) << distance << " m";
-            total += charge;
-        }
-        EXPECT_EQ(charges.size(), level >= 5 ? size_t(multi ? 2 : 1) : 0u);
-        EXPECT_EQ(d.charges, total);
-        EXPECT_EQ(d.bonus, level >= 5 ? Bonus(d.score) : 0);
-        int expected = d.charges + d.bonus;
-        if (level >= 6) expected = std::max(0, expected - d.fuel);
-        if (d.rating < 0 && level == 7) expected /= 2;
-        if (d.rating < 0 && level == 8) expected = 0;
-        EXPECT_EQ(d.pays, expected);
-        // The runs share a data folder: the cash adds up level by level.
-        cash += d.pays;
-        EXPECT_GE(r.Find({"\"kind\":\"prefs\"", "\"key\":\"Cash\"",
-                          "\"value\":" + std::to_string(cash) + "}"}),
-                  0);
-        EXPECT_GT(d.fuel, 0);
+TEST_P(CareerLevelSim, PaysByDistanceAndScore) {
+    const int level = GetParam();
+    const int banked = 1000;
+    SimRun r = Level(1, level, 100 + level, {"--set", "Cash=" + std::to_string(banked)});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.CountOf("was run over"), 0);
+    EXPECT_EQ(r.CountOf("FallGuard"), 0);
+    const bool multi = level != 1 && level != 3;
+    EXPECT_EQ(r.CountOf("checked in at"), multi ? 3 : 2);
+    EXPECT_EQ(r.CountOf("presses \\\"Career/UI/Next Stop/"), multi ? 2 : 0);
+    EXPECT_GE(r.Find({"\"key\":\"LevelLocked2\"", "\"value\":1"}), 0);
+
+    const Delivery d = Paid(r);
+    ASSERT_GE(d.pays, 0) << "no payout";
+    auto charges = Charges(r);
+    int total = 0;
+    for (auto [distance, charge] : charges) {
+        EXPECT_EQ(charge, Charge(distance)) << distance << " m";
+        total += charge;
     }
+    EXPECT_EQ(charges.size(), level >= 5 ? size_t(multi ? 2 : 1) : 0u);
+    EXPECT_EQ(d.charges, total);
+    EXPECT_EQ(d.bonus, level >= 5 ? Bonus(d.score) : 0);
+    int expected = d.charges + d.bonus;
+    if (level >= 6) expected = std::max(0, expected - d.fuel);
+    if (d.rating < 0 && level == 7) expected /= 2;
+    if (d.rating < 0 && level == 8) expected = 0;
+    EXPECT_EQ(d.pays, expected);
+    EXPECT_GE(r.Find({"\"kind\":\"prefs\"", "\"key\":\"Cash\"",
+                      "\"value\":" + std::to_string(banked + d.pays) + "}"}),
+              0);
+    EXPECT_GT(d.fuel, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, CareerLevelSim, ::testing::Range(1, 10),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return "Level" + std::to_string(i.param);
+                         });
 
 // Career level 10 plays in scene 10's town with the two cars on the bus's tail; the timed run of
 // scene 13 ends when its party reaches the stadium, inside three minutes.
