@@ -140,7 +140,15 @@ void BM_TownCrowdHeadless(benchmark::State& state) {
         game += Time::time() - from;
     }
     state.counters["x_realtime"] = benchmark::Counter(game, benchmark::Counter::kIsRate);
+    int onRails = 0;
+    for (GameObject* c : Children("Traffic/Cars"))
+        if (auto* m = c->GetComponent<VehicleMovement>()) onRails += m->onRails();
+    state.counters["cars_off_wheels"] = onRails;
+    int frozen = 0;
+    for (const ObjectRef& p : pool->pooledObjects)
+        if (p && p->activeSelf()) frozen += p->GetComponent<PedestrianBehaviour>()->frozen();
     state.counters["pedestrians"] = out;
+    state.counters["pedestrians_frozen"] = frozen;
     state.counters["cars"] = cars;
 }
 BENCHMARK(BM_TownCrowdHeadless)->Args({300, 60})->Unit(benchmark::kMillisecond);

@@ -2,13 +2,10 @@
 
 #include <string>
 
-#include "platform/anim/animator.h"
 #include "platform/character_kit/character_controls.h"
-#include "platform/character_kit/third_person_character.h"
 #include "platform/core/debug.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
-#include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/physics.h"
 
 namespace convoy {
@@ -24,10 +21,7 @@ void enemyInSight::Start() {
 }
 
 void enemyInSight::Wake(GameObject& enemy, bool awake) {
-    if (auto* anim = enemy.GetComponent<Animator>()) anim->SetEnabled(awake);
-    if (auto* agent = enemy.GetComponent<NavMeshAgent>()) agent->SetEnabled(awake);
-    if (auto* character = enemy.GetComponent<ThirdPersonCharacter>()) character->SetEnabled(awake);
-    if (auto* control = enemy.GetComponent<AICharacterControl>()) control->SetEnabled(awake);
+    SetCharacterAwake(enemy, awake);
     if (auto* body = enemy.GetComponent<Rigidbody>()) body->isKinematic = !awake;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/registry.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/physics.h"
+#include "traffic/player_view.h"
 
 namespace convoy {
 
@@ -36,6 +37,8 @@ CONVOY_COMPONENT(PedestrianBehaviour) {
     t.field("nmaStoppingDistance", &PedestrianBehaviour::nmaStoppingDistance,
             "the agent's stopping distance before it was set to 0.3");
     t.field("allowMovement", &PedestrianBehaviour::allowMovement, "true while it is switched on");
+    t.field("FarDistance", &PedestrianBehaviour::FarDistance,
+            "beyond this (m) from the player and the camera it stands frozen (0: never)");
     t.op("Select_Target_Node", &PedestrianBehaviour::Select_Target_Node,
          "picks a node connected to ParentNode as its target");
 }
@@ -116,6 +119,28 @@ void PedestrianBehaviour::OnEnable() {
 }
 void PedestrianBehaviour::OnDisable() {
     allowMovement = false;
+    Freeze(false);
+}
+
+void PedestrianBehaviour::Freeze(bool on) {
+    if (on == frozen_) return;
+    frozen_ = on;
+    SetCharacterAwake(gameObject(), !on);
+}
+
+void PedestrianBehaviour::FixedUpdate() {
+    if (FarDistance <= 0) {
+        Freeze(false);
+        return;
+    }
+    if (untilLook_ < 0) {
+        untilLook_ = int(id().index % uint32_t(kLookEvery));  // spread over the crowd
+        return;
+    }
+    if (untilLook_-- > 0) return;
+    untilLook_ = kLookEvery - 1;
+    Freeze(PlayerView::Beyond(transform().position(),
+                              frozen_ ? FarDistance - kNearMargin : FarDistance));
 }
 
 void PedestrianBehaviour::Select_Target_Node() {

@@ -15,6 +15,12 @@
 // connections at random (the way back included) and steers its AI follow-control there. When it
 // first starts, its agent takes `speed` and a stopping distance of 0.3 (the old one is kept in
 // nmaStoppingDistance); later placements keep Shoot's 0.5.
+//
+// Out of the player's sight (farther than FarDistance from the camera and every object tagged
+// "Player") a pedestrian stands frozen (SetCharacterAwake off: no agent in the crowd, no
+// animation) and comes back to life within FarDistance less kNearMargin; the distances are
+// looked at every kLookEvery steps, spread over the crowd. Going back to the pool wakes it, so
+// the pool hands out only awake people. FarDistance 0 keeps it awake everywhere.
 #include <vector>
 
 #include "platform/core/component.h"
@@ -59,17 +65,27 @@ class PedestrianBehaviour : public Behaviour {
     Ref<AICharacterControl> aicc;
     float nmaStoppingDistance = 0;
     bool allowMovement = false;
+    float FarDistance = 90.0f;
+
+    static constexpr float kNearMargin = 15.0f;
+    static constexpr int kLookEvery = 30;
 
     void Select_Target_Node();
+    bool frozen() const { return frozen_; }
 
     void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnTriggerEnter(Collider& other) override;
+    void FixedUpdate() override;
 
   private:
     void TakeParts();
+    void Freeze(bool on);
+
+    bool frozen_ = false;
+    int untilLook_ = -1;
 };
 
 }  // namespace convoy

@@ -4,9 +4,11 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
+#include "platform/core/time.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/follow_ai.h"
+#include "traffic/player_view.h"
 #include "transport/advance_way_points.h"
 
 namespace convoy {
@@ -23,6 +25,9 @@ CONVOY_COMPONENT(VehicleMovement) {
     t.field("ReverseCar", &VehicleMovement::ReverseCar,
             "set again when the start-up check has moved the vehicle aside");
     t.field("Time", &VehicleMovement::Time, "counter of the start-up check (13: moved aside)");
+    t.field("FarDistance", &VehicleMovement::FarDistance,
+            "beyond this (m) from the player and the camera it is carried along its path off its "
+            "wheels (0: always on its wheels)");
     t.op("IsVehicleMoving", &VehicleMovement::IsVehicleMoving,
          "the start-up check: once a second while held, moves the vehicle aside at the third");
 }
@@ -40,7 +45,68 @@ void VehicleMovement::Start() {
     StartCoroutine("IsVehicleMoving");
 }
 
+bool VehicleMovement::FarFromPlayer(float beyond) const {
+    return PlayerView::Beyond(transform().position(), beyond);
+}
+
+void VehicleMovement::SetOnRails(bool on) {
+    if (on == onRails_) return;
+    auto* body = GetComponent<Rigidbody>();
+    auto* driver = GetComponent<FollowAI>();
+    if (on) {
+        railSpeed_ =
+            body ? std::max(0.0f, Vector3::Dot(body->velocity, transform().forward())) : 0.0f;
+        if (body) body->isKinematic = true;
+    } else if (body) {
+        body->isKinematic = false;
+        body->velocity = transform().forward() * railSpeed_;
+        body->angularVelocity = Vector3::zero();
+    }
+    if (driver) driver->SetEnabled(!on);
+    onRails_ = on;
+}
+
+// Off its wheels: along the agent's steering (it plans and avoids as before, and its stop holds
+// the vehicle), turning no faster than a car would, on the level it stands at.
+void VehicleMovement::Carry(float dt) {
+    NavMeshAgent* agent = nma.get();
+    if (!agent) return;
+    Vector3 want = agent->desiredVelocity;
+    want.y = 0;
+    float target = agent->isStopped ? 0.0f : std::min(want.magnitude(), agent->speed);
+    // Held, it stops on its brakes (the agent's own braking would roll it through a signal's
+    // zone); otherwise it speeds up and slows down as its agent does.
+    const float rate = agent->isStopped ? kRailBrake : std::max(0.1f, agent->acceleration);
+    const float step = rate * dt;
+    railSpeed_ = Mathf::MoveTowards(railSpeed_, target, step);
+    Vector3 fwd = transform().forward();
+    fwd.y = 0;
+    if (want.sqrMagnitude() > 1e-4f && fwd.sqrMagnitude() > 1e-6f) {
+        const float turn = std::max(30.0f, agent->angularSpeed) * dt;
+        const Quaternion to = Quaternion::LookRotation(want.normalized(), Vector3::up());
+        transform().SetRotation(Quaternion::RotateTowards(
+            Quaternion::LookRotation(fwd.normalized(), Vector3::up()), to, turn));
+        fwd = transform().forward();
+        fwd.y = 0;
+    }
+    if (railSpeed_ > 0 && fwd.sqrMagnitude() > 1e-6f)
+        transform().SetPosition(transform().position() + fwd.normalized() * (railSpeed_ * dt));
+}
+
 void VehicleMovement::FixedUpdate() {
+    if (FarDistance <= 0) {
+        SetOnRails(false);
+    } else if (untilLook_ < 0) {
+        // Spread the cars' looks over the steps.
+        untilLook_ = int(id().index % uint32_t(kLookEvery));
+    } else if (untilLook_-- == 0) {
+        untilLook_ = kLookEvery - 1;
+        const bool far =
+            onRails_ ? FarFromPlayer(FarDistance - kNearMargin) : FarFromPlayer(FarDistance);
+        // Nothing that holds it (the player among them) may be let through by the rails.
+        SetOnRails(far && (onRails_ || ObjectIntersecting.empty()));
+    }
+    if (onRails_) Carry(convoy::Time::fixedDeltaTime());
     GameObject* point = NextPoint.get();
     if (point &&
         Vector3::Distance(transform().position(), point->transform().position()) < kReach) {

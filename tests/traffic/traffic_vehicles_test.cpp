@@ -165,6 +165,40 @@ TEST_F(TrafficVehiclesTest, ACarNeverDrivesIntoWhatStandsInItsLane) {
     }
 }
 
+// Far from the player the car leaves its wheels: carried along its route on the same level, it
+// still waits at red and drives on at green; the player coming near hands it back to its wheels
+// with the speed it had.
+TEST_F(TrafficVehiclesTest, FarFromThePlayerACarIsCarriedAlongItsRouteAndNearItDrivesOnItsWheels) {
+    truck->transform().SetPosition({400, 2, 400});
+    auto* body = car->GetComponent<Rigidbody>();
+    auto* driver = car->GetComponent<FollowAI>();
+    ASSERT_TRUE(RunUntil(1, [&] { return move->onRails(); }));
+    EXPECT_TRUE(body->isKinematic);
+    EXPECT_FALSE(driver->enabled()) << "no rays, no input";
+    const float level = At().y;
+    ASSERT_TRUE(RunUntil(8, [&] { return move->WaitForObject; }));
+    EXPECT_GT(At().z, 30.0f) << "carried there";
+    Run(1.5);
+    const Vector3 waited = At();
+    EXPECT_LT(waited.z, 46.5f) << "before the far end of the zone";
+    EXPECT_NEAR(waited.x, 14.0f, 1.0f) << "in its lane";
+    EXPECT_NEAR(waited.y, level, 0.05f);
+    while (Time::time() < 9.8f) engine.Frame(kStep);
+    EXPECT_LT(Vector3::Distance(At(), waited), 0.3f) << "held at red";
+    ASSERT_TRUE(RunUntil(8, [&] { return At().z > 60.0f; })) << "on at green";
+    EXPECT_TRUE(move->onRails());
+    // The player comes near (beside the street, out of its lane): back on its wheels.
+    truck->transform().SetPosition(At() + Vector3(-30, 0, 0));
+    ASSERT_TRUE(RunUntil(1, [&] { return !move->onRails(); }));
+    EXPECT_FALSE(body->isKinematic);
+    EXPECT_TRUE(driver->enabled());
+    EXPECT_GT(body->velocity.magnitude(), 3.0f) << "with its speed";
+    const Vector3 from = At();
+    Run(1.0);
+    EXPECT_GT(Vector3::Distance(At(), from), 3.0f) << "driving on its wheels";
+    EXPECT_FALSE(move->onRails());
+}
+
 TEST_F(TrafficVehiclesTest, AZoneEnteredTwiceCountsOnceAndOneLeaveReleasesTheCar) {
     Collider* z = zone->GetComponent<Collider>();
     move->ObjectIntersecting.clear();

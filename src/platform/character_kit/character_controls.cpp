@@ -1,5 +1,7 @@
 #include "platform/character_kit/character_controls.h"
 
+#include "platform/anim/animator.h"
+#include "platform/anim/limb_swing.h"
 #include "platform/character_kit/third_person_character.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
@@ -75,6 +77,14 @@ void AICharacterControl::Update() {
 void AICharacterControl::OnDisable() {
     sent_ = false;
     sentFor_ = nullptr;
+}
+
+void SetCharacterAwake(GameObject& go, bool awake) {
+    if (auto* anim = go.GetComponent<Animator>()) anim->SetEnabled(awake);
+    if (auto* agent = go.GetComponent<NavMeshAgent>()) agent->SetEnabled(awake);
+    if (auto* character = go.GetComponent<ThirdPersonCharacter>()) character->SetEnabled(awake);
+    if (auto* control = go.GetComponent<AICharacterControl>()) control->SetEnabled(awake);
+    for (LimbSwing* limb : go.GetComponentsInChildren<LimbSwing>(true)) limb->SetEnabled(awake);
 }
 
 }  // namespace convoy

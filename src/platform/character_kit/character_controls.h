@@ -9,6 +9,11 @@
 // AICharacterControl — the AI follow-control: walks the character's NavMeshAgent to `target`,
 // following the target as it moves (a new destination once it has moved by a quarter of a
 // metre), and stands still when there is no target or the agent has arrived.
+//
+// SetCharacterAwake — what an activation volume or a crowd's level of detail does to a character
+// out of the player's reach: its animator, navigation agent, third-person character, AI
+// follow-control and swinging limbs off (it stands frozen where it is, costing nothing a step), or
+// all four on again. Its body is the caller's to set.
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -18,6 +23,8 @@ namespace convoy {
 
 class ThirdPersonCharacter;
 class NavMeshAgent;
+
+void SetCharacterAwake(GameObject& character, bool awake);
 
 class ThirdPersonUserControl : public Behaviour {
   public:
