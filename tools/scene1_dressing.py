@@ -203,15 +203,19 @@ def barracks_dressing():
     for name, pos, turn, sc in houses:
         w, h, d = 8 * sc[0], 6.4 * sc[1], 8 * sc[2]
         roof = "Roof" if name == "Headquarters" else "RoofMetal"
+        # These houses stand with their prefab fronts to the base's wall: the door and its porch
+        # go on the side that faces the road (local +z).
+        e = d / 2
         comps = [shape([w + 0.8, 2.4 if w > 10 else 2.0, d + 0.6], (0, h + 1.0, 0), roof, "Prism"),
-                 # The porch over the door (the front faces local -z), its posts and the steps.
-                 shape([3.4, 0.15, 1.8], (0, 2.9, -d / 2 - 0.9), "RoofMetal"),
-                 shape([0.15, 2.9, 0.15], (-1.6, 1.45, -d / 2 - 1.7), "Planks"),
-                 shape([0.15, 2.9, 0.15], (1.6, 1.45, -d / 2 - 1.7), "Planks"),
-                 shape([2.4, 0.3, 1.0], (0, 0.15, -d / 2 - 0.5), "Concrete"),
-                 collider([2.4, 0.3, 1.0], (0, 0.15, -d / 2 - 0.5)),
-                 collider([0.15, 2.9, 0.15], (-1.6, 1.45, -d / 2 - 1.7)),
-                 collider([0.15, 2.9, 0.15], (1.6, 1.45, -d / 2 - 1.7))]
+                 shape([1.5, 2.3, 0.1], (0, 1.15, e + 0.05), "Planks", color=[0.35, 0.22, 0.15, 1]),
+                 shape([3.4, 0.15, 1.8], (0, 2.9, e + 0.9), "RoofMetal"),
+                 shape([0.15, 2.9, 0.15], (-1.6, 1.45, e + 1.7), "Planks"),
+                 shape([0.15, 2.9, 0.15], (1.6, 1.45, e + 1.7), "Planks"),
+                 shape([2.4, 0.3, 1.0], (0, 0.15, e + 0.5), "Concrete"),
+                 collider([2.4, 0.3, 1.0], (0, 0.15, e + 0.5)),
+                 collider([3.4, 0.15, 1.8], (0, 2.9, e + 0.9)),
+                 collider([0.15, 2.9, 0.15], (-1.6, 1.45, e + 1.7)),
+                 collider([0.15, 2.9, 0.15], (1.6, 1.45, e + 1.7))]
         out.append(obj(name + " Roof", pos, comps, rotation=[0, turn, 0]))
     return out
 
@@ -335,7 +339,8 @@ def markings():
 def sign(name, x, z, face, kind):
     """A road sign on a post at (x, z), its face turned to `face` degrees (0: towards -z, to
     traffic heading north)."""
-    post = [shape([0.1, 2.6, 0.1], (0, 1.3, 0), "Metal"), collider([0.14, 2.6, 0.14], (0, 1.3, 0))]
+    post = [shape([0.1, 2.6, 0.1], (0, 1.3, 0), "Metal"), collider([0.14, 2.6, 0.14], (0, 1.3, 0)),
+            collider([1.4, 1.0, 0.2], (0, 2.6, -0.08))]
     y = 2.6
     if kind == "speed":  # a white disc in a red ring
         plate = [shape([0.9, 0.05, 0.9], (0, y, -0.06), "SignRed", "Cylinder", turn=[90, 0, 0]),
@@ -412,7 +417,7 @@ def battlefield():
     # The bunker's roof slab and firing slit, the tower's legs, platform, rail and roof.
     out.append(obj("Bunker Roof", (-16.0, 3.0, 186.0), [
         shape([7.0, 0.5, 7.0], (0, 0.25, 0), "Concrete"),
-        shape([6.6, 0.7, 6.6], (0, 0.85, 0), "Sandbag", "Blob"),
+        shape([6.4, 0.45, 6.4], (0, 0.72, 0), "Sandbag"),
         shape([3.0, 0.3, 0.1], (0, -0.8, -3.02), "Chassis", shadows=False)]))
     out.append(obj("Watchtower Top", (15.0, 6.0, 186.0), [
         shape([3.6, 0.25, 3.6], (0, 0.12, 0), "Planks"),
@@ -448,9 +453,8 @@ def battlefield():
     for i, (x, z) in enumerate(((-30.0, 192.0), (30.0, 196.0), (-8.0, 197.0), (12.0, 199.0))):
         s = rng.range(3.5, 5.0)
         out.append(obj("Crater %d" % (i + 1), (x, 0, z), [
-            shape([s, 0.7, s], (0, 0.0, 0), "Sand", "Blob"),
-            shape([s * 0.6, 0.02, s * 0.6], (0, 0.33, 0), "Chassis", "Cylinder",
-                  color=[0.18, 0.15, 0.12, 1], shadows=False),
+            shape([s, 0.7, s], (0, 0.0, 0), "Scorched", "Blob"),
+            shape([s * 0.55, 0.02, s * 0.55], (0, 0.3, 0), "Chassis", "Cylinder", shadows=False),
             collider([s * 0.8, 0.35, s * 0.8], (0, 0.17, 0))]))
     return out
 
@@ -472,7 +476,10 @@ def tree(name, x, z, rng, collide=False, shadows=True):
         comps.append(shape([w, h * 0.6, w * rng.range(0.85, 1.1)], (0, trunk_h + h * 0.22, 0),
                            "Tree", "Blob", shadows=shadows))
     if collide:
+        # The trunk, and the crown where it hangs low enough for a lorry to meet it.
         comps.append(collider([0.5, trunk_h, 0.5], (0, trunk_h / 2, 0)))
+        if not conifer:
+            comps.append(collider([w * 0.8, h * 0.5, w * 0.8], (0, trunk_h + h * 0.22, 0)))
     return obj(name, (x, 0, z), comps, rotation=[0, rng.range(0, 360), 0])
 
 

@@ -256,7 +256,7 @@ constexpr int kPatternSize = 256;
 constexpr int kShadowMapSize = 512;
 // A round shape whose bounding radius covers fewer pixels (or shadow texels) than this is drawn
 // with its coarse mesh.
-constexpr float kCoarsePixels = 20;
+constexpr float kCoarsePixels = 30;
 
 struct Item {
     float inst[kInstanceFloats];
