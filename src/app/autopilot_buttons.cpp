@@ -51,11 +51,13 @@ class AutopilotButtons : public EngineSystem {
         if (!Autopilot::Get().enabled()) return;
         const float now = Time::realtimeSinceStartup();
         if (now < next_) return;
-        // A look walks every button of the scene: not on every frame.
+        // A look goes over every button of the scene: not on every frame.
         next_ = now + kLook;
         GameObject* best = nullptr;
         int bestScore = 0;
-        for (Button* b : FindObjectsOfType<Button>()) {
+        for (const Ref<Button>& ref : buttons_.Get()) {
+            Button* b = ref.get();
+            if (!b || !b->gameObject().activeInHierarchy()) continue;
             if (!b->IsClickable() || !Settled(b->gameObject())) continue;
             int arg = -1;
             int score = 0;
@@ -90,7 +92,8 @@ class AutopilotButtons : public EngineSystem {
     }
 
   private:
-    int choices_ = 0;  // next-stop choices made in this scene
+    SceneComponents<Button> buttons_;  // walked again only when something joins the world
+    int choices_ = 0;                  // next-stop choices made in this scene
     float next_ = 0;
 };
 

@@ -431,11 +431,16 @@ void FootPilot::PressButtons() {
     const float now = Time::realtimeSinceStartup();
     if (lastScan_ >= 0 && now - lastScan_ < 0.1f) return;
     lastScan_ = now;
+    // The scene's HUDs and wave managers, found again only when something new joins the world
+    // (a driving level with a town would otherwise be walked through ten times a second).
+    static SceneComponents<UIController> uis;
+    static SceneComponents<WaveManager> waves;
     std::vector<GameObject*> panels;
-    for (UIController* ui : FindObjectsOfType<UIController>())
-        panels.push_back(ui->LevelCompletePanel.get());
-    for (WaveManager* w : FindObjectsOfType<WaveManager>())
-        panels.push_back(w->CompleteFamily.get());
+    for (const Ref<UIController>& ui : uis.Get())
+        if (ui && ui->gameObject().activeInHierarchy())
+            panels.push_back(ui->LevelCompletePanel.get());
+    for (const Ref<WaveManager>& w : waves.Get())
+        if (w && w->gameObject().activeInHierarchy()) panels.push_back(w->CompleteFamily.get());
     std::vector<std::pair<Ref<GameObject>, float>> seen;
     for (GameObject* panel : panels) {
         Button* next = NextOf(panel);

@@ -96,6 +96,9 @@ class Engine {
 
     // Live objects in creation order (includes inactive ones, not destroyed ones).
     const std::vector<GameObject*>& LiveObjects() const { return objects_; }
+    // Changes whenever an object or a component joins the world (and never otherwise): what
+    // was found among the live objects is still all there is while it stays the same.
+    uint64_t joins() const { return nextOrder_; }
     std::vector<GameObject*> RootObjects() const;
 
     // Object lifecycle (used by GameObject, Instantiate and the scene loader).

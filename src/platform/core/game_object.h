@@ -247,6 +247,22 @@ T* FindObjectOfType();
 template <class T>
 std::vector<T*> FindObjectsOfType();
 
+// Every T of the live objects, active or not, kept between calls: the objects are walked again
+// only when something has joined the world since (Engine::joins) or the engine is another one.
+// For code that looks for a few kinds of components over and over (ten times a second), where
+// FindObjectsOfType would walk the whole scene each time. Destroyed ones read null; the caller
+// checks activeInHierarchy() as it needs.
+template <class T>
+class SceneComponents {
+  public:
+    const std::vector<Ref<T>>& Get();
+
+  private:
+    const void* engine_ = nullptr;
+    uint64_t joins_ = 0;
+    std::vector<Ref<T>> found_;
+};
+
 }  // namespace convoy
 
 #include "platform/core/engine.h"
@@ -266,5 +282,17 @@ std::vector<T*> FindObjectsOfType() {
         if (go->activeInHierarchy())
             for (T* t : go->GetComponents<T>()) out.push_back(t);
     return out;
+}
+template <class T>
+const std::vector<Ref<T>>& SceneComponents<T>::Get() {
+    Engine& e = Engine::Current();
+    if (engine_ == &e && joins_ == e.joins()) return found_;
+    engine_ = &e;
+    joins_ = e.joins();
+    found_.clear();
+    for (GameObject* go : e.LiveObjects())
+        if (!go->destroyed())
+            for (T* t : go->GetComponents<T>()) found_.emplace_back(t);
+    return found_;
 }
 }  // namespace convoy

@@ -203,3 +203,34 @@ TEST_F(Instances, CopyJoinsTheFrameLoopFromTheNextFrame) {
 
 }  // namespace
 }  // namespace convoy
+
+namespace convoy {
+namespace {
+
+// The kept list of a kind of component: copies made after a look are found by the next one,
+// inactive holders count, one of another kind joining or a component going leaves no stale
+// pointer behind.
+TEST(SceneComponentsList, FollowsWhatJoinsAndLeavesTheWorld) {
+    Engine engine;
+    GameObject* a = GameObject::Create("A");
+    a->AddComponent<TestLinker>();
+    GameObject* off = GameObject::Create("Off");
+    off->AddComponent<TestLinker>();
+    off->SetActive(false);
+    SceneComponents<TestLinker> linkers;
+    ASSERT_EQ(linkers.Get().size(), 2u) << "inactive holders count";
+    GameObject* copy = Instantiate(a);
+    EXPECT_EQ(linkers.Get().size(), 3u) << "a copy made since the last look";
+    GameObject::Create("Plain");
+    EXPECT_EQ(linkers.Get().size(), 3u) << "an object without one";
+    Destroy(copy->GetComponent<TestLinker>());
+    engine.Frame(0.02);
+    int live = 0;
+    for (const Ref<TestLinker>& l : linkers.Get()) live += l.get() != nullptr;
+    EXPECT_EQ(live, 2) << "the destroyed one reads null";
+    Engine other;  // another engine (now the current one): its own, empty world
+    EXPECT_TRUE(linkers.Get().empty());
+}
+
+}  // namespace
+}  // namespace convoy
