@@ -276,6 +276,18 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
     return w->RayTest(origin, origin + d * len, layerMask, hitTriggers, nullptr, hit, nullptr);
 }
 
+bool Physics::RaycastPast(const Rigidbody* ignore, const Vector3& origin, const Vector3& direction,
+                          float maxDistance, RaycastHit* hit, int layerMask, bool hitTriggers) {
+    auto* w = PhysicsWorld::Get();
+    Vector3 d = direction.normalized();
+    if (!w || d == Vector3::zero()) return false;
+    w->SyncForQuery();
+    auto* rec = ignore ? static_cast<phys::BodyRec*>(ignore->worldHandle) : nullptr;
+    const btCollisionObject* skip = rec ? rec->body.get() : nullptr;
+    float len = std::isfinite(maxDistance) ? maxDistance : 1e5f;
+    return w->RayTest(origin, origin + d * len, layerMask, hitTriggers, skip, hit, nullptr);
+}
+
 std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction,
                                             float maxDistance, int layerMask, bool hitTriggers) {
     std::vector<RaycastHit> out;

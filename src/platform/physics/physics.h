@@ -252,6 +252,11 @@ struct Physics {
                         float maxDistance = kInfinity, int layerMask = LayerMask::Everything) {
         return Raycast(origin, direction, maxDistance, hit, layerMask, false);
     }
+    // Raycast passing by everything of `ignore` (its colliders and the triggers riding on it):
+    // what a vehicle looks ahead from inside its own box for, without gathering every hit.
+    static bool RaycastPast(const Rigidbody* ignore, const Vector3& origin,
+                            const Vector3& direction, float maxDistance, RaycastHit* hit,
+                            int layerMask = LayerMask::Everything, bool hitTriggers = false);
     // Every collider hit along the ray, nearest first.
     static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                               float maxDistance = kInfinity,

@@ -49,16 +49,13 @@ void FollowAI::Awake() {
 // vehicle itself, and people (their triggers count).
 float FollowAI::ClearAhead(const Vector3& from, const Vector3& dir, float length) const {
     auto* root = GetComponent<VehicleRoot>();
-    Rigidbody* own = root ? root->body() : nullptr;
+    const Rigidbody* own = root ? root->body() : nullptr;
     float best = length;
     RaycastHit hit;
-    for (const RaycastHit& h : Physics::RaycastAll(from, dir, length, kSolidMask)) {
-        if (own && h.rigidbody == own) continue;
-        best = std::min(best, h.distance);
-        break;
-    }
+    // The nearest solid past its own body, then people up to there.
+    if (Physics::RaycastPast(own, from, dir, length, &hit, kSolidMask)) best = hit.distance;
     static const int people = LayerMask::GetMask({"Character"});
-    if (Physics::Raycast(from, dir, best, &hit, people, true) && (!own || hit.rigidbody != own))
+    if (Physics::RaycastPast(own, from, dir, best, &hit, people, true))
         best = std::min(best, hit.distance);
     return best;
 }

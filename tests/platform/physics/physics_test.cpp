@@ -546,6 +546,42 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestSolidOnTheMaskedLayers) {
     EXPECT_NEAR(down.distance, 4.0f, 1e-3f);
 }
 
+// A ray cast from inside a vehicle's box past the vehicle: its own solids and the sensor riding
+// on it are passed by, whatever else stands there is found as by Raycast.
+TEST_F(PhysicsTest, RaycastPastABodyIgnoresOnlyThatBody) {
+    Ground();
+    GameObject* car = Box("Car", {0, 1, 0}, {2, 1, 4}, false);
+    Rigidbody* body = Body(car);
+    body->useGravity = false;
+    body->isKinematic = true;
+    GameObject* sensor = Box("Sensor", {0, 0, 4}, {2, 1, 4}, true);
+    sensor->transform().SetParent(&car->transform(), false);
+    Box("Wall", {0, 1, 12}, {4, 2, 1}, false);
+    GameObject* other = Box("Other", {0, 1, -8}, {2, 1, 2}, false);
+    Body(other)->isKinematic = true;
+    Steps(2);
+    struct Case {
+        const Rigidbody* past;
+        Vector3 from, dir;
+        bool triggers;
+        const char* hit;
+    };
+    const Vector3 inside{0, 1, 0}, behind{0, 1, -5};
+    for (Case c :
+         {Case{body, inside, {0, 0, 1}, false, "Wall"}, Case{body, inside, {0, 0, 1}, true, "Wall"},
+          Case{nullptr, behind, {0, 0, 1}, false, "Car"},
+          Case{body, behind, {0, 0, 1}, false, "Wall"}, Case{body, behind, {0, 0, 1}, true, "Wall"},
+          Case{body, inside, {0, 0, -1}, false, "Other"},
+          Case{body, inside, {0, -1, 0}, false, "Ground"}}) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::RaycastPast(c.past, c.from, c.dir, 50, &hit, LayerMask::Everything,
+                                         c.triggers))
+            << c.hit;
+        EXPECT_EQ(hit.collider->name(), c.hit);
+    }
+    EXPECT_FALSE(Physics::RaycastPast(body, {0, 1, 0}, {0, 0, 1}, 5, nullptr));
+}
+
 // Kinematic walkers (kept in the broadphase's grid) are found by rays of every length and
 // direction and by overlap queries exactly where a plain search over all of them finds them.
 TEST_F(PhysicsTest, QueriesFindKinematicWalkersWhereverTheyStand) {
