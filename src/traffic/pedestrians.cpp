@@ -119,7 +119,10 @@ void PedestrianBehaviour::OnEnable() {
 }
 void PedestrianBehaviour::OnDisable() {
     allowMovement = false;
-    Freeze(false);
+    // Back to the pool awake: its parts are switched on again with its object, not now (an
+    // agent attached while its object goes off would never be let go).
+    if (frozen_) SetCharacterAwake(gameObject(), true, true);
+    frozen_ = false;
 }
 
 void PedestrianBehaviour::Freeze(bool on) {

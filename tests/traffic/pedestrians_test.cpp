@@ -292,3 +292,51 @@ TEST_F(PedestriansTest, TheSpawnersPlaceTheirCharactersAndVehicles) {
 
 }  // namespace
 }  // namespace convoy
+
+namespace convoy {
+namespace {
+
+// Out of the player's sight the people on the pavement stand frozen (no agent in the crowd, no
+// animation), near again they walk; one sent back to the pool while frozen comes out awake.
+TEST_F(PedestriansTest, FarFromThePlayerPeopleStandFrozenAndThePoolHandsThemOutAwake) {
+    for (GameObject* node : {n1, n2, n3}) pool->Shoot(node);
+    ASSERT_EQ(Active(), 3);
+    std::vector<GameObject*> people;
+    for (const ObjectRef& p : pool->pooledObjects) {
+        people.push_back(p.get());
+        p->GetComponent<PedestrianBehaviour>()->FarDistance = 40;
+    }
+    auto frozen = [&] {
+        int n = 0;
+        for (GameObject* p : people)
+            n += p->GetComponent<PedestrianBehaviour>()->frozen() &&
+                 !p->GetComponent<NavMeshAgent>()->enabled() &&
+                 !p->GetComponent<Animator>()->enabled();
+        return n;
+    };
+    truck->transform().SetPosition({300, 1.3f, 300});
+    ASSERT_TRUE(RunUntil(3, [&] { return frozen() == 3; }));
+    const Vector3 stood = people[0]->transform().position();
+    Run(1.0);
+    EXPECT_LT(Flat(people[0]->transform().position(), stood), 0.01f) << "it stands";
+    truck->transform().SetPosition(n1->transform().position() + Vector3(0, 0, 3));
+    ASSERT_TRUE(RunUntil(3, [&] { return frozen() == 0; }));
+    // Frozen again, then back to the pool (switched off): out again, it walks.
+    truck->transform().SetPosition({300, 1.3f, 300});
+    ASSERT_TRUE(RunUntil(3, [&] { return frozen() == 3; }));
+    for (GameObject* p : people) p->SetActive(false);
+    EXPECT_EQ(frozen(), 0);
+    truck->transform().SetPosition(n1->transform().position() + Vector3(0, 0, 3));
+    pool->Shoot(n1);
+    GameObject* out = nullptr;
+    for (GameObject* p : people)
+        if (p->activeSelf()) out = p;
+    ASSERT_NE(out, nullptr);
+    EXPECT_TRUE(out->GetComponent<NavMeshAgent>()->isActiveAndEnabled());
+    const Vector3 from = out->transform().position();
+    Run(3.0);
+    EXPECT_GT(Flat(out->transform().position(), from), 0.5f) << "it walks";
+}
+
+}  // namespace
+}  // namespace convoy

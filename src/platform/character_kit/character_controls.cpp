@@ -79,12 +79,19 @@ void AICharacterControl::OnDisable() {
     sentFor_ = nullptr;
 }
 
-void SetCharacterAwake(GameObject& go, bool awake) {
-    if (auto* anim = go.GetComponent<Animator>()) anim->SetEnabled(awake);
-    if (auto* agent = go.GetComponent<NavMeshAgent>()) agent->SetEnabled(awake);
-    if (auto* character = go.GetComponent<ThirdPersonCharacter>()) character->SetEnabled(awake);
-    if (auto* control = go.GetComponent<AICharacterControl>()) control->SetEnabled(awake);
-    for (LimbSwing* limb : go.GetComponentsInChildren<LimbSwing>(true)) limb->SetEnabled(awake);
+void SetCharacterAwake(GameObject& go, bool awake, bool quietly) {
+    auto set = [&](Behaviour* b) {
+        if (!b) return;
+        if (quietly)
+            b->SetEnabledDetached(awake);
+        else
+            b->SetEnabled(awake);
+    };
+    set(go.GetComponent<Animator>());
+    set(go.GetComponent<NavMeshAgent>());
+    set(go.GetComponent<ThirdPersonCharacter>());
+    set(go.GetComponent<AICharacterControl>());
+    for (LimbSwing* limb : go.GetComponentsInChildren<LimbSwing>(true)) set(limb);
 }
 
 }  // namespace convoy

@@ -13,7 +13,9 @@
 // SetCharacterAwake — what an activation volume or a crowd's level of detail does to a character
 // out of the player's reach: its animator, navigation agent, third-person character, AI
 // follow-control and swinging limbs off (it stands frozen where it is, costing nothing a step), or
-// all four on again. Its body is the caller's to set.
+// all of them on again. Its body is the caller's to set. `quietly` only sets their switches (no
+// OnEnable or OnDisable runs): for a character being switched off, which is to wake as it
+// is switched on again.
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -24,7 +26,7 @@ namespace convoy {
 class ThirdPersonCharacter;
 class NavMeshAgent;
 
-void SetCharacterAwake(GameObject& character, bool awake);
+void SetCharacterAwake(GameObject& character, bool awake, bool quietly = false);
 
 class ThirdPersonUserControl : public Behaviour {
   public:
