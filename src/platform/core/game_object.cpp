@@ -201,7 +201,9 @@ void Behaviour::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     GameObject& go = gameObject();
-    if (!go.isLive() || !go.activeInHierarchy() || removed_) return;
+    // An object on its way out is not woken again by a hook that runs as it goes (its OnEnable
+    // would have no OnDisable to follow it).
+    if (!go.isLive() || !go.activeInHierarchy() || removed_ || (on && go.destroyPending_)) return;
     if (on)
         Engine::Current().EnableBehaviour(this);
     else

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -218,6 +219,25 @@ TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
                             "A.OnDisable", "C.OnDisable", "A.OnDestroy", "C.OnDestroy"));
     EXPECT_EQ(Find("A"), nullptr);
     EXPECT_EQ(Find("C"), nullptr);
+}
+
+// A hook run while an object is destroyed may switch a dying behaviour off and on again (a
+// character's controls, say, woken as it is put away): it is not woken, so every OnEnable has its
+// OnDisable and nothing dead stays registered with a system.
+TEST_F(Lifecycle, ADyingBehaviourSwitchedOnAgainByAHookIsNotWoken) {
+    Frame();
+    Take();
+    Ref<TestRecorder> a = Rec("A");
+    Rec("A/C")->on = [&](std::string_view hook) {
+        if (hook != "OnDisable" || !a) return;
+        a->SetEnabled(false);
+        a->SetEnabled(true);
+    };
+    Destroy(GameObject::Find("A"));
+    Frame();
+    auto calls = Take();
+    calls.erase(calls.begin(), std::find(calls.begin(), calls.end(), "A.OnDisable"));
+    EXPECT_THAT(calls, ElementsAre("A.OnDisable", "C.OnDisable", "A.OnDestroy", "C.OnDestroy"));
 }
 
 TEST_F(Lifecycle, DestroyingOneComponentLeavesTheRestOfItsObject) {
