@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/debug.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/physics/physics.h"
@@ -34,7 +35,8 @@ void FallGuard::Start() {
 }
 
 void FallGuard::FixedUpdate() {
-    Watch();
+    const uint64_t joins = Engine::Current().joins();
+    if (joins != joinsSeen_ || --untilWatch_ <= 0) Watch();
     for (const Origin& o : origins_) {
         GameObject* player = o.player.get();
         if (player && player->activeInHierarchy() &&
@@ -44,6 +46,8 @@ void FallGuard::FixedUpdate() {
 }
 
 void FallGuard::Watch() {
+    joinsSeen_ = Engine::Current().joins();
+    untilWatch_ = kWatchEvery;
     std::erase_if(origins_, [](const Origin& o) { return !o.player; });
     for (GameObject* go : GameObject::FindGameObjectsWithTag(kPlayerTag)) {
         if (UnderAnotherPlayer(*go)) continue;

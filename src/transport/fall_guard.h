@@ -9,6 +9,11 @@
 // start point the scene's levelLoader placed that player at for the level being played; for a
 // player no level loader placed, it is where the guard first saw the player (where the scene or
 // the level's own set-up put it). Place one in every level scene.
+//
+// The scene is searched for players at the start, whenever something joins the world, and every
+// kWatchEvery physics steps besides (an object switched on joins nothing): a search walks every
+// object, where the height check of the players already seen costs next to nothing each step.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -22,6 +27,8 @@ class GameObject;
 class FallGuard : public Behaviour {
   public:
     float lowestHeight = -20;
+
+    static constexpr int kWatchEvery = 25;
 
     void Start() override;
     void FixedUpdate() override;
@@ -38,6 +45,8 @@ class FallGuard : public Behaviour {
     void Watch();
     void PutBack(GameObject& player, const Origin& origin);
     std::vector<Origin> origins_;
+    uint64_t joinsSeen_ = 0;  // the engine's joins() at the last search
+    int untilWatch_ = 0;      // physics steps to the next search
 };
 
 }  // namespace convoy
