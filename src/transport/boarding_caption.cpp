@@ -29,8 +29,8 @@ void BoardingCaption::Update() {
         look_ -= Time::unscaledDeltaTime();
         if (look_ <= 0) {
             look_ = kLookEvery;
-            for (OrvoPickAndDrop* s : FindObjectsOfType<OrvoPickAndDrop>())
-                if (Boarding(s) && s->Passengers > 0) {
+            for (const Ref<OrvoPickAndDrop>& r : stops_.Get())
+                if (OrvoPickAndDrop* s = r.get(); Boarding(s) && s->Passengers > 0) {
                     stop_ = s;
                     total_ = s->Passengers;  // nobody is on board yet when boarding begins
                     break;

@@ -4,6 +4,7 @@
 // the stop sent, the general of level 4 included); it goes when the stop lets the vehicle go. The
 // stops are the active pick-ups of the scene, looked at twice a second.
 #include "platform/core/component.h"
+#include "platform/core/game_object.h"
 #include "platform/core/object.h"
 
 namespace convoy {
@@ -23,6 +24,7 @@ class BoardingCaption : public Behaviour {
     Ref<OrvoPickAndDrop> stop_;  // the stop boarding now
     int total_ = 0;
     float look_ = 0;
+    SceneComponents<OrvoPickAndDrop> stops_;  // walked again only when something joins the world
 };
 
 }  // namespace convoy

@@ -22,6 +22,8 @@ constexpr Ticks kMaxFrameAdvance = Ticks::Count(Ticks::kPerSecond / 1000 * 333);
 }  // namespace
 
 Engine::Engine() : scenes_(std::make_unique<SceneManager>()) {
+    static uint64_t engines = 0;
+    serial_ = ++engines;
     previous_ = g_current;
     g_current = this;
     Time::state() = Time::State{};

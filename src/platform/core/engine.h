@@ -99,6 +99,9 @@ class Engine {
     // Changes whenever an object or a component joins the world (and never otherwise): what
     // was found among the live objects is still all there is while it stays the same.
     uint64_t joins() const { return nextOrder_; }
+    // Unique to this engine within the process (an engine made where another one was freed has
+    // its address but never its serial): what a cache of the world was taken from.
+    uint64_t serial() const { return serial_; }
     std::vector<GameObject*> RootObjects() const;
 
     // Object lifecycle (used by GameObject, Instantiate and the scene loader).
@@ -167,6 +170,7 @@ class Engine {
     Ticks accumulator_;
     bool needsCompact_ = false;
     uint64_t nextOrder_ = 1;
+    uint64_t serial_;
     Engine* previous_ = nullptr;
     friend class GameObject;
 };

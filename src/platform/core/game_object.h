@@ -248,7 +248,8 @@ template <class T>
 std::vector<T*> FindObjectsOfType();
 
 // Every T of the live objects, active or not, kept between calls: the objects are walked again
-// only when something has joined the world since (Engine::joins) or the engine is another one.
+// only when something has joined the world since (Engine::joins) or the engine is another one
+// (Engine::serial: a new engine may sit where the old one was, and count as many joins).
 // For code that looks for a few kinds of components over and over (ten times a second), where
 // FindObjectsOfType would walk the whole scene each time. Destroyed ones read null; the caller
 // checks activeInHierarchy() as it needs.
@@ -258,7 +259,7 @@ class SceneComponents {
     const std::vector<Ref<T>>& Get();
 
   private:
-    const void* engine_ = nullptr;
+    uint64_t engine_ = 0;  // Engine::serial
     uint64_t joins_ = 0;
     std::vector<Ref<T>> found_;
 };
@@ -286,8 +287,8 @@ std::vector<T*> FindObjectsOfType() {
 template <class T>
 const std::vector<Ref<T>>& SceneComponents<T>::Get() {
     Engine& e = Engine::Current();
-    if (engine_ == &e && joins_ == e.joins()) return found_;
-    engine_ = &e;
+    if (engine_ == e.serial() && joins_ == e.joins()) return found_;
+    engine_ = e.serial();
     joins_ = e.joins();
     found_.clear();
     for (GameObject* go : e.LiveObjects())

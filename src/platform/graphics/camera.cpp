@@ -87,16 +87,25 @@ int Camera::screenHeight() {
     return gScreenH;
 }
 
+namespace {
+// The scene's cameras, kept between calls: asked for many times a frame (the traffic's looks at
+// the player, the HUD, the renderer), where a search walks every object each time.
+SceneComponents<Camera> gCameras;
+}  // namespace
+
 Camera* Camera::main() {
-    for (Camera* c : FindObjectsOfType<Camera>())
-        if (c->enabled() && c->CompareTag("MainCamera")) return c;
+    for (const Ref<Camera>& r : gCameras.Get())
+        if (Camera* c = r.get();
+            c && c->enabled() && c->gameObject().activeInHierarchy() && c->CompareTag("MainCamera"))
+            return c;
     return nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
-    for (Camera* c : FindObjectsOfType<Camera>())
-        if (c->enabled()) out.push_back(c);
+    for (const Ref<Camera>& r : gCameras.Get())
+        if (Camera* c = r.get(); c && c->enabled() && c->gameObject().activeInHierarchy())
+            out.push_back(c);
     std::stable_sort(out.begin(), out.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return out;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,21 @@ TEST(SceneComponentsList, FollowsWhatJoinsAndLeavesTheWorld) {
     EXPECT_EQ(live, 2) << "the destroyed one reads null";
     Engine other;  // another engine (now the current one): its own, empty world
     EXPECT_TRUE(linkers.Get().empty());
+}
+
+// An engine made where the last one was freed, whose world counts the same joins, is still
+// another world: the list is walked again, and finds its components, not the freed ones.
+TEST(SceneComponentsList, AnEngineInTheFreedOnesPlaceIsAnotherWorld) {
+    SceneComponents<TestLinker> linkers;
+    alignas(Engine) unsigned char place[sizeof(Engine)];
+    for (int round = 0; round < 2; ++round) {
+        auto* engine = new (place) Engine;
+        GameObject* a = GameObject::Create("A");
+        a->AddComponent<TestLinker>();
+        ASSERT_EQ(linkers.Get().size(), 1u);
+        EXPECT_EQ(linkers.Get().front().get(), a->GetComponent<TestLinker>()) << "round " << round;
+        engine->~Engine();
+    }
 }
 
 }  // namespace
