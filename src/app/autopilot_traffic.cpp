@@ -106,11 +106,13 @@ TrafficRoom AutopilotTraffic::Ahead(const Vector3& pos, const Vector3& fwd, floa
             const bool stop = !light->GoSignal ||
                               reach / std::max(speed, 0.5f) > light->PhaseLeft() - kChangeMargin;
             if (!stop) continue;
-            // Too close to stop when it changed (or came into view): through it, as on amber.
-            // Once it is stopping for a light it stops.
+            // Too close to stop before the line when it changed (or came into view): through
+            // it, as on amber. (Short of the usual place to stand is not too close: a vehicle
+            // creeping up to the line still stops at it.) Once it is stopping for a light it
+            // stops.
             const bool stopping = heldFor_.get() == &go;
             if (!stopping && speed > 0 &&
-                speed * speed > 2.0f * hardestBrake * std::max(0.1f, room))
+                speed * speed > 2.0f * hardestBrake * std::max(0.1f, reach))
                 continue;
             if (room < lightRoom) {
                 lightRoom = room;

@@ -88,5 +88,21 @@ TEST_F(AutopilotTrafficTest, ItStopsBeforeARedLightAndForAPersonAndDrivesOnWhenT
     EXPECT_EQ(stats->SCORE, start + 50);
 }
 
+// Creeping up to a red light already past the place it would stand (3 m short of the line): it
+// can still stop before the line, so it does, and is not let through as on amber.
+TEST_F(AutopilotTrafficTest, ItStopsAtTheLineWhenItCreepsUpCloserThanItWouldStand) {
+    auto* stats = truck->GetComponent<PlayerStats>();
+    auto* light = GameObject::Find("Light")->GetComponent<StreetLamps>();
+    const int start = stats->SCORE;
+    auto* body = truck->GetComponent<Rigidbody>();
+    truck->transform().SetPosition({0, truck->transform().position().y, 42.0f - 1.5f - 4.4f});
+    body->velocity = {0, 0, 1.5f};
+    RunUntil(Time::time() + 3, [] { return false; });
+    ASSERT_FALSE(light->GoSignal);
+    EXPECT_LT(Front(), 42.0f) << "not over the stop line";
+    EXPECT_LT(root->speed, 0.3f);
+    EXPECT_EQ(stats->SCORE, start) << "through no red light";
+}
+
 }  // namespace
 }  // namespace convoy
