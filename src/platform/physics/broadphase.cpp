@@ -224,9 +224,8 @@ void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
                               const btVector3& aabbMax, btDispatcher* /*dispatcher*/) {
     auto& p = *static_cast<Proxy*>(proxy);
     // Measured again: it may have turned (a moved object that did not turn takes Shift).
-    if (p.sketch.kind == ShapeSketch::Box)
-        p.sketch.basis =
-            static_cast<const btCollisionObject*>(p.m_clientObject)->getWorldTransform().getBasis();
+    if (p.sketch.kind != ShapeSketch::Other && p.sketch.kind != ShapeSketch::Sphere)
+        p.sketch = SketchOf(*static_cast<const btCollisionObject*>(p.m_clientObject));
     const btVector3 delta = aabbMin - p.box.Mins();
     p.box = btDbvtVolume::FromMM(aabbMin, aabbMax);
     if (!p.fat.Contain(p.box)) Refile(p, p.box, delta);  // usually it is still inside its fat box

@@ -5,8 +5,8 @@
 // A trigger only needs to know whether something is inside it; Bullet would build a contact
 // manifold for every such pair, keep its points, and have the step's passes visit it. Pairs of
 // a trigger and something that does not move during the step (a static collider, a kinematic
-// body, another trigger) whose shapes are spheres or boxes are measured here instead, and the
-// touching ones listed for the step's report.
+// body, another trigger) whose shapes are spheres, capsules, boxes or the ground plane are
+// measured here instead, and the touching ones listed for the step's report.
 #include <btBulletCollisionCommon.h>
 
 #include <cstdint>
@@ -18,21 +18,28 @@ namespace convoy::phys {
 enum class Overlap { Apart, Touching, Unknown };
 
 // What the measurement needs of an object's shape, kept with its broadphase entry so that a
-// pair is measured without visiting the objects: the kind, the size, and the turn. (The centre
-// is the middle of the object's bounding box, which both shapes are symmetric about.)
+// pair is measured without visiting the objects: the kind, the size, and the turn. The centre
+// is the middle of the object's bounding box, which spheres, boxes and capsules are symmetric
+// about (also when the shape is the one child of a compound, set off from the object's frame);
+// a plane is kept whole in world terms, since its box is endless.
 struct ShapeSketch {
-    enum Kind : uint8_t { Other, Sphere, Box } kind = Other;
-    float radius = 0;
-    btVector3 half{0, 0, 0};
-    btMatrix3x3 basis = btMatrix3x3::getIdentity();
+    enum Kind : uint8_t { Other, Sphere, Box, Capsule, Plane } kind = Other;
+    uint8_t axis = 1;         // capsule: the basis column it lies along
+    float radius = 0;         // sphere, capsule
+    float halfLength = 0;     // capsule: half the distance between its two end spheres' centres
+    btVector3 half{0, 0, 0};  // box: half extents
+    float margin = 0;         // box: how far its edges are rounded against curved shapes
+    btMatrix3x3 basis = btMatrix3x3::getIdentity();  // box, capsule: its axes in the world
+    btVector3 normal{0, 1, 0};                       // plane: n . x <= offset is inside it
+    float offset = 0;
 };
 
-// The sketch of an object's shape now (kind Other for shapes measured by Bullet: anything but
-// spheres and boxes, or scaled ones).
+// The sketch of an object's shape as it stands now (kind Other for shapes measured by Bullet:
+// anything else, scaled shapes, compounds of more than one child).
 ShapeSketch SketchOf(const btCollisionObject& o);
 
 // Whether two sketched shapes with these centres are within `tolerance` of each other; Unknown
-// when either is of kind Other.
+// when either is of kind Other, or both are planes.
 Overlap MeasureOverlap(const ShapeSketch& a, const btVector3& ca, const ShapeSketch& b,
                        const btVector3& cb, float tolerance);
 
