@@ -6,6 +6,7 @@
 #include "app/script_hooks.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/layers.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/nav/nav_mesh.h"
@@ -67,6 +68,23 @@ void VehicleSize(GameObject* vehicle, float* halfLength, float* halfWidth) {
     }
     if (*halfLength <= 0) *halfLength = 2.5f;
     if (*halfWidth <= 0) *halfWidth = 1.0f;
+}
+
+// Someone (a collider on the "Character" layer, triggers included) in the few metres the vehicle
+// would back into.
+bool PersonBehind(const Vector3& pos, const Vector3& fwd, float halfLength, float halfWidth) {
+    static const int people = LayerMask::GetMask({"Character"});
+    const float reach = 5.0f;
+    const Vector3 centre = pos - fwd * (halfLength + reach * 0.5f) + Vector3::up();
+    const Vector3 right = Vector3::Cross(Vector3::up(), fwd);
+    for (Collider* c : Physics::OverlapSphere(centre, halfWidth + reach, people, true)) {
+        const Vector3 d = c->bounds().center - pos;
+        const float back = -Vector3::Dot(d, fwd);
+        if (back > halfLength - 0.5f && back < halfLength + reach + 0.5f &&
+            std::fabs(Vector3::Dot(d, right)) < halfWidth + 2.0f)
+            return true;
+    }
+    return false;
 }
 
 // An integer or bool field of a component read through the registry (the game's components are
@@ -298,7 +316,19 @@ void Autopilot::Step(float dt) {
     }
     in->handbrake = 0;
 
-    // Backing up after being blocked.
+    // Backing up after being blocked, as a driver does: looking behind first. Someone standing
+    // behind the bus ends it (it stands and plans again from where it is).
+    if (reverseTime_ > 0 && PersonBehind(pos, fwd, halfLength, halfWidth)) {
+        reverseTime_ = 0;
+        stuckTime_ = 0;
+        replan_ = true;
+        in->accelerator = 0;
+        in->steering = 0;
+        in->brake = 0;
+        in->handbrake = 1;
+        state_ = State::Reversing;
+        return;
+    }
     if (reverseTime_ > 0) {
         reverseTime_ -= dt;
         in->accelerator = 0;

@@ -121,7 +121,10 @@ void PedestrianBehaviour::OnDisable() {
     allowMovement = false;
     // Back to the pool awake: its parts are switched on again with its object, not now (an
     // agent attached while its object goes off would never be let go).
-    if (frozen_) SetCharacterAwake(gameObject(), true, true);
+    if (frozen_) {
+        SetCharacterAwake(gameObject(), true, true);
+        if (Collider* c = GetComponent<Collider>()) c->SetEnabledDetached(true);
+    }
     frozen_ = false;
 }
 
@@ -129,6 +132,11 @@ void PedestrianBehaviour::Freeze(bool on) {
     if (on == frozen_) return;
     frozen_ = on;
     SetCharacterAwake(gameObject(), !on);
+    // Its collider leaves the physics world too: a standing trigger still pairs with the ground
+    // and everything round it every step. Nothing near the player looks for it this far out
+    // (the cars there drive on rails), and a car that meets it drives through a statue rather
+    // than wait behind it for ever.
+    if (Collider* c = GetComponent<Collider>()) c->SetEnabled(!on);
 }
 
 void PedestrianBehaviour::FixedUpdate() {

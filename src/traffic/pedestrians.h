@@ -18,8 +18,9 @@
 //
 // Out of the player's sight (farther than FarDistance from the camera and every object tagged
 // "Player") a pedestrian stands frozen (SetCharacterAwake off: no agent in the crowd, no
-// animation) and comes back to life within FarDistance less kNearMargin; the distances are
-// looked at every kLookEvery steps, spread over the crowd. Going back to the pool wakes it, so
+// animation; and its collider out of the physics world) and comes back to life within
+// FarDistance less kNearMargin; the distances are looked at every kLookEvery steps, spread over
+// the crowd. Going back to the pool wakes it, so
 // the pool hands out only awake people. FarDistance 0 keeps it awake everywhere.
 #include <vector>
 

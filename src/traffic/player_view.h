@@ -4,8 +4,10 @@
 // them are simulated the cheap way (cars carried along their paths, people frozen); nearer,
 // in full.
 //
-// Finding these walks the scene's objects, so everyone shares one look every kEvery seconds of
-// game time (a truck at 30 m/s moves under 8 m in between: the distances' margins cover it).
+// Everyone shares one look every kEvery seconds of game time (a truck at 30 m/s moves under 8 m
+// in between: the distances' margins cover it). The cameras and the objects tagged "Player" are
+// kept between looks and walked for again only when something joins the world, so a look reads
+// a handful of positions and never scans the scene.
 #include <vector>
 
 #include "platform/core/math.h"

@@ -1,13 +1,16 @@
 #include "traffic/vehicle_movement.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/follow_ai.h"
+#include "platform/vehicle/vehicle.h"
 #include "traffic/player_view.h"
 #include "transport/advance_way_points.h"
 
@@ -49,48 +52,172 @@ bool VehicleMovement::FarFromPlayer(float beyond) const {
     return PlayerView::Beyond(transform().position(), beyond);
 }
 
+namespace {
+
+Vector3 Flat(Vector3 v) {
+    v.y = 0;
+    return v;
+}
+
+// The town's traffic vehicles and its signal zones (colliders on objects tagged
+// "StreetSignal"), kept between steps and walked for again only when something joins the world
+// (tags are given as objects are made).
+struct Town {
+    const Engine* engine = nullptr;
+    uint64_t joins = 0;
+    std::vector<Ref<Collider>> zones;
+    SceneComponents<VehicleMovement> vehicles;
+
+    const std::vector<Ref<Collider>>& Zones() {
+        Engine& e = Engine::Current();
+        if (engine != &e || joins != e.joins()) {
+            engine = &e;
+            joins = e.joins();
+            zones.clear();
+            for (GameObject* go : e.LiveObjects())
+                if (!go->destroyed() && go->CompareTag("StreetSignal"))
+                    for (Collider* c : go->GetComponents<Collider>()) zones.emplace_back(c);
+        }
+        return zones;
+    }
+};
+Town& TheTown() {
+    static Town town;
+    return town;
+}
+
+// On rails: the length of a car kept behind the one ahead (centre to centre, less the gap), how
+// far to the side a vehicle still counts as in its lane, and the sensor assumed without one.
+constexpr float kCarLength = 4.6f;
+constexpr float kLaneHalfWidth = 2.0f;
+
+}  // namespace
+
 void VehicleMovement::SetOnRails(bool on) {
     if (on == onRails_) return;
     auto* body = GetComponent<Rigidbody>();
-    auto* driver = GetComponent<FollowAI>();
     if (on) {
         railSpeed_ =
             body ? std::max(0.0f, Vector3::Dot(body->velocity, transform().forward())) : 0.0f;
-        if (body) body->isKinematic = true;
-    } else if (body) {
-        body->isKinematic = false;
+        if (!sensor_)
+            for (Collider* c : gameObject().GetComponentsInChildren<Collider>())
+                if (c->isTrigger) sensor_ = c;
+        // Out of the simulation: what drives it first, then its colliders, then its body (so no
+        // collider is ever left behind as a static one).
+        parked_.clear();
+        auto park = [this](Behaviour* b) {
+            if (!b || !b->enabled()) return;
+            b->SetEnabled(false);
+            parked_.emplace_back(b);
+        };
+        park(GetComponent<FollowAI>());
+        park(GetComponent<VehicleRoot>());
+        park(nma.get());
+        for (Collider* c : gameObject().GetComponentsInChildren<Collider>()) park(c);
+        park(body);
+        onRails_ = true;
+        ObjectIntersecting.clear();
+        railStep_ = 0;
+        LookAhead();
+        return;
+    }
+    onRails_ = false;
+    for (auto it = parked_.rbegin(); it != parked_.rend(); ++it)
+        if (Behaviour* b = it->get()) b->SetEnabled(true);
+    parked_.clear();
+    if (body) {
         body->velocity = transform().forward() * railSpeed_;
         body->angularVelocity = Vector3::zero();
     }
-    if (driver) driver->SetEnabled(!on);
-    onRails_ = on;
+    // Its sensor is in the world again: physics tells what it overlaps.
+    ObjectIntersecting.clear();
+    Head();
 }
 
-// Off its wheels: along the agent's steering (it plans and avoids as before, and its stop holds
-// the vehicle), turning no faster than a car would, on the level it stands at.
-void VehicleMovement::Carry(float dt) {
-    NavMeshAgent* agent = nma.get();
-    if (!agent) return;
-    Vector3 want = agent->desiredVelocity;
-    want.y = 0;
-    float target = agent->isStopped ? 0.0f : std::min(want.magnitude(), agent->speed);
-    // Held, it stops on its brakes (the agent's own braking would roll it through a signal's
-    // zone); otherwise it speeds up and slows down as its agent does.
-    const float rate = agent->isStopped ? kRailBrake : std::max(0.1f, agent->acceleration);
-    const float step = rate * dt;
-    railSpeed_ = Mathf::MoveTowards(railSpeed_, target, step);
-    Vector3 fwd = transform().forward();
-    fwd.y = 0;
-    if (want.sqrMagnitude() > 1e-4f && fwd.sqrMagnitude() > 1e-6f) {
-        const float turn = std::max(30.0f, agent->angularSpeed) * dt;
-        const Quaternion to = Quaternion::LookRotation(want.normalized(), Vector3::up());
-        transform().SetRotation(Quaternion::RotateTowards(
-            Quaternion::LookRotation(fwd.normalized(), Vector3::up()), to, turn));
-        fwd = transform().forward();
-        fwd.y = 0;
+bool VehicleMovement::HeldBySignalsOnly() const {
+    for (const ObjectRef& o : ObjectIntersecting)
+        if (o && !o->CompareTag("StreetSignal")) return false;
+    return true;
+}
+
+void VehicleMovement::LookAhead() {
+    const Vector3 pos = transform().position();
+    Vector3 fwd = Flat(transform().forward());
+    fwd = fwd.sqrMagnitude() > 1e-6f ? fwd.normalized() : Vector3::forward();
+    // Signal zones that are on and overlap its sensor hold it, as they do on its wheels.
+    Bounds sensed{pos + fwd * 3.6f + Vector3::up() * 0.9f, {0.8f, 0.6f, 1.5f}};
+    if (Collider* s = sensor_.get()) sensed = s->bounds();
+    ObjectIntersecting.clear();
+    for (const Ref<Collider>& z : TheTown().Zones()) {
+        Collider* zone = z.get();
+        if (zone && zone->enabled() && zone->gameObject().activeInHierarchy() &&
+            zone->bounds().Intersects(sensed)) {
+            TrafficSignal = &zone->gameObject();
+            ObjectIntersecting.emplace_back(&zone->gameObject());
+        }
     }
-    if (railSpeed_ > 0 && fwd.sqrMagnitude() > 1e-6f)
-        transform().SetPosition(transform().position() + fwd.normalized() * (railSpeed_ * dt));
+    // The nearest vehicle in its lane ahead (not one coming the other way): it keeps its gap,
+    // braking as its FollowAI plans to.
+    float gap = 2.5f, decel = 4.0f;
+    if (auto* driver = GetComponent<FollowAI>()) {
+        gap = driver->gap;
+        decel = std::max(0.5f, driver->deceleration);
+    }
+    const float lookFor = convoy::Time::fixedDeltaTime() * float(kRailLook);
+    const float reach =
+        kCarLength + gap + railSpeed_ * railSpeed_ / (2.0f * decel) + railSpeed_ * lookFor + 2.0f;
+    float room = 1e9f;
+    for (const Ref<VehicleMovement>& v : TheTown().vehicles.Get()) {
+        VehicleMovement* other = v.get();
+        if (!other || other == this || !other->gameObject().activeInHierarchy()) continue;
+        const Vector3 d = Flat(other->transform().position() - pos);
+        const float along = Vector3::Dot(d, fwd);
+        if (along <= 0 || along > reach) continue;
+        if ((d - fwd * along).sqrMagnitude() > kLaneHalfWidth * kLaneHalfWidth) continue;
+        if (Vector3::Dot(Flat(other->transform().forward()), fwd) < -0.3f) continue;
+        room = std::min(room, along - kCarLength - gap);
+    }
+    // Moving on until the next look, it must still be able to stop in the room left.
+    railLimit_ = room >= 1e8f  ? 1e9f
+                 : room < 0.3f ? 0.0f
+                               : std::max(0.0f, std::sqrt(2.0f * decel * room) - decel * lookFor);
+}
+
+// On rails: straight at NextPoint, turning no faster than its agent would (and only while it
+// rolls), slower into sharp turns, on the level it stands at.
+void VehicleMovement::Drive(float dt, bool look) {
+    if (look) LookAhead();
+    NavMeshAgent* agent = nma.get();
+    float top = agent ? agent->speed : 9.0f, turnSpeed = 4.5f;
+    if (auto* driver = GetComponent<FollowAI>()) {
+        top = std::min(top, driver->maxSpeed);
+        turnSpeed = driver->turnSpeed;
+    }
+    Vector3 pos = transform().position();
+    Vector3 fwd = Flat(transform().forward());
+    if (fwd.sqrMagnitude() < 1e-6f) return;
+    fwd = fwd.normalized();
+    float want = 0;
+    if (GameObject* point = NextPoint.get()) {
+        const Vector3 to = Flat(point->transform().position() - pos);
+        if (to.sqrMagnitude() > 1e-4f) {
+            const float angle = Vector3::Angle(fwd, to);
+            want = std::min(top, std::max(turnSpeed, top * (1.0f - angle / 90.0f)));
+            const float rate = agent ? std::max(30.0f, agent->angularSpeed) : 120.0f;
+            const float turn = rate * dt * Mathf::Clamp01(railSpeed_ / turnSpeed);
+            if (turn > 0) {
+                transform().SetRotation(Quaternion::RotateTowards(
+                    Quaternion::LookRotation(fwd, Vector3::up()),
+                    Quaternion::LookRotation(to.normalized(), Vector3::up()), turn));
+                fwd = Flat(transform().forward()).normalized();
+            }
+        }
+    }
+    if (!ObjectIntersecting.empty()) want = 0;
+    want = std::min(want, railLimit_);
+    const float pull = agent ? std::max(0.5f, agent->acceleration) : kRailPull;
+    railSpeed_ = Mathf::MoveTowards(railSpeed_, want, (want < railSpeed_ ? kRailBrake : pull) * dt);
+    if (railSpeed_ > 0) transform().SetPosition(pos + fwd * (railSpeed_ * dt));
 }
 
 void VehicleMovement::FixedUpdate() {
@@ -99,15 +226,24 @@ void VehicleMovement::FixedUpdate() {
     } else if (untilLook_ < 0) {
         // Spread the cars' looks over the steps.
         untilLook_ = int(id().index % uint32_t(kLookEvery));
+        railStep_ = int(id().index % uint32_t(kRailEvery));
     } else if (untilLook_-- == 0) {
         untilLook_ = kLookEvery - 1;
         const bool far =
             onRails_ ? FarFromPlayer(FarDistance - kNearMargin) : FarFromPlayer(FarDistance);
-        // Nothing that holds it (the player among them) may be let through by the rails.
-        SetOnRails(far && (onRails_ || ObjectIntersecting.empty()));
+        // Nothing that holds it but a signal (it sees those on rails too) may be let go by
+        // parking it: the player's objects among them.
+        SetOnRails(far && (onRails_ || HeldBySignalsOnly()));
     }
-    if (onRails_) Carry(convoy::Time::fixedDeltaTime());
     GameObject* point = NextPoint.get();
+    if (onRails_) {
+        if (railStep_-- > 0) return;
+        railStep_ = kRailEvery - 1;
+        railLook_ -= kRailEvery;
+        const bool look = railLook_ <= 0;
+        if (look) railLook_ = kRailLook;
+        Drive(convoy::Time::fixedDeltaTime() * float(kRailEvery), look);
+    }
     if (point &&
         Vector3::Distance(transform().position(), point->transform().position()) < kReach) {
         auto* route = point->GetComponent<AdvanceWayPoints>();
@@ -117,11 +253,12 @@ void VehicleMovement::FixedUpdate() {
             NextPoint = &wp->nextWaypoint->gameObject();
         }
     }
-    NavMeshAgent* agent = nma.get();
-    if (agent && agent->pathStatus == NavMeshPathStatus::PathComplete) Head();
     // Destroyed objects never leave: they are dropped here.
     std::erase_if(ObjectIntersecting, [](const ObjectRef& o) { return !o; });
     WaitForObject = !ObjectIntersecting.empty();
+    if (onRails_) return;  // its agent rests
+    NavMeshAgent* agent = nma.get();
+    if (agent && agent->pathStatus == NavMeshPathStatus::PathComplete) Head();
     if (agent) agent->isStopped = WaitForObject;
 }
 

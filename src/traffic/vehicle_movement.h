@@ -11,14 +11,18 @@
 // join ObjectIntersecting once; leaving takes them out again.
 //
 // Far from the player (every object tagged "Player" and the main camera beyond FarDistance
-// metres) a vehicle leaves its wheels: its body turns kinematic, its FollowAI rests (no rays,
-// no input) and it is carried along its agent's path at the agent's own steering (speed,
-// acceleration, holding while the agent is stopped), its height kept. Back within FarDistance
-// less kNearMargin it is handed to its wheels again, with the speed it had. This is how a town
-// full of traffic costs only near the player: the wheel rays and the look-ahead rays of the
-// cars nobody can see are gone, while the cars near the player are pushed, hit and braked by
-// physics as before. The distances are looked at every kLookEvery steps, spread over the cars.
-// FarDistance 0 keeps a vehicle on its wheels wherever it is.
+// metres) a vehicle is parked out of the simulation and driven on rails, as an open-world town
+// keeps its distant traffic: its body and colliders leave the physics world, its wheels
+// (VehicleRoot), its FollowAI and its navigation agent rest, so it costs no contact pairs, no
+// wheel or look-ahead rays, no crowd slot and no path upkeep. Every kRailEvery steps it moves
+// itself along its chain of waypoints (straight at NextPoint, turning no faster than its agent
+// would, slowing into sharp turns, on the level it stands at), and every kRailLook steps it looks
+// ahead the cheap way: a signal zone that is switched on and overlaps its sensor (the trigger
+// collider on it) holds it, and so does another traffic vehicle in its lane ahead, to which it
+// keeps its FollowAI's gap. Back within FarDistance less kNearMargin it rejoins the world with
+// the speed it had: body, colliders, wheels, agent and FollowAI on again (what its sensor
+// overlaps is told again by physics). The distances are looked at every kLookEvery steps,
+// spread over the cars. FarDistance 0 keeps a vehicle in the simulation wherever it is.
 //
 // At its start a check runs once a second while the vehicle is held (IsVehicleMoving): held at
 // its first three checks (Time counts from 10 to 13), the vehicle is moved 10 m back along the
@@ -48,8 +52,12 @@ class VehicleMovement : public Behaviour {
     // Back on its wheels this much (m) closer than FarDistance.
     static constexpr float kNearMargin = 20.0f;
     static constexpr int kLookEvery = 20;
-    // m/s²: how hard it brakes when held off its wheels (a car's brakes).
+    // On rails: moved every kRailEvery steps, looking ahead every kRailLook steps.
+    static constexpr int kRailEvery = 3;
+    static constexpr int kRailLook = 6;
+    // m/s²: how hard it brakes when held on rails (a car's brakes), and speeds up (a car's pull).
     static constexpr float kRailBrake = 9.0f;
+    static constexpr float kRailPull = 2.5f;
 
     // Closer than this (m) to NextPoint, it is passed.
     static constexpr float kReach = 5.0f;
@@ -60,7 +68,7 @@ class VehicleMovement : public Behaviour {
     void OnTriggerExit(Collider& other) override;
     Routine IsVehicleMoving();
 
-    // It is carried along its path, off its wheels.
+    // It is parked out of the simulation and driven along its waypoints.
     bool onRails() const { return onRails_; }
 
   private:
@@ -68,11 +76,22 @@ class VehicleMovement : public Behaviour {
     // Whether every player's object and the main camera are farther than `beyond` metres.
     bool FarFromPlayer(float beyond) const;
     void SetOnRails(bool on);
-    void Carry(float dt);
+    // Whether everything that holds it now is a signal zone (those it can see on rails).
+    bool HeldBySignalsOnly() const;
+    void Drive(float dt, bool look);
+    // On rails: the signal zones its sensor overlaps become what holds it, and the speed it may
+    // drive at to keep clear of the vehicle ahead is kept in railLimit_.
+    void LookAhead();
 
     bool onRails_ = false;
     float railSpeed_ = 0;
+    float railLimit_ = 0;
     int untilLook_ = -1;  // steps until the distances are looked at again (-1: not yet spread)
+    int railStep_ = 0;
+    int railLook_ = 0;
+    // What was switched off when it was parked, switched on again when it drives on its wheels.
+    std::vector<Ref<Behaviour>> parked_;
+    Ref<Collider> sensor_;
 };
 
 }  // namespace convoy

@@ -165,16 +165,20 @@ TEST_F(TrafficVehiclesTest, ACarNeverDrivesIntoWhatStandsInItsLane) {
     }
 }
 
-// Far from the player the car leaves its wheels: carried along its route on the same level, it
-// still waits at red and drives on at green; the player coming near hands it back to its wheels
-// with the speed it had.
+// Far from the player the car is parked out of the simulation (no body, colliders, wheels, agent
+// or driver in their worlds) and driven along its route on the same level: it still waits at red
+// and drives on at green; the player coming near hands it back to its wheels with the speed it
+// had.
 TEST_F(TrafficVehiclesTest, FarFromThePlayerACarIsCarriedAlongItsRouteAndNearItDrivesOnItsWheels) {
     truck->transform().SetPosition({400, 2, 400});
     auto* body = car->GetComponent<Rigidbody>();
     auto* driver = car->GetComponent<FollowAI>();
     ASSERT_TRUE(RunUntil(1, [&] { return move->onRails(); }));
-    EXPECT_TRUE(body->isKinematic);
+    EXPECT_FALSE(body->enabled());
     EXPECT_FALSE(driver->enabled()) << "no rays, no input";
+    EXPECT_FALSE(root->enabled()) << "no wheels";
+    EXPECT_FALSE(agent->enabled()) << "out of the crowd";
+    for (Collider* c : car->GetComponentsInChildren<Collider>(true)) EXPECT_FALSE(c->enabled());
     const float level = At().y;
     ASSERT_TRUE(RunUntil(8, [&] { return move->WaitForObject; }));
     EXPECT_GT(At().z, 30.0f) << "carried there";
@@ -190,6 +194,8 @@ TEST_F(TrafficVehiclesTest, FarFromThePlayerACarIsCarriedAlongItsRouteAndNearItD
     // The player comes near (beside the street, out of its lane): back on its wheels.
     truck->transform().SetPosition(At() + Vector3(-30, 0, 0));
     ASSERT_TRUE(RunUntil(1, [&] { return !move->onRails(); }));
+    EXPECT_TRUE(body->enabled() && root->enabled() && agent->enabled());
+    for (Collider* c : car->GetComponentsInChildren<Collider>(true)) EXPECT_TRUE(c->enabled());
     EXPECT_FALSE(body->isKinematic);
     EXPECT_TRUE(driver->enabled());
     EXPECT_GT(body->velocity.magnitude(), 3.0f) << "with its speed";
@@ -197,6 +203,29 @@ TEST_F(TrafficVehiclesTest, FarFromThePlayerACarIsCarriedAlongItsRouteAndNearItD
     Run(1.0);
     EXPECT_GT(Vector3::Distance(At(), from), 3.0f) << "driving on its wheels";
     EXPECT_FALSE(move->onRails());
+}
+
+// Parked far away, a car still keeps its gap to a vehicle standing in its lane ahead (it never
+// drives into it, to be found inside it when the player comes near), and drives up to it.
+TEST_F(TrafficVehiclesTest, FarFromThePlayerACarStopsShortOfAVehicleStandingInItsLane) {
+    truck->transform().SetPosition({400, 2, 400});
+    zone->GetComponent<Collider>()->SetEnabled(false);
+    GameObject::Find("Light")->SetActive(false);
+    GameObject* ahead = Instantiate(car, At() + Vector3(0, 0, 25), car->transform().rotation());
+    ahead->GetComponent<VehicleMovement>()->NextPoint = nullptr;  // nowhere to go: it stands
+    const float start = At().z;
+    ASSERT_TRUE(RunUntil(1, [&] { return move->onRails(); }));
+    float nearest = 1e9f;
+    for (int i = 0; i < 400; ++i) {
+        engine.Frame(kStep);
+        nearest = std::min(nearest, ahead->transform().position().z - At().z);
+    }
+    EXPECT_TRUE(ahead->GetComponent<VehicleMovement>()->onRails());
+    EXPECT_GT(At().z - start, 12.0f) << "drove up";
+    EXPECT_GT(nearest, 4.6f) << "never into it";
+    const Vector3 waited = At();
+    Run(1.0);
+    EXPECT_LT(Vector3::Distance(At(), waited), 0.05f) << "stands behind it";
 }
 
 TEST_F(TrafficVehiclesTest, AZoneEnteredTwiceCountsOnceAndOneLeaveReleasesTheCar) {
