@@ -100,7 +100,18 @@ TrafficRoom AutopilotTraffic::Ahead(const Vector3& pos, const Vector3& fwd, floa
             // the vehicle gets there.
             auto* box = dynamic_cast<BoxCollider*>(c);
             if (!box) continue;
-            const float reach = Reach(go.transform(), *box, halfWidth);
+            float reach = Reach(go.transform(), *box, halfWidth);
+            // Swung off its line (driving round something, backing out), the vehicle goes where
+            // it heads whatever its line says: a light straight ahead within its braking
+            // distance counts too.
+            heading_.assign({front, front + fwd * look});
+            std::swap(way_, heading_);
+            const float straight = Reach(go.transform(), *box, halfWidth);
+            std::swap(way_, heading_);
+            if (straight >= 0 &&
+                straight <= speed * speed / (2.0f * hardestBrake) + kShortOfLine + 2.0f &&
+                (reach < 0 || straight < reach))
+                reach = straight;
             if (reach < 0) continue;  // not on the way, or the vehicle is in it already
             const float room = reach - kShortOfLine;
             const bool stop = !light->GoSignal ||

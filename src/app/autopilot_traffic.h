@@ -57,6 +57,7 @@ class AutopilotTraffic {
     float Reach(const Transform& t, const BoxCollider& box, float halfWidth) const;
     static constexpr float kReachStep = 0.5f;  // m between the points of the way looked at
     std::vector<Vector3> way_;
+    std::vector<Vector3> heading_;  // the straight line along its heading (kept: no allocation)
     float waitedBehind_ = 0;
     ObjectRef heldFor_;    // the light it is stopping for
     ObjectRef waitedFor_;  // what it stands for now (logged once)

@@ -9,12 +9,11 @@ namespace convoy {
 
 namespace {
 struct Look {
-    const Engine* engine = nullptr;
+    uint64_t engine = 0;  // Engine::serial
     float at = -1;
     std::vector<Vector3> points;
-    // Who may be a viewpoint, walked again only when something joins the world (tags are given
-    // as objects are made): the cameras, and the objects tagged "Player", active or not.
-    SceneComponents<Camera> cameras;
+    // The objects tagged "Player", active or not, walked for again only when something joins the
+    // world (tags are given as objects are made). The main camera is a kept list's too.
     uint64_t joins = 0;
     std::vector<ObjectRef> players;
 };
@@ -24,26 +23,18 @@ const std::vector<Vector3>& PlayerView::Points() {
     static Look look;
     const float now = convoy::Time::fixedTime();
     Engine& engine = Engine::Current();
-    if (look.engine == &engine && look.at >= 0 && now >= look.at && now - look.at < kEvery)
+    if (look.engine == engine.serial() && look.at >= 0 && now >= look.at && now - look.at < kEvery)
         return look.points;
-    if (look.engine != &engine || look.joins != engine.joins()) {
+    if (look.engine != engine.serial() || look.joins != engine.joins()) {
         look.players.clear();
         for (GameObject* go : engine.LiveObjects())
             if (!go->destroyed() && go->CompareTag("Player")) look.players.emplace_back(go);
         look.joins = engine.joins();
     }
-    look.engine = &engine;
+    look.engine = engine.serial();
     look.at = now;
     look.points.clear();
-    // The main camera as Camera::main picks it (the first enabled one tagged "MainCamera").
-    for (const Ref<Camera>& c : look.cameras.Get()) {
-        Camera* cam = c.get();
-        if (cam && cam->enabled() && cam->gameObject().activeInHierarchy() &&
-            cam->CompareTag("MainCamera")) {
-            look.points.push_back(cam->transform().position());
-            break;
-        }
-    }
+    if (Camera* cam = Camera::main()) look.points.push_back(cam->transform().position());
     for (const ObjectRef& p : look.players)
         if (p && p->activeInHierarchy() && !p->destroyed())
             look.points.push_back(p->transform().position());

@@ -63,15 +63,15 @@ Vector3 Flat(Vector3 v) {
 // "StreetSignal"), kept between steps and walked for again only when something joins the world
 // (tags are given as objects are made).
 struct Town {
-    const Engine* engine = nullptr;
+    uint64_t engine = 0;  // Engine::serial
     uint64_t joins = 0;
     std::vector<Ref<Collider>> zones;
     SceneComponents<VehicleMovement> vehicles;
 
     const std::vector<Ref<Collider>>& Zones() {
         Engine& e = Engine::Current();
-        if (engine != &e || joins != e.joins()) {
-            engine = &e;
+        if (engine != e.serial() || joins != e.joins()) {
+            engine = e.serial();
             joins = e.joins();
             zones.clear();
             for (GameObject* go : e.LiveObjects())
