@@ -9,6 +9,12 @@
 namespace convoy::phys {
 
 namespace {
+// Counts every change of an object's box or sketch, in every world (it only ever grows): a
+// measured pair remembers the count it was measured at, and while neither of its objects has
+// changed since, the measurement stands.
+uint64_t gChangeClock = 0;
+static_assert(sizeof(void*) == sizeof(uint64_t), "a pair's spare word holds the clock");
+
 constexpr float kMargin = 0.05f;      // every fat box is this much larger than the object's own
 constexpr float kGridLimit = 1.0e8f;  // boxes further out than this stay out of the grid
 
@@ -45,6 +51,7 @@ struct alignas(64) SplitBroadphase::Proxy : btBroadphaseProxy {
     bool still = false;    // a static object (moved only by hand)
     bool trigger = false;  // no contact response
     ShapeSketch sketch;    // for measuring trigger pairs (not kept for dynamic bodies)
+    uint64_t changed = 0;  // the change clock when its box or sketch last changed
     void* user = nullptr;  // the object's user pointer and index when it joined
     int userKind = 0;
     int32_t cx = 0, cz = 0;  // in the grid: its cell
@@ -207,6 +214,7 @@ btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const 
         p->userKind = obj->getUserIndex();
     }
     p->fat = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    p->changed = ++gChangeClock;
     Place(*p);
     FindPairs(*p);
     return p;
@@ -228,12 +236,14 @@ void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
         p.sketch = SketchOf(*static_cast<const btCollisionObject*>(p.m_clientObject));
     const btVector3 delta = aabbMin - p.box.Mins();
     p.box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    p.changed = ++gChangeClock;
     if (!p.fat.Contain(p.box)) Refile(p, p.box, delta);  // usually it is still inside its fat box
 }
 
 void SplitBroadphase::Shift(btBroadphaseProxy* proxy, const btVector3& by) {
     auto& p = *static_cast<Proxy*>(proxy);
     p.box = btDbvtVolume::FromMM(p.box.Mins() + by, p.box.Maxs() + by);
+    p.changed = ++gChangeClock;
     if (!p.fat.Contain(p.box)) Refile(p, p.box, by);
 }
 
@@ -382,8 +392,19 @@ void SplitBroadphase::NearCallback(btBroadphasePair& pair, btCollisionDispatcher
     // manifold, a measurement (see narrowphase.h).
     if ((a.trigger || b.trigger) && !a.dynamic && !b.dynamic) {
         auto& pairs = static_cast<PairDispatcher&>(dispatcher);
-        Overlap o =
-            MeasureOverlap(a.sketch, a.box.Center(), b.sketch, b.box.Center(), pairs.touchDistance);
+        // The pair keeps its last measurement (the change clock then, and whether they
+        // touched) in Bullet's spare word: frozen walkers at a path node cost a comparison.
+        const uint64_t memo = reinterpret_cast<uintptr_t>(pair.m_internalInfo1);
+        Overlap o;
+        if (memo != 0 && std::max(a.changed, b.changed) <= (memo >> 1)) {
+            o = (memo & 1) ? Overlap::Touching : Overlap::Apart;
+        } else {
+            o = MeasureOverlap(a.sketch, a.box.Center(), b.sketch, b.box.Center(),
+                               pairs.touchDistance);
+            if (o != Overlap::Unknown)
+                pair.m_internalInfo1 = reinterpret_cast<void*>(
+                    uintptr_t((gChangeClock << 1) | (o == Overlap::Touching ? 1u : 0u)));
+        }
         if (o != Overlap::Unknown) {
             DropAlgorithm(pair, dispatcher);
             if (o == Overlap::Touching)
