@@ -208,9 +208,21 @@ class PhysicsWorld : public EngineSystem {
         ColRec* ra = nullptr;
         ColRec* rb = nullptr;
     };
+    // A step's touches: records kept from step to step with the room of their contact lists,
+    // and the step's distinct pairs in key order.
+    struct Touches {
+        std::vector<Touch> pool;
+        size_t used = 0;
+        std::vector<uint32_t> order;
+    };
     bool reporting_ = false;
-    std::vector<Touch> previous_;
-    std::vector<Touch> current_;
+    Touches previous_, current_;
+    std::vector<std::pair<uint64_t, uint32_t>> sortKeys_;
+    struct Event {
+        const Touch* t;
+        uint8_t phase;
+    };
+    std::vector<Event> events_;
     std::vector<btCollisionObject*> wokenStatics_;
     uint32_t stepStamp_ = 1;
     uint64_t querySyncKey_ = 0;

@@ -958,15 +958,19 @@ void PhysicsWorld::FixedStep(double dt) {
 }
 
 void PhysicsWorld::Report() {
-    current_.clear();
+    Touches& cur = current_;
+    cur.used = 0;
     // The touch of a pair of colliders (in serial order), among the last few found or new.
     auto touchOf = [&](ColRec* a, ColRec* b) -> Touch& {
         uint64_t key = PairKey(a->serial, b->serial);
-        for (size_t k = current_.size(); k-- > 0;) {
-            if (current_[k].key == key) return current_[k];
-            if (current_.size() - k > 8) break;
+        for (size_t k = cur.used; k-- > 0;) {
+            if (cur.pool[k].key == key) return cur.pool[k];
+            if (cur.used - k > 8) break;
         }
-        Touch nt;
+        if (cur.used == cur.pool.size()) cur.pool.emplace_back();
+        Touch& nt = cur.pool[cur.used++];
+        nt.contacts.clear();  // keeps its room
+        nt.impulse = nt.relVel = Vector3::zero();
         nt.key = key;
         nt.trigger = a->trigger || b->trigger;
         nt.ca = a->id;
@@ -980,8 +984,7 @@ void PhysicsWorld::Report() {
             Vector3 vb = b->body ? b->body->preVelocity : Vector3::zero();
             nt.relVel = va - vb;
         }
-        current_.push_back(std::move(nt));
-        return current_.back();
+        return nt;
     };
     auto usable = [](const ColRec* r) { return r && !r->dead && r->built; };
     // Trigger pairs the dispatcher measured without a manifold.
@@ -1041,38 +1044,39 @@ void PhysicsWorld::Report() {
         if (!now)
             for (int j = 0; j < early; ++j) note(measured[j]);
     }
-    std::sort(current_.begin(), current_.end(),
-              [](const Touch& x, const Touch& y) { return x.key < y.key; });
-    // Merge duplicates (several manifolds of one collider pair).
-    if (current_.size() > 1) {
-        size_t w = 0;
-        for (size_t r = 1; r < current_.size(); ++r) {
-            if (current_[r].key == current_[w].key) {
-                auto& dst = current_[w].contacts;
-                dst.insert(dst.end(), current_[r].contacts.begin(), current_[r].contacts.end());
-                current_[w].impulse += current_[r].impulse;
-            } else if (++w != r) {
-                current_[w] = std::move(current_[r]);
-            }
+    // The step's pairs in key order (keys and places are sorted, not the records); several
+    // manifolds of one collider pair merge into the first found.
+    sortKeys_.clear();
+    for (size_t k = 0; k < cur.used; ++k) sortKeys_.emplace_back(cur.pool[k].key, uint32_t(k));
+    std::sort(sortKeys_.begin(), sortKeys_.end());
+    cur.order.clear();
+    for (size_t k = 0; k < sortKeys_.size(); ++k) {
+        Touch& t = cur.pool[sortKeys_[k].second];
+        if (!cur.order.empty() && cur.pool[cur.order.back()].key == t.key) {
+            Touch& first = cur.pool[cur.order.back()];
+            first.contacts.insert(first.contacts.end(), t.contacts.begin(), t.contacts.end());
+            first.impulse += t.impulse;
+        } else {
+            cur.order.push_back(sortKeys_[k].second);
         }
-        current_.resize(w + 1);
     }
 
-    enum Phase { Enter, Stay, Exit };
-    struct Event {
-        const Touch* t;
-        Phase phase;
-    };
-    std::vector<Event> events;
-    events.reserve(current_.size() + 4);
+    enum Phase : uint8_t { Enter, Stay, Exit };
+    const Touches& prev = previous_;
+    events_.clear();
     size_t i = 0, j = 0;
-    while (i < current_.size() || j < previous_.size()) {
-        if (j >= previous_.size() || (i < current_.size() && current_[i].key < previous_[j].key)) {
-            events.push_back({&current_[i++], Enter});
-        } else if (i >= current_.size() || previous_[j].key < current_[i].key) {
-            events.push_back({&previous_[j++], Exit});
+    const size_t nc = cur.order.size(), np = prev.order.size();
+    while (i < nc || j < np) {
+        const Touch* c = i < nc ? &cur.pool[cur.order[i]] : nullptr;
+        const Touch* p = j < np ? &prev.pool[prev.order[j]] : nullptr;
+        if (!p || (c && c->key < p->key)) {
+            events_.push_back({c, Enter});
+            ++i;
+        } else if (!c || p->key < c->key) {
+            events_.push_back({p, Exit});
+            ++j;
         } else {
-            events.push_back({&current_[i], Stay});
+            events_.push_back({c, Stay});
             ++i;
             ++j;
         }
@@ -1092,7 +1096,7 @@ void PhysicsWorld::Report() {
         return (r->hearMask & bit) != 0;
     };
     reporting_ = true;
-    for (const Event& e : events) {
+    for (const Event& e : events_) {
         const Touch& t = *e.t;
         const uint32_t bit = t.trigger ? (e.phase == Enter  ? kHookTriggerEnter
                                           : e.phase == Stay ? kHookTriggerStay
@@ -1160,7 +1164,7 @@ void PhysicsWorld::Report() {
         }
     }
     reporting_ = false;
-    previous_.swap(current_);
+    std::swap(previous_, current_);
 }
 
 // ---- queries --------------------------------------------------------------------------------
