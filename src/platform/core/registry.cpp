@@ -98,7 +98,17 @@ bool Registry::SetField(Component& c, std::string_view field, const Data& value,
         return false;
     }
     ReadContext ctx;
-    ctx.path = std::string(field);
+    // The path is written into a buffer that keeps its room from call to call: a behaviour
+    // that resets a field of another every time something leaves its volume allocates nothing.
+    // (A call made while another reads gets a buffer of its own.)
+    static thread_local std::string pathRoom;
+    struct KeepRoom {
+        std::string& room;
+        std::string& path;
+        ~KeepRoom() { room.swap(path); }
+    } keep{pathRoom, ctx.path};
+    ctx.path.swap(pathRoom);
+    ctx.path.assign(field);
     ctx.self = &c.gameObject();
     std::vector<std::pair<Data, std::function<std::string(GameObject*)>>> refs;
     ctx.deferReference = [&](const Data& ref, std::string,
