@@ -58,8 +58,17 @@ struct ColRec {
     uint64_t seq = 0;               // order of joining the world (the order of colliders_)
     GameObject* bodyGo = nullptr;   // while built: the body's object when it is another one
     const Transform* tf = nullptr;  // the collider's own transform
-    std::unique_ptr<btCollisionObject> obj;  // own object (static or trigger), else nullptr
+    std::unique_ptr<btCollisionObject> obj;       // own object (static or trigger), else nullptr
+    std::unique_ptr<btCollisionObject> spareObj;  // one taken out of the world, to use again
     std::unique_ptr<btCollisionShape> shape;
+    // What `shape` was made from; the same again takes it as it is.
+    struct Made {
+        bool valid = false;
+        Collider::Shape kind = Collider::Shape::Box;
+        Vector3 extents, scale;
+        int direction = 0;
+        bool operator==(const Made&) const = default;
+    } made;
     std::vector<std::unique_ptr<btCollisionShape>> parts;  // boxes of a MeshCollider
     int childIndex = -1;                                   // in the body's compound
     bool inStatics = false;                                // listed in the world's statics_
@@ -170,10 +179,12 @@ class PhysicsWorld : public EngineSystem {
         shapesDirty_ = true;
     }
     void AttachColliders();
+    void Compact();
     void SyncOut();
     void Report();
     btTransform ColliderPose(const ColRec& r) const;
     std::unique_ptr<btCollisionShape> MakeShape(ColRec& r);
+    void TakeShape(ColRec& r);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -185,6 +196,10 @@ class PhysicsWorld : public EngineSystem {
 
     std::vector<std::unique_ptr<ColRec>> colliders_;
     std::vector<std::unique_ptr<BodyRec>> bodies_;
+    // Records of colliders and bodies gone from the world, with their Bullet objects, for the
+    // next to join (a pool's people switched off and on again make nothing anew).
+    std::vector<std::unique_ptr<ColRec>> freeColliders_;
+    std::vector<std::unique_ptr<BodyRec>> freeBodies_;
     std::vector<ColRec*> unbuilt_;
     std::vector<ColRec*> statics_;   // built without a body (may hold stale entries: see SyncIn)
     std::vector<ColRec*> changed_;   // to rebuild, found by this sync
@@ -216,6 +231,7 @@ class PhysicsWorld : public EngineSystem {
         std::vector<uint32_t> order;
     };
     bool reporting_ = false;
+    bool stepping_ = false;
     Touches previous_, current_;
     std::vector<std::pair<uint64_t, uint32_t>> sortKeys_;
     struct Event {

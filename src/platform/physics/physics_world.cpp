@@ -232,7 +232,25 @@ PhysicsWorld* PhysicsWorld::Get() {
 
 void PhysicsWorld::AddCollider(Collider* c) {
     if (c->worldHandle) return;
-    auto r = std::make_unique<ColRec>();
+    // Something switched off since the last sync leaves its record for this one.
+    if (needCompact_ && !reporting_ && !stepping_) Compact();
+    std::unique_ptr<ColRec> r;
+    if (freeColliders_.empty()) {
+        r = std::make_unique<ColRec>();
+    } else {
+        // A record gone from the world, as new but for its Bullet object and shape.
+        r = std::move(freeColliders_.back());
+        freeColliders_.pop_back();
+        auto obj = std::move(r->spareObj);
+        auto shape = std::move(r->shape);
+        const ColRec::Made made = r->made;
+        *r = ColRec();
+        r->spareObj = std::move(obj);
+        if (made.valid) {
+            r->shape = std::move(shape);
+            r->made = made;
+        }
+    }
     r->col = c;
     r->tf = &c->transform();
     r->go = &c->gameObject();
@@ -254,14 +272,35 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
 
 void PhysicsWorld::AddBody(Rigidbody* rb) {
     if (rb->worldHandle) return;
-    auto b = std::make_unique<BodyRec>();
+    if (needCompact_ && !reporting_ && !stepping_) Compact();
+    std::unique_ptr<BodyRec> b;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    if (freeBodies_.empty()) {
+        b = std::make_unique<BodyRec>();
+    } else {
+        // A record gone from the world, as new but for the memory of its Bullet body and an
+        // empty compound.
+        b = std::move(freeBodies_.back());
+        freeBodies_.pop_back();
+        body = std::move(b->body);
+        if (b->compound && b->compound->getNumChildShapes() == 0) compound = std::move(b->compound);
+        *b = BodyRec();
+        b->compound = std::move(compound);
+    }
     b->rb = rb;
     b->tf = &rb->transform();
     b->id = rb->id();
     b->serial = nextSerial_++;
     btRigidBody::btRigidBodyConstructionInfo ci(1.0f, nullptr, emptyShape_.get(),
                                                 btVector3(1, 1, 1));
-    b->body = std::make_unique<btRigidBody>(ci);
+    if (body) {
+        body->~btRigidBody();
+        new (body.get()) btRigidBody(ci);
+        b->body = std::move(body);
+    } else {
+        b->body = std::make_unique<btRigidBody>(ci);
+    }
     b->body->setUserPointer(b.get());
     b->body->setUserIndex(kKindBody);
     MarkShapeDirty(*b);
@@ -348,6 +387,21 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::MakeShape(ColRec& r) {
     return nullptr;
 }
 
+// The record's shape for what it is built from now: the one it has when that is the same (a
+// collider switched off and on again), else a new one.
+void PhysicsWorld::TakeShape(ColRec& r) {
+    ColRec::Made now;
+    now.kind = r.col->shape();
+    now.extents = r.extents;
+    now.scale = r.scale;
+    if (now.kind == Collider::Shape::Capsule)
+        now.direction = static_cast<CapsuleCollider*>(r.col)->direction;
+    now.valid = now.kind != Collider::Shape::Mesh;  // boxes of a mesh are made anew
+    if (r.shape && now.valid && r.made == now) return;
+    r.shape = MakeShape(r);
+    r.made = now;
+}
+
 btTransform PhysicsWorld::ColliderPose(const ColRec& r) const {
     const Transform& t = r.col->transform();
     return btTransform(ToBt(t.rotation()), ToBt(t.TransformPoint(r.center)));
@@ -412,8 +466,14 @@ void PhysicsWorld::BuildCollider(ColRec& r) {
         MarkShapeDirty(*r.body);
         return;
     }
-    r.shape = MakeShape(r);
-    r.obj = std::make_unique<btCollisionObject>();
+    TakeShape(r);
+    if (r.spareObj) {
+        r.spareObj->~btCollisionObject();
+        new (r.spareObj.get()) btCollisionObject();
+        r.obj = std::move(r.spareObj);
+    } else {
+        r.obj = std::make_unique<btCollisionObject>();
+    }
     r.obj->setCollisionShape(r.shape.get());
     r.obj->setWorldTransform(ColliderPose(r));
     r.obj->setUserPointer(&r);
@@ -443,7 +503,7 @@ void PhysicsWorld::UnbuildCollider(ColRec& r) {
         world_->removeCollisionObject(r.obj.get());
         wokenStatics_.erase(std::remove(wokenStatics_.begin(), wokenStatics_.end(), r.obj.get()),
                             wokenStatics_.end());
-        r.obj.reset();
+        r.spareObj = std::move(r.obj);
     }
     if (r.body && (r.childIndex >= 0 || !r.trigger)) MarkShapeDirty(*r.body);
     r.childIndex = -1;
@@ -534,10 +594,14 @@ void PhysicsWorld::RebuildBodyShape(BodyRec& b) {
     b.inWorld = false;
     btTransform frame = BodyFrame(*b.rb);
     btTransform inv = frame.inverse();
-    auto compound = std::make_unique<btCompoundShape>(true, int(b.solids.size()));
+    std::unique_ptr<btCompoundShape> compound;
+    if (b.solids.empty() && b.compound && b.compound->getNumChildShapes() == 0)
+        compound = std::move(b.compound);  // nothing to put in it, as before
+    else
+        compound = std::make_unique<btCompoundShape>(true, int(b.solids.size()));
     int i = 0;
     for (ColRec* s : b.solids) {
-        s->shape = MakeShape(*s);
+        TakeShape(*s);
         s->childIndex = i++;
         compound->addChildShape(inv * ColliderPose(*s), s->shape.get());
         s->version = RelativeVersion(*s->col, &b);
@@ -635,32 +699,42 @@ bool PhysicsWorld::ColliderChanged(ColRec& r) {
     return false;
 }
 
+// Dead records leave the lists; they are kept to be used again.
+void PhysicsWorld::Compact() {
+    needCompact_ = false;
+    unbuilt_.erase(
+        std::remove_if(unbuilt_.begin(), unbuilt_.end(), [](ColRec* r) { return r->dead; }),
+        unbuilt_.end());
+    statics_.erase(std::remove_if(statics_.begin(), statics_.end(),
+                                  [](ColRec* r) {
+                                      if (!r->dead && r->built && !r->body) return false;
+                                      r->inStatics = false;
+                                      return true;
+                                  }),
+                   statics_.end());
+    // Dead records are kept to be used again.
+    auto sweep = [](auto& live, auto& spare) {
+        size_t w = 0;
+        for (size_t k = 0; k < live.size(); ++k) {
+            if (live[k]->dead)
+                spare.push_back(std::move(live[k]));
+            else if (w++ != k)
+                live[w - 1] = std::move(live[k]);
+        }
+        live.resize(w);
+    };
+    sweep(colliders_, freeColliders_);
+    sweep(bodies_, freeBodies_);
+}
+
 void PhysicsWorld::SyncIn(float stepDt) {
     // Statics woken last step (moved by hand) go back to sleep.
     for (btCollisionObject* o : wokenStatics_) o->setActivationState(ISLAND_SLEEPING);
     wokenStatics_.clear();
 
-    // Records are freed here, but not under a report (a callback that queries the world syncs
-    // it): the report holds on to the ones it found.
-    if (needCompact_ && !reporting_) {
-        needCompact_ = false;
-        unbuilt_.erase(
-            std::remove_if(unbuilt_.begin(), unbuilt_.end(), [](ColRec* r) { return r->dead; }),
-            unbuilt_.end());
-        statics_.erase(std::remove_if(statics_.begin(), statics_.end(),
-                                      [](ColRec* r) {
-                                          if (!r->dead && r->built && !r->body) return false;
-                                          r->inStatics = false;
-                                          return true;
-                                      }),
-                       statics_.end());
-        colliders_.erase(
-            std::remove_if(colliders_.begin(), colliders_.end(), [](auto& r) { return r->dead; }),
-            colliders_.end());
-        bodies_.erase(
-            std::remove_if(bodies_.begin(), bodies_.end(), [](auto& b) { return b->dead; }),
-            bodies_.end());
-    }
+    // Records are swept out here, but not under a report (a callback that queries the world
+    // syncs it): the report holds on to the ones it found.
+    if (needCompact_ && !reporting_) Compact();
     if (attachDirty_) AttachColliders();
 
     // One visit per body does all it needs: its settings, the colliders riding on it, then its
@@ -951,9 +1025,12 @@ bool PhysicsWorld::PairIgnored(const btCollisionObject* a, const btCollisionObje
 
 void PhysicsWorld::FixedStep(double dt) {
     SyncIn(float(dt));
+    // From here to the report, the step's lists hold records: none is swept out.
+    stepping_ = true;
     world_->stepSimulation(btScalar(dt), 0, btScalar(dt));
     SyncOut();
     for (auto& f : afterStep) f();
+    stepping_ = false;
     Report();
 }
 

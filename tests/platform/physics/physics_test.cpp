@@ -843,5 +843,44 @@ TEST_F(PhysicsTest, SameInputsGiveTheSameResults) {
     EXPECT_EQ(run(), run());
 }
 
+// Records of colliders and bodies that left the world are used again by the next to join: what
+// joins is built from its own settings, whatever the record held before.
+TEST_F(PhysicsTest, SwitchedOffAndOnOrReplacedCollidersTakeTheirOwnShape) {
+    Box("Zone", {0, 1, 0}, {2, 2, 2}, true);
+    auto* rec = GameObject::Find("Zone")->AddComponent<Recorder>();
+    auto walker = [&](const char* name, float x) {
+        GameObject* go = GameObject::Create(name);
+        go->transform().SetPosition({x, 1, 0});
+        Body(go)->isKinematic = true;
+        return go;
+    };
+    // A ball 0.2 m clear of the zone; off, grown to reach into it, on again.
+    GameObject* ball = walker("Ball", 1.7f);
+    auto* sphere = ball->AddComponent<SphereCollider>();
+    sphere->radius = 0.5f;
+    Steps(2);
+    EXPECT_EQ(rec->Count("TriggerEnter"), 0);
+    ball->SetActive(false);
+    Steps(1);
+    sphere->radius = 1.0f;
+    ball->SetActive(true);
+    Steps(2);
+    EXPECT_EQ(rec->Count("TriggerEnter"), 1);
+    // Gone, and then a small box in its place (0.4 m clear): it takes the ball's records and
+    // touches nothing.
+    Destroy(ball);
+    Steps(1);
+    GameObject* crate = walker("Crate", 1.5f);
+    crate->AddComponent<BoxCollider>()->size = {0.2f, 0.2f, 0.2f};
+    Steps(2);
+    EXPECT_EQ(rec->Count("TriggerEnter"), 1) << "the crate is clear of the zone";
+    // Grown on the spot, it reaches in.
+    crate->GetComponent<BoxCollider>()->size = {1.2f, 0.2f, 0.2f};
+    Steps(2);
+    EXPECT_EQ(rec->Count("TriggerEnter"), 2);
+    ASSERT_FALSE(rec->log.empty());
+    EXPECT_EQ(rec->log.back().other, "Crate");
+}
+
 }  // namespace
 }  // namespace convoy
