@@ -61,14 +61,29 @@ Vector3 Flat(Vector3 v) {
 
 // The town's traffic vehicles and its signal zones (colliders on objects tagged
 // "StreetSignal"), kept between steps and walked for again only when something joins the world
-// (tags are given as objects are made).
+// (tags are given as objects are made). What the parked cars look at is kept too: the zones'
+// boxes (taken again when a zone moves) and where every vehicle stood and headed, taken at most
+// every kRailEvery steps for all of them (a car at 9 m/s moves half a metre in between, which
+// the looks' margins cover) rather than read from their transforms by every looking car.
 struct Town {
+    struct Zone {
+        Ref<Collider> collider;
+        Bounds box;
+        uint64_t version = 0;
+    };
+    struct Seen {
+        const VehicleMovement* vehicle;
+        Vector3 at, forward;
+    };
     uint64_t engine = 0;  // Engine::serial
     uint64_t joins = 0;
-    std::vector<Ref<Collider>> zones;
+    std::vector<Zone> zones;
     SceneComponents<VehicleMovement> vehicles;
+    std::vector<Seen> seen;
+    float seenAt = -1;
+    uint64_t seenEngine = 0, seenJoins = 0;
 
-    const std::vector<Ref<Collider>>& Zones() {
+    std::vector<Zone>& Zones() {
         Engine& e = Engine::Current();
         if (engine != e.serial() || joins != e.joins()) {
             engine = e.serial();
@@ -76,9 +91,29 @@ struct Town {
             zones.clear();
             for (GameObject* go : e.LiveObjects())
                 if (!go->destroyed() && go->CompareTag("StreetSignal"))
-                    for (Collider* c : go->GetComponents<Collider>()) zones.emplace_back(c);
+                    for (Collider* c : go->GetComponents<Collider>())
+                        zones.push_back({c, c->bounds(), c->transform().version()});
         }
         return zones;
+    }
+    const std::vector<Seen>& Vehicles(int every) {
+        Engine& e = Engine::Current();
+        const float now = convoy::Time::fixedTime();
+        const float period = convoy::Time::fixedDeltaTime() * float(every) - 1e-4f;
+        if (seenEngine == e.serial() && seenJoins == e.joins() && seenAt >= 0 && now >= seenAt &&
+            now - seenAt < period)
+            return seen;
+        seenEngine = e.serial();
+        seenJoins = e.joins();
+        seenAt = now;
+        seen.clear();
+        for (const Ref<VehicleMovement>& v : vehicles.Get()) {
+            const VehicleMovement* m = v.get();
+            if (!m || !m->gameObject().activeInHierarchy()) continue;
+            const Transform& t = m->transform();
+            seen.push_back({m, Flat(t.position()), Flat(t.forward())});
+        }
+        return seen;
     }
 };
 Town& TheTown() {
@@ -110,7 +145,14 @@ void VehicleMovement::SetOnRails(bool on) {
             b->SetEnabled(false);
             parked_.emplace_back(b);
         };
-        park(GetComponent<FollowAI>());
+        // A vehicle that its FollowAI drives along a chain of drive points (no NextPoint of its
+        // own) drives that chain on rails, from the point its driver makes for.
+        auto* driver = GetComponent<FollowAI>();
+        if (!NextPoint && driver && driver->target) {
+            NextPoint = driver->target;
+            routeOfDriver_ = true;
+        }
+        park(driver);
         park(GetComponent<VehicleRoot>());
         park(nma.get());
         for (Collider* c : gameObject().GetComponentsInChildren<Collider>()) park(c);
@@ -125,6 +167,11 @@ void VehicleMovement::SetOnRails(bool on) {
     for (auto it = parked_.rbegin(); it != parked_.rend(); ++it)
         if (Behaviour* b = it->get()) b->SetEnabled(true);
     parked_.clear();
+    if (routeOfDriver_) {
+        if (auto* driver = GetComponent<FollowAI>()) driver->target = NextPoint;
+        NextPoint = nullptr;
+        routeOfDriver_ = false;
+    }
     if (body) {
         body->velocity = transform().forward() * railSpeed_;
         body->angularVelocity = Vector3::zero();
@@ -148,10 +195,14 @@ void VehicleMovement::LookAhead() {
     Bounds sensed{pos + fwd * 3.6f + Vector3::up() * 0.9f, {0.8f, 0.6f, 1.5f}};
     if (Collider* s = sensor_.get()) sensed = s->bounds();
     ObjectIntersecting.clear();
-    for (const Ref<Collider>& z : TheTown().Zones()) {
-        Collider* zone = z.get();
-        if (zone && zone->enabled() && zone->gameObject().activeInHierarchy() &&
-            zone->bounds().Intersects(sensed)) {
+    for (Town::Zone& z : TheTown().Zones()) {
+        Collider* zone = z.collider.get();
+        if (!zone || !zone->enabled() || !zone->gameObject().activeInHierarchy()) continue;
+        if (const uint64_t v = zone->transform().version(); v != z.version) {
+            z.box = zone->bounds();
+            z.version = v;
+        }
+        if (z.box.Intersects(sensed)) {
             TrafficSignal = &zone->gameObject();
             ObjectIntersecting.emplace_back(&zone->gameObject());
         }
@@ -167,14 +218,14 @@ void VehicleMovement::LookAhead() {
     const float reach =
         kCarLength + gap + railSpeed_ * railSpeed_ / (2.0f * decel) + railSpeed_ * lookFor + 2.0f;
     float room = 1e9f;
-    for (const Ref<VehicleMovement>& v : TheTown().vehicles.Get()) {
-        VehicleMovement* other = v.get();
-        if (!other || other == this || !other->gameObject().activeInHierarchy()) continue;
-        const Vector3 d = Flat(other->transform().position() - pos);
+    const Vector3 flatPos = Flat(pos);
+    for (const Town::Seen& other : TheTown().Vehicles(kRailEvery)) {
+        if (other.vehicle == this) continue;
+        const Vector3 d = other.at - flatPos;
         const float along = Vector3::Dot(d, fwd);
         if (along <= 0 || along > reach) continue;
         if ((d - fwd * along).sqrMagnitude() > kLaneHalfWidth * kLaneHalfWidth) continue;
-        if (Vector3::Dot(Flat(other->transform().forward()), fwd) < -0.3f) continue;
+        if (Vector3::Dot(other.forward, fwd) < -0.3f) continue;
         room = std::min(room, along - kCarLength - gap);
     }
     // Moving on until the next look, it must still be able to stop in the room left.
@@ -200,7 +251,13 @@ void VehicleMovement::Drive(float dt, bool look) {
     float want = 0;
     if (GameObject* point = NextPoint.get()) {
         const Vector3 to = Flat(point->transform().position() - pos);
-        if (to.sqrMagnitude() > 1e-4f) {
+        auto* route = point->GetComponent<AdvanceWayPoints>();
+        auto* wp = point->GetComponent<VehicleWaypoint>();
+        if (wp && wp->speed > 0) top = std::min(top, wp->speed);
+        const bool last = !(route && route->nextPoint) && !(wp && wp->nextWaypoint);
+        if (last && to.magnitude() < kReach) {
+            // The end of its chain: it stands there.
+        } else if (to.sqrMagnitude() > 1e-4f) {
             const float angle = Vector3::Angle(fwd, to);
             want = std::min(top, std::max(turnSpeed, top * (1.0f - angle / 90.0f)));
             const float rate = agent ? std::max(30.0f, agent->angularSpeed) : 120.0f;

@@ -21,8 +21,11 @@
 // collider on it) holds it, and so does another traffic vehicle in its lane ahead, to which it
 // keeps its FollowAI's gap. Back within FarDistance less kNearMargin it rejoins the world with
 // the speed it had: body, colliders, wheels, agent and FollowAI on again (what its sensor
-// overlaps is told again by physics). The distances are looked at every kLookEvery steps,
-// spread over the cars. FarDistance 0 keeps a vehicle in the simulation wherever it is.
+// overlaps is told again by physics). A vehicle with no NextPoint of its own that its FollowAI
+// drives along a chain of drive points (VehicleWaypoint) is parked the same way and drives that
+// chain on rails, at the points' speeds; back on its wheels its FollowAI makes for the point it
+// had got to. The distances are looked at every kLookEvery steps, spread over the cars.
+// FarDistance 0 keeps a vehicle in the simulation wherever it is.
 //
 // At its start a check runs once a second while the vehicle is held (IsVehicleMoving): held at
 // its first three checks (Time counts from 10 to 13), the vehicle is moved 10 m back along the
@@ -84,6 +87,7 @@ class VehicleMovement : public Behaviour {
     void LookAhead();
 
     bool onRails_ = false;
+    bool routeOfDriver_ = false;  // NextPoint was taken from its FollowAI's target when parked
     float railSpeed_ = 0;
     float railLimit_ = 0;
     int untilLook_ = -1;  // steps until the distances are looked at again (-1: not yet spread)

@@ -228,6 +228,38 @@ TEST_F(TrafficVehiclesTest, FarFromThePlayerACarStopsShortOfAVehicleStandingInIt
     EXPECT_LT(Vector3::Distance(At(), waited), 0.05f) << "stands behind it";
 }
 
+// A vehicle its FollowAI drives along drive points (no route point of its own) is parked far
+// away too: it drives the points on rails to the end of their chain and stands there; near
+// again, its driver makes for the point it had got to.
+TEST_F(TrafficVehiclesTest, FarFromThePlayerAVehicleOnDrivePointsDrivesThemOnRails) {
+    zone->GetComponent<Collider>()->SetEnabled(false);
+    GameObject::Find("Light")->SetActive(false);
+    auto point = [&](const char* name, float ahead) {
+        GameObject* go = GameObject::Create(name);
+        go->transform().SetPosition(At() + Vector3(0, 0, ahead));
+        return go->AddComponent<VehicleWaypoint>();
+    };
+    VehicleWaypoint* first = point("Drive A", 15);
+    VehicleWaypoint* last = point("Drive B", 35);
+    first->nextWaypoint = last;
+    auto* driver = car->GetComponent<FollowAI>();
+    move->NextPoint = nullptr;
+    driver->target = &first->gameObject();
+    truck->transform().SetPosition({400, 2, 400});
+    ASSERT_TRUE(RunUntil(1, [&] { return move->onRails(); }));
+    Run(8.0);
+    EXPECT_TRUE(move->onRails());
+    EXPECT_LT(Vector3::Distance(At(), last->transform().position()), VehicleMovement::kReach + 0.5f)
+        << "at the end of the chain";
+    const Vector3 stood = At();
+    Run(1.0);
+    EXPECT_LT(Vector3::Distance(At(), stood), 0.05f) << "it stands there";
+    truck->transform().SetPosition(At() + Vector3(-30, 0, 0));
+    ASSERT_TRUE(RunUntil(1, [&] { return !move->onRails(); }));
+    EXPECT_EQ(driver->target.get(), &last->gameObject());
+    EXPECT_FALSE(move->NextPoint);
+}
+
 TEST_F(TrafficVehiclesTest, AZoneEnteredTwiceCountsOnceAndOneLeaveReleasesTheCar) {
     Collider* z = zone->GetComponent<Collider>();
     move->ObjectIntersecting.clear();
