@@ -47,12 +47,13 @@ struct alignas(64) SplitBroadphase::Proxy : btBroadphaseProxy {
     Home home = Home::ActiveTree;
     bool passive = false;
     bool kinematic = false;
-    bool dynamic = false;  // a dynamic body
-    bool still = false;    // a static object (moved only by hand)
-    bool trigger = false;  // no contact response
-    ShapeSketch sketch;    // for measuring trigger pairs (not kept for dynamic bodies)
-    uint64_t changed = 0;  // the change clock when its box or sketch last changed
-    void* user = nullptr;  // the object's user pointer and index when it joined
+    bool dynamic = false;   // a dynamic body
+    bool still = false;     // a static object (moved only by hand)
+    bool trigger = false;   // no contact response
+    uint32_t layers = ~0u;  // the layers of its colliders
+    ShapeSketch sketch;     // for measuring trigger pairs (not kept for dynamic bodies)
+    uint64_t changed = 0;   // the change clock when its box or sketch last changed
+    void* user = nullptr;   // the object's user pointer and index when it joined
     int userKind = 0;
     int32_t cx = 0, cz = 0;  // in the grid: its cell
     uint32_t cell = 0, slot = 0;
@@ -100,6 +101,7 @@ void SplitBroadphase::Place(Proxy& p) {
         p.home = p.still ? Home::StaticTree : Home::ActiveTree;
         p.leaf = TreeOf(p.home).insert(p.fat, &p);
         ++changes_[int(p.home)];
+        treeLayers_[int(p.home)] |= p.layers;
         if (p.still) ++staticGen_;
     } else if (p.kinematic && FitsCell(p.fat)) {
         p.home = Home::Grid;
@@ -111,10 +113,12 @@ void SplitBroadphase::Place(Proxy& p) {
         p.slot = uint32_t(cell.items.size());
         cell.items.push_back(&p);
         ++gridCount_;
+        gridLayers_ |= p.layers;
     } else {
         p.home = Home::PassiveTree;
         p.leaf = TreeOf(p.home).insert(p.fat, &p);
         ++changes_[int(p.home)];
+        treeLayers_[int(p.home)] |= p.layers;
     }
 }
 
@@ -212,6 +216,7 @@ btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const 
     if (obj) {
         p->user = obj->getUserPointer();
         p->userKind = obj->getUserIndex();
+        if (layersOf) p->layers = layersOf(*obj);
     }
     p->fat = btDbvtVolume::FromMM(aabbMin, aabbMax);
     p->changed = ++gChangeClock;
@@ -302,7 +307,12 @@ void SplitBroadphase::Rebuild(btDbvt& tree) {
     }
     tree.clear();
     tree.m_leaves = 0;  // clear() leaves the count as it was
-    for (Proxy* p : items) p->leaf = tree.insert(p->fat, p);
+    uint32_t& layers = treeLayers_[&tree - trees_];
+    layers = 0;
+    for (Proxy* p : items) {
+        p->leaf = tree.insert(p->fat, p);
+        layers |= p->layers;
+    }
 }
 
 void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin,
@@ -420,26 +430,46 @@ void SplitBroadphase::NearCallback(btBroadphasePair& pair, btCollisionDispatcher
 
 // ---- queries --------------------------------------------------------------------------------
 
+bool SplitBroadphase::Wants(const Proxy& p) const {
+    return (p.layers & wanted.layers) != 0 && (wanted.triggers || !p.trigger);
+}
+
+// Static triggers live in their own tree: a search that wants no triggers leaves it alone, as
+// it does any tree or the grid where nothing is on the layers it looks for.
 void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
                                btBroadphaseAabbCallback& callback) {
-    LeafVisitor tester([&](Proxy& q) { callback.process(&q); });
+    LeafVisitor tester([&](Proxy& q) {
+        if (Wants(q)) callback.process(&q);
+    });
     const btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
-    for (btDbvt& tree : trees_) tree.collideTV(tree.m_root, box, tester);
+    for (int t = 0; t < kTrees; ++t) {
+        if (!(treeLayers_[t] & wanted.layers)) continue;
+        if (t == int(Home::StaticTree) && !wanted.triggers) continue;
+        trees_[t].collideTV(trees_[t].m_root, box, tester);
+    }
+    if (!(gridLayers_ & wanted.layers)) return;
     VisitGrid(box, [&](Proxy& q) {
-        if (Intersect(q.fat, box)) callback.process(&q);
+        if (Intersect(q.fat, box) && Wants(q)) callback.process(&q);
     });
 }
 
 void SplitBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
                               btBroadphaseRayCallback& cb, const btVector3& aabbMin,
                               const btVector3& aabbMax) {
-    LeafVisitor tester([&](Proxy& q) { cb.process(&q); });
-    for (btDbvt& tree : trees_)
+    LeafVisitor tester([&](Proxy& q) {
+        if (Wants(q)) cb.process(&q);
+    });
+    for (int t = 0; t < kTrees; ++t) {
+        if (!(treeLayers_[t] & wanted.layers)) continue;
+        if (t == int(Home::StaticTree) && !wanted.triggers) continue;
+        btDbvt& tree = trees_[t];
         tree.rayTestInternal(tree.m_root, rayFrom, rayTo, cb.m_rayDirectionInverse, cb.m_signs,
                              cb.m_lambda_max, aabbMin, aabbMax, rayStack_, tester);
-    if (gridCount_ == 0) return;
+    }
+    if (gridCount_ == 0 || !(gridLayers_ & wanted.layers)) return;
 
     auto hit = [&](Proxy& q) {
+        if (!Wants(q)) return;
         btVector3 bounds[2] = {q.fat.Mins() - aabbMax, q.fat.Maxs() - aabbMin};
         btScalar tmin = 1;
         if (btRayAabb2(rayFrom, cb.m_rayDirectionInverse, cb.m_signs, bounds, tmin, 0,

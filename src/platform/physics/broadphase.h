@@ -70,6 +70,17 @@ class SplitBroadphase : public btBroadphaseInterface {
     // measuring the shape again).
     void Shift(btBroadphaseProxy* proxy, const btVector3& by);
 
+    // What the next ray and box searches look for: objects on these layers, and triggers or
+    // not (set by the physics world around each query; a search skips whole trees and cells
+    // that hold nothing it wants). The layers of an object are asked of `layersOf` when it
+    // joins.
+    struct Wanted {
+        uint32_t layers = ~0u;
+        bool triggers = true;
+    };
+    Wanted wanted;
+    uint32_t (*layersOf)(const btCollisionObject& o) = nullptr;
+
     // How far ahead of a moving object its fat box reaches, in half sizes of the object.
     float prediction = 3.0f;
     // Edge of a grid cell (m). Kinematic solids whose fat box fits in a cell live in the grid;
@@ -113,7 +124,12 @@ class SplitBroadphase : public btBroadphaseInterface {
     std::unique_ptr<btOverlappingPairCache> pairs_;
     btDbvt trees_[kTrees];
     int changes_[kTrees] = {};  // leaves filed or taken out of each tree since it was last built
-    uint64_t staticGen_ = 1;    // bumped whenever a static trigger joins, moves or leaves
+    // Every layer a leaf of each tree (and an object of the grid) has been on since the tree
+    // was last built.
+    uint32_t treeLayers_[kTrees] = {};
+    uint32_t gridLayers_ = 0;
+    bool Wants(const Proxy& p) const;
+    uint64_t staticGen_ = 1;  // bumped whenever a static trigger joins, moves or leaves
     std::unordered_map<uint64_t, uint32_t> cellIndex_;
     std::vector<Cell> cells_;
     size_t gridCount_ = 0;

@@ -57,6 +57,30 @@ Info InfoOf(const btCollisionObject* o) {
     return i;
 }
 
+// The layers an object's colliders are on (a body's: its solid children's), as the broadphase
+// files it for searches.
+uint32_t LayersOf(const btCollisionObject& o) {
+    if (o.getUserIndex() == kKindCollider)
+        return 1u << (static_cast<const ColRec*>(o.getUserPointer())->layer & 31);
+    if (o.getUserIndex() == kKindBody) {
+        uint32_t layers = 0;
+        for (const ColRec* s : static_cast<const BodyRec*>(o.getUserPointer())->solids)
+            layers |= 1u << (s->layer & 31);
+        return layers;
+    }
+    return ~0u;
+}
+
+// A query's wishes told to the broadphase for the length of one search.
+struct SearchFor {
+    SplitBroadphase& bp;
+    SearchFor(btBroadphaseInterface& b, int layerMask, bool triggers)
+        : bp(static_cast<SplitBroadphase&>(b)) {
+        bp.wanted = {uint32_t(layerMask), triggers};
+    }
+    ~SearchFor() { bp.wanted = {}; }
+};
+
 struct Filter : btOverlapFilterCallback {
     PhysicsWorld* w = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -187,7 +211,9 @@ PhysicsWorld::PhysicsWorld() {
     dispatcher_->setNearCallback(&SplitBroadphase::NearCallback);
     // Passive solids (static colliders, kinematic bodies) are kept apart from the rest: a crowd
     // of walkers never searches itself.
-    broadphase_ = std::make_unique<SplitBroadphase>(kPassiveGroup);
+    auto split = std::make_unique<SplitBroadphase>(kPassiveGroup);
+    split->layersOf = &LayersOf;
+    broadphase_ = std::move(split);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<KinematicWorld>(this, dispatcher_.get(), broadphase_.get(),
                                               solver_.get(), config_.get());
@@ -1331,7 +1357,10 @@ bool PhysicsWorld::RayTest(const Vector3& from, const Vector3& to, int layerMask
     cb.from = ToBt(from);
     cb.to = ToBt(to);
     cb.all = all;
-    world_->rayTest(cb.from, cb.to, cb);
+    {
+        SearchFor only(*broadphase_, layerMask, triggers);
+        world_->rayTest(cb.from, cb.to, cb);
+    }
     if (all) {
         std::sort(all->begin(), all->end(),
                   [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
@@ -1353,7 +1382,10 @@ std::vector<Collider*> PhysicsWorld::Overlap(const Vector3& center, float radius
     cb.mask = layerMask;
     cb.triggers = triggers;
     cb.probe = &probe;
-    world_->contactTest(&probe, cb);
+    {
+        SearchFor only(*broadphase_, layerMask, triggers);
+        world_->contactTest(&probe, cb);
+    }
     return cb.out;
 }
 

@@ -546,6 +546,44 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestSolidOnTheMaskedLayers) {
     EXPECT_NEAR(down.distance, 4.0f, 1e-3f);
 }
 
+// Masked queries pick a body's colliders by each one's own layer, and triggers only when asked.
+TEST_F(PhysicsTest, MaskedQueriesFindABodysCollidersByTheirOwnLayers) {
+    GameObject* truck = GameObject::Create("Truck");
+    truck->transform().SetPosition({0, 1, 10});
+    Body(truck)->isKinematic = true;
+    GameObject* cab = Box("Cab", {0, 0, -1}, {2, 2, 1}, false);
+    GameObject* bed = Box("Bed", {0, 0, 1}, {2, 2, 1}, false);
+    cab->transform().SetParent(&truck->transform(), false);
+    bed->transform().SetParent(&truck->transform(), false);
+    cab->layer = 3;
+    bed->layer = 6;
+    Box("Zone", {0, 1, 5}, {2, 2, 1}, true)->layer = 5;
+    Steps(2);
+    struct Case {
+        int mask;
+        bool triggers;
+        const char* hit;
+    };
+    for (Case c : {Case{1 << 3, false, "Cab"}, Case{1 << 6, false, "Bed"},
+                   Case{1 << 6 | 1 << 5, true, "Zone"}, Case{1 << 5, false, nullptr},
+                   Case{1 << 9, true, nullptr}}) {
+        RaycastHit hit;
+        const bool got = Physics::Raycast({0, 1, 0}, {0, 0, 1}, 100, &hit, c.mask, c.triggers);
+        ASSERT_EQ(got, c.hit != nullptr) << c.mask;
+        if (got) {
+            EXPECT_EQ(hit.collider->name(), c.hit) << c.mask;
+        }
+    }
+    auto near = [](int mask) {
+        std::vector<std::string> names;
+        for (Collider* c : Physics::OverlapSphere({0, 1, 11}, 0.3f, mask, true))
+            names.push_back(c->name());
+        return names;
+    };
+    EXPECT_EQ(near(1 << 6), std::vector<std::string>{"Bed"});
+    EXPECT_TRUE(near(1 << 3).empty());
+}
+
 // A ray cast from inside a vehicle's box past the vehicle: its own solids and the sensor riding
 // on it are passed by, whatever else stands there is found as by Raycast.
 TEST_F(PhysicsTest, RaycastPastABodyIgnoresOnlyThatBody) {
