@@ -354,11 +354,8 @@ void Autopilot::Step(float dt) {
         float best = lookDist;
         for (float side : {-1.0f, 0.0f, 1.0f}) {
             Vector3 o = front + right * (side * (halfWidth + 0.4f));
-            for (const RaycastHit& h : Physics::RaycastAll(o, dir, lookDist)) {
-                if (h.rigidbody == rb) continue;
-                best = std::min(best, h.distance);
-                break;
-            }
+            RaycastHit h;
+            if (Physics::RaycastPast(rb, o, dir, lookDist, &h)) best = std::min(best, h.distance);
         }
         return best;
     };
