@@ -51,13 +51,13 @@ struct ColRec {
     BodyRec* body = nullptr;  // attached rigid body, or nullptr
     // Who on its object (and its body's) can hear which callbacks, as of a hook epoch.
     uint32_t hearMask = 0;
-    uint32_t hearEpoch = 0;  // 0: not known
-    uint32_t serial = 0;     // new on every (re)build; pairs are keyed by it
+    uint32_t hearEpoch = 0;         // 0: not known
+    uint32_t serial = 0;            // new on every (re)build; pairs are keyed by it
+    const Transform* tf = nullptr;  // the collider's own transform
     // The rest.
     ObjectId id;
-    uint64_t seq = 0;               // order of joining the world (the order of colliders_)
-    GameObject* bodyGo = nullptr;   // while built: the body's object when it is another one
-    const Transform* tf = nullptr;  // the collider's own transform
+    uint64_t seq = 0;              // order of joining the world (the order of colliders_)
+    GameObject* bodyGo = nullptr;  // while built: the body's object when it is another one
     std::unique_ptr<btCollisionObject> obj;       // own object (static or trigger), else nullptr
     std::unique_ptr<btCollisionObject> spareObj;  // one taken out of the world, to use again
     std::unique_ptr<btCollisionShape> shape;

@@ -768,8 +768,16 @@ void PhysicsWorld::SyncIn(float stepDt) {
     // scattered records), so each body's records are read once, while they are at hand. A body
     // whose shape must be rebuilt is synced after the rebuild.
     changed_.clear();
-    for (auto& bp : bodies_) {
-        BodyRec& b = *bp;
+    // (The records of the next few bodies are fetched while this one is looked at.)
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        if (i + kAhead < bodies_.size()) {
+            const BodyRec* n = bodies_[i + kAhead].get();
+            __builtin_prefetch(n->rb);
+            __builtin_prefetch(n->tf);
+        }
+        if (i + 2 * kAhead < bodies_.size()) __builtin_prefetch(bodies_[i + 2 * kAhead].get());
+        BodyRec& b = *bodies_[i];
         if (b.dead) continue;
         ApplyBodySettings(b, b.mass < 0);
         if (!b.attached.empty()) {
@@ -780,7 +788,19 @@ void PhysicsWorld::SyncIn(float stepDt) {
         }
         if (!b.shapeDirty) SyncBody(b, stepDt);
     }
-    for (ColRec* r : statics_) {
+    // Each static's collider, object and transform are scattered in memory: the next few are
+    // fetched while this one is looked at.
+    constexpr size_t kStaticsAhead = 6;
+    for (size_t i = 0; i < statics_.size(); ++i) {
+        if (i + kStaticsAhead < statics_.size()) {
+            const ColRec* n = statics_[i + kStaticsAhead];
+            __builtin_prefetch(n->col);
+            __builtin_prefetch(n->go);
+            __builtin_prefetch(n->tf);
+        }
+        if (i + 2 * kStaticsAhead < statics_.size())
+            __builtin_prefetch(statics_[i + 2 * kStaticsAhead]);
+        ColRec* r = statics_[i];
         if (r->dead || !r->built || r->body) continue;  // stale entry
         if (ColliderChanged(*r)) {
             UnbuildCollider(*r);
