@@ -96,6 +96,7 @@ struct Town {
         }
         return zones;
     }
+    // Where the vehicles are, and the zones' boxes brought up to date.
     const std::vector<Seen>& Vehicles(int every) {
         Engine& e = Engine::Current();
         const float now = convoy::Time::fixedTime();
@@ -107,6 +108,12 @@ struct Town {
         seenJoins = e.joins();
         seenAt = now;
         seen.clear();
+        for (Zone& z : Zones())
+            if (Collider* c = z.collider.get())
+                if (const uint64_t v = c->transform().version(); v != z.version) {
+                    z.box = c->bounds();
+                    z.version = v;
+                }
         for (const Ref<VehicleMovement>& v : vehicles.Get()) {
             const VehicleMovement* m = v.get();
             if (!m || !m->gameObject().activeInHierarchy()) continue;
@@ -134,9 +141,32 @@ void VehicleMovement::SetOnRails(bool on) {
     if (on) {
         railSpeed_ =
             body ? std::max(0.0f, Vector3::Dot(body->velocity, transform().forward())) : 0.0f;
-        if (!sensor_)
-            for (Collider* c : gameObject().GetComponentsInChildren<Collider>())
-                if (c->isTrigger) sensor_ = c;
+        // How it drives on rails: as its agent and its FollowAI would.
+        rail_ = Rail{};
+        if (NavMeshAgent* agent = nma.get()) {
+            rail_.top = agent->speed;
+            rail_.angularSpeed = std::max(30.0f, agent->angularSpeed);
+            rail_.pull = std::max(0.5f, agent->acceleration);
+        }
+        if (auto* driver = GetComponent<FollowAI>()) {
+            rail_.top = std::min(rail_.top, driver->maxSpeed);
+            rail_.turnSpeed = std::max(0.5f, driver->turnSpeed);
+            rail_.gap = driver->gap;
+            rail_.decel = std::max(0.5f, driver->deceleration);
+        }
+        // Its sensor (the trigger collider on it) in its own frame, for the looks on rails.
+        sensorCenter_ = Vector3(0, 0.9f, 3.6f);
+        sensorExtents_ = Vector3(0.8f, 0.6f, 1.5f);
+        for (Collider* c : gameObject().GetComponentsInChildren<Collider>())
+            if (c->isTrigger) {
+                const Bounds b = c->bounds();
+                const Quaternion inverse = Quaternion::Inverse(transform().rotation());
+                sensorCenter_ = inverse * (b.center - transform().position());
+                const Vector3 s = c->transform().lossyScale();
+                sensorExtents_ = Vector3::Scale(c->LocalExtents(),
+                                                {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+                break;
+            }
         // Out of the simulation: what drives it first, then its colliders, then its body (so no
         // collider is ever left behind as a static one).
         parked_.clear();
@@ -192,34 +222,35 @@ void VehicleMovement::LookAhead() {
     Vector3 fwd = Flat(transform().forward());
     fwd = fwd.sqrMagnitude() > 1e-6f ? fwd.normalized() : Vector3::forward();
     // Signal zones that are on and overlap its sensor hold it, as they do on its wheels.
-    Bounds sensed{pos + fwd * 3.6f + Vector3::up() * 0.9f, {0.8f, 0.6f, 1.5f}};
-    if (Collider* s = sensor_.get()) sensed = s->bounds();
+    // Its sensor's box, from its place in the vehicle's frame (taken when it was parked).
+    const Quaternion turn = transform().rotation();
+    const Vector3 ax = turn * Vector3::right(), ay = turn * Vector3::up(),
+                  az = turn * Vector3::forward();
+    const Vector3 e = sensorExtents_;
+    const Bounds sensed{pos + turn * sensorCenter_,
+                        {std::fabs(ax.x) * e.x + std::fabs(ay.x) * e.y + std::fabs(az.x) * e.z,
+                         std::fabs(ax.y) * e.x + std::fabs(ay.y) * e.y + std::fabs(az.y) * e.z,
+                         std::fabs(ax.z) * e.x + std::fabs(ay.z) * e.y + std::fabs(az.z) * e.z}};
+    Town& town = TheTown();
+    const std::vector<Town::Seen>& vehicles = town.Vehicles(kRailEvery);
     ObjectIntersecting.clear();
-    for (Town::Zone& z : TheTown().Zones()) {
+    for (const Town::Zone& z : town.Zones()) {
+        if (!z.box.Intersects(sensed)) continue;
         Collider* zone = z.collider.get();
-        if (!zone || !zone->enabled() || !zone->gameObject().activeInHierarchy()) continue;
-        if (const uint64_t v = zone->transform().version(); v != z.version) {
-            z.box = zone->bounds();
-            z.version = v;
-        }
-        if (z.box.Intersects(sensed)) {
+        if (zone && zone->enabled() && zone->gameObject().activeInHierarchy()) {
             TrafficSignal = &zone->gameObject();
             ObjectIntersecting.emplace_back(&zone->gameObject());
         }
     }
     // The nearest vehicle in its lane ahead (not one coming the other way): it keeps its gap,
     // braking as its FollowAI plans to.
-    float gap = 2.5f, decel = 4.0f;
-    if (auto* driver = GetComponent<FollowAI>()) {
-        gap = driver->gap;
-        decel = std::max(0.5f, driver->deceleration);
-    }
+    const float gap = rail_.gap, decel = rail_.decel;
     const float lookFor = convoy::Time::fixedDeltaTime() * float(kRailLook);
     const float reach =
         kCarLength + gap + railSpeed_ * railSpeed_ / (2.0f * decel) + railSpeed_ * lookFor + 2.0f;
     float room = 1e9f;
     const Vector3 flatPos = Flat(pos);
-    for (const Town::Seen& other : TheTown().Vehicles(kRailEvery)) {
+    for (const Town::Seen& other : vehicles) {
         if (other.vehicle == this) continue;
         const Vector3 d = other.at - flatPos;
         const float along = Vector3::Dot(d, fwd);
@@ -238,12 +269,8 @@ void VehicleMovement::LookAhead() {
 // rolls), slower into sharp turns, on the level it stands at.
 void VehicleMovement::Drive(float dt, bool look) {
     if (look) LookAhead();
-    NavMeshAgent* agent = nma.get();
-    float top = agent ? agent->speed : 9.0f, turnSpeed = 4.5f;
-    if (auto* driver = GetComponent<FollowAI>()) {
-        top = std::min(top, driver->maxSpeed);
-        turnSpeed = driver->turnSpeed;
-    }
+    float top = rail_.top;
+    const float turnSpeed = rail_.turnSpeed;
     Vector3 pos = transform().position();
     Vector3 fwd = Flat(transform().forward());
     if (fwd.sqrMagnitude() < 1e-6f) return;
@@ -251,17 +278,21 @@ void VehicleMovement::Drive(float dt, bool look) {
     float want = 0;
     if (GameObject* point = NextPoint.get()) {
         const Vector3 to = Flat(point->transform().position() - pos);
-        auto* route = point->GetComponent<AdvanceWayPoints>();
-        auto* wp = point->GetComponent<VehicleWaypoint>();
-        if (wp && wp->speed > 0) top = std::min(top, wp->speed);
-        const bool last = !(route && route->nextPoint) && !(wp && wp->nextWaypoint);
-        if (last && to.magnitude() < kReach) {
+        if (point != railPoint_.get()) {
+            // What the point says, read once for as long as it is the one it makes for.
+            railPoint_ = point;
+            auto* route = point->GetComponent<AdvanceWayPoints>();
+            auto* wp = point->GetComponent<VehicleWaypoint>();
+            railPointSpeed_ = wp && wp->speed > 0 ? wp->speed : 1e9f;
+            railPointLast_ = !(route && route->nextPoint) && !(wp && wp->nextWaypoint);
+        }
+        top = std::min(top, railPointSpeed_);
+        if (railPointLast_ && to.magnitude() < kReach) {
             // The end of its chain: it stands there.
         } else if (to.sqrMagnitude() > 1e-4f) {
             const float angle = Vector3::Angle(fwd, to);
             want = std::min(top, std::max(turnSpeed, top * (1.0f - angle / 90.0f)));
-            const float rate = agent ? std::max(30.0f, agent->angularSpeed) : 120.0f;
-            const float turn = rate * dt * Mathf::Clamp01(railSpeed_ / turnSpeed);
+            const float turn = rail_.angularSpeed * dt * Mathf::Clamp01(railSpeed_ / turnSpeed);
             if (turn > 0) {
                 transform().SetRotation(Quaternion::RotateTowards(
                     Quaternion::LookRotation(fwd, Vector3::up()),
@@ -272,8 +303,8 @@ void VehicleMovement::Drive(float dt, bool look) {
     }
     if (!ObjectIntersecting.empty()) want = 0;
     want = std::min(want, railLimit_);
-    const float pull = agent ? std::max(0.5f, agent->acceleration) : kRailPull;
-    railSpeed_ = Mathf::MoveTowards(railSpeed_, want, (want < railSpeed_ ? kRailBrake : pull) * dt);
+    railSpeed_ =
+        Mathf::MoveTowards(railSpeed_, want, (want < railSpeed_ ? kRailBrake : rail_.pull) * dt);
     if (railSpeed_ > 0) transform().SetPosition(pos + fwd * (railSpeed_ * dt));
 }
 

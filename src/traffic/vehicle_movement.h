@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 
@@ -95,7 +96,17 @@ class VehicleMovement : public Behaviour {
     int railLook_ = 0;
     // What was switched off when it was parked, switched on again when it drives on its wheels.
     std::vector<Ref<Behaviour>> parked_;
-    Ref<Collider> sensor_;
+    // How it drives on rails (from its agent and FollowAI, taken when it is parked).
+    struct Rail {
+        float top = 9.0f, turnSpeed = 4.5f, angularSpeed = 120.0f, pull = kRailPull;
+        float gap = 2.5f, decel = 4.0f;
+    } rail_;
+    // Its sensor's box in its own frame (centre, half extents).
+    Vector3 sensorCenter_, sensorExtents_;
+    // The point it makes for on rails, its speed and whether its chain ends there.
+    ObjectRef railPoint_;
+    float railPointSpeed_ = 1e9f;
+    bool railPointLast_ = false;
 };
 
 }  // namespace convoy
