@@ -1,6 +1,7 @@
 // Fixed-step cost of the physics world: a driven vehicle among bodies and trigger volumes, a
 // field of empty volumes, and crowds of kinematic walkers crossing counting zones. One
-// iteration is one fixed step of the whole engine (FixedUpdate, physics, callbacks).
+// iteration is one fixed step of the whole engine (FixedUpdate, physics, callbacks). And the
+// cost of the rays traffic casts in a town: one iteration is one ray.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/layers.h"
 #include "platform/core/random.h"
 #include "platform/core/scene_file.h"
 #include "platform/core/scene_manager.h"
@@ -138,6 +140,69 @@ BENCHMARK(BM_WalkersThroughZones)
     ->Args({10000, 2000})
     ->Args({20000, 4000})
     ->Unit(benchmark::kMicrosecond);
+
+// A town block of ground, road and building boxes, path-node triggers, and walkers with trigger
+// capsules on kinematic bodies; the rays a car casts there: its wheels' (1 m down, solids only)
+// and its bumper's (20 m ahead, solids, then people's triggers on their layer).
+void BM_TrafficRays(benchmark::State& state) {
+    const bool bumper = state.range(0) != 0;
+    Engine engine;
+    Random::InitState(5);
+    GameObject::Create("Ground")->AddComponent<MeshCollider>();
+    const int people = LayerMask::NameToLayer("Character");
+    for (int i = 0; i < 40; ++i) {  // roads, 400 m long
+        GameObject* road = GameObject::Create("Road");
+        road->transform().SetPosition({float(i % 20) * 20 - 200, 0.05f, float(i / 20) * 40});
+        if (i / 20) road->transform().SetRotation(Quaternion::Euler(0, 90, 0));
+        road->AddComponent<BoxCollider>()->size = {8, 0.1f, 400};
+    }
+    for (int i = 0; i < 600; ++i) {
+        GameObject* b = GameObject::Create("Building");
+        b->transform().SetPosition(
+            {Random::Range(-200.0f, 200.0f), 5, Random::Range(-200.0f, 200.0f)});
+        b->AddComponent<BoxCollider>()->size = {10, 10, 10};
+    }
+    for (int i = 0; i < 300; ++i) {
+        GameObject* node = GameObject::Create("Node");
+        node->transform().SetPosition(
+            {Random::Range(-200.0f, 200.0f), 0.5f, Random::Range(-200.0f, 200.0f)});
+        auto* s = node->AddComponent<SphereCollider>();
+        s->radius = 1.5f;
+        s->isTrigger = true;
+    }
+    for (int i = 0; i < 300; ++i) {
+        GameObject* w = GameObject::Create("Walker");
+        w->layer = people;
+        w->transform().SetPosition(
+            {Random::Range(-200.0f, 200.0f), 0, Random::Range(-200.0f, 200.0f)});
+        auto* c = w->AddComponent<CapsuleCollider>();
+        c->isTrigger = true;
+        c->radius = 0.3f;
+        c->height = 1.8f;
+        c->center = {0, 0.9f, 0};
+        auto* rb = w->AddComponent<Rigidbody>();
+        rb->isKinematic = true;
+        rb->useGravity = false;
+    }
+    engine.Frame(0.02);
+    const int crowd = 1 << people;
+    long hits = 0, i = 0;
+    for (auto _ : state) {
+        const Vector3 at{float(i % 400) - 200, 0.6f, float((i * 7) % 400) - 200};
+        ++i;
+        RaycastHit hit;
+        if (!bumper) {
+            hits += Physics::Raycast(at, Vector3::down(), 1.0f, &hit);
+        } else {
+            const Vector3 ahead = Quaternion::Euler(0, float(i % 360), 0) * Vector3::forward();
+            float best = 20;
+            if (Physics::Raycast(at, ahead, best, &hit)) best = hit.distance;
+            hits += Physics::Raycast(at, ahead, best, &hit, crowd, true);
+        }
+    }
+    state.counters["hits"] = benchmark::Counter(double(hits), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TrafficRays)->ArgName("bumper")->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace convoy
