@@ -29,8 +29,8 @@ CONVOY_COMPONENT(VehicleMovement) {
             "set again when the start-up check has moved the vehicle aside");
     t.field("Time", &VehicleMovement::Time, "counter of the start-up check (13: moved aside)");
     t.field("FarDistance", &VehicleMovement::FarDistance,
-            "beyond this (m) from the player and the camera it is carried along its path off its "
-            "wheels (0: always on its wheels)");
+            "beyond this (m) from the player and the camera it is parked out of the simulation "
+            "and driven along its waypoints on rails (0: always in the simulation)");
     t.op("IsVehicleMoving", &VehicleMovement::IsVehicleMoving,
          "the start-up check: once a second while held, moves the vehicle aside at the third");
 }

@@ -10,22 +10,23 @@
 // Signal zones (tag "StreetSignal") and the player's objects (tag "Player") entering the trigger
 // join ObjectIntersecting once; leaving takes them out again.
 //
-// Far from the player (every object tagged "Player" and the main camera beyond FarDistance
-// metres) a vehicle is parked out of the simulation and driven on rails, as an open-world town
-// keeps its distant traffic: its body and colliders leave the physics world, its wheels
-// (VehicleRoot), its FollowAI and its navigation agent rest, so it costs no contact pairs, no
-// wheel or look-ahead rays, no crowd slot and no path upkeep. Every kRailEvery steps it moves
-// itself along its chain of waypoints (straight at NextPoint, turning no faster than its agent
-// would, slowing into sharp turns, on the level it stands at), and every kRailLook steps it looks
-// ahead the cheap way: a signal zone that is switched on and overlaps its sensor (the trigger
-// collider on it) holds it, and so does another traffic vehicle in its lane ahead, to which it
-// keeps its FollowAI's gap. Back within FarDistance less kNearMargin it rejoins the world with
-// the speed it had: body, colliders, wheels, agent and FollowAI on again (what its sensor
-// overlaps is told again by physics). A vehicle with no NextPoint of its own that its FollowAI
-// drives along a chain of drive points (VehicleWaypoint) is parked the same way and drives that
-// chain on rails, at the points' speeds; back on its wheels its FollowAI makes for the point it
-// had got to. The distances are looked at every kLookEvery steps, spread over the cars.
-// FarDistance 0 keeps a vehicle in the simulation wherever it is.
+// Far from the player (every object tagged "Player" and the main camera beyond FarDistance metres)
+// a vehicle is parked out of the simulation and driven on rails, as an open-world town keeps its
+// distant traffic: its body and colliders leave the physics world, its wheels (VehicleRoot), its
+// FollowAI and its navigation agent rest, so it costs no contact pairs, no wheel or look-ahead
+// rays, no crowd slot and no path upkeep (a kinematic body carried along its agent still paid for
+// its trigger's contact pairs, its crowd slot and its path corridor, which made a town of far cars
+// cost most of a step). Every kRailEvery steps it moves itself along its chain of waypoints
+// (straight at NextPoint, turning no faster than its agent would, slowing into sharp turns, on the
+// level it stands at), and every kRailLook steps it looks ahead the cheap way: a signal zone that
+// is switched on and overlaps its sensor (the trigger collider on it) holds it, and so does another
+// traffic vehicle in its lane ahead, to which it keeps its FollowAI's gap. Back within FarDistance
+// less kNearMargin it rejoins the world with the speed it had: body, colliders, wheels, agent and
+// FollowAI on again (what its sensor overlaps is told again by physics). A vehicle with no
+// NextPoint of its own that its FollowAI drives along a chain of drive points (VehicleWaypoint) is
+// parked the same way and drives that chain on rails, at the points' speeds; back on its wheels its
+// FollowAI makes for the point it had got to. The distances are looked at every kLookEvery steps,
+// spread over the cars. FarDistance 0 keeps a vehicle in the simulation wherever it is.
 //
 // At its start a check runs once a second while the vehicle is held (IsVehicleMoving): held at
 // its first three checks (Time counts from 10 to 13), the vehicle is moved 10 m back along the
