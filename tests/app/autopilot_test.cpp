@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/layers.h"
 #include "platform/core/random.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene_manager.h"
@@ -119,6 +120,30 @@ TEST_F(AutopilotTest, BacksUpAndRetriesWhenItStartsNoseToTheWall) {
     EXPECT_TRUE(reversed);
     EXPECT_EQ(Autopilot::Get().state(), Autopilot::State::Parked);
     EXPECT_TRUE(InsideStop());
+}
+
+// Blocked nose to the wall with someone standing behind it, it does not back up into them.
+TEST_F(AutopilotTest, NeverBacksUpIntoSomeoneStandingBehindIt) {
+    truck->transform().SetPosition({0, 0.1f, 54.0f});
+    GameObject* person = GameObject::Create("Person");
+    person->layer = LayerMask::NameToLayer("Character");
+    person->transform().SetPosition({0, 0, 47.0f});  // 2.6 m behind the truck's rear
+    person->AddComponent<Rigidbody>()->isKinematic = true;
+    auto* capsule = person->AddComponent<CapsuleCollider>();
+    capsule->radius = 0.3f;
+    capsule->height = 1.8f;
+    capsule->center = {0, 0.9f, 0};
+    Autopilot::Get().SetTarget(stop);
+    Autopilot::Get().SetEnabled(true);
+    float nearest = 1e9f;
+    bool triedToBack = false;
+    while (Time::time() < 12) {
+        engine.Frame(1.0 / 60);
+        nearest = std::min(nearest, truck->transform().position().z - 4.4f - 47.0f);
+        triedToBack = triedToBack || Autopilot::Get().state() == Autopilot::State::Reversing;
+    }
+    EXPECT_TRUE(triedToBack) << "it was blocked";
+    EXPECT_GT(nearest, 2.0f) << "it stayed clear of the person";
 }
 
 TEST_F(AutopilotTest, FollowsTheNavigationArrowAndDrivesOnlyThroughTheInput) {
