@@ -1,3 +1,5 @@
+#include "app/autopilot_traffic.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -102,6 +104,23 @@ TEST_F(AutopilotTrafficTest, ItStopsAtTheLineWhenItCreepsUpCloserThanItWouldStan
     EXPECT_LT(Front(), 42.0f) << "not over the stop line";
     EXPECT_LT(root->speed, 0.3f);
     EXPECT_EQ(stats->SCORE, start) << "through no red light";
+}
+
+// Swung off its line (the line turns away before the light) but heading straight at a red light
+// it could still stop for: the light holds it.
+TEST_F(AutopilotTrafficTest, ARedLightStraightAheadHoldsItWhateverItsLineSays) {
+    truck->transform().SetPosition({0, truck->transform().position().y, 42.0f - 3.5f - 4.4f});
+    engine.Frame(kStep);
+    ASSERT_FALSE(GameObject::Find("Light")->GetComponent<StreetLamps>()->GoSignal);
+    const Vector3 pos = truck->transform().position(), fwd{0, 0, 1};
+    const Vector3 front = pos + fwd * 4.4f;
+    const Vector3 away[] = {front + Vector3(15, 0, 1)};  // its line turns off to the east
+    AutopilotTraffic traffic;
+    traffic.SetWay(front, fwd, away, 1);
+    const TrafficRoom room =
+        traffic.Ahead(pos, fwd, 4.4f, 1.25f, 3.0f, truck->GetComponent<Rigidbody>(), kStep);
+    EXPECT_STREQ(room.why, "red light");
+    EXPECT_LT(room.room, 3.5f);
 }
 
 }  // namespace
