@@ -28,7 +28,8 @@ void FrameBench::Add(double total, double game, double scene3d, double ui, doubl
         scenes_.push_back({s.buildIndex, s.name});
 }
 
-std::string FrameBench::Report(int width, int height, int drawCalls, int cameras) const {
+std::string FrameBench::Report(int width, int height, int drawCalls, int triangles,
+                               int cameras) const {
     if (total_.empty()) return {};
     std::string where = scenes_.size() > 1 ? "scenes " : "scene ";
     for (size_t i = 0; i < scenes_.size(); ++i)
@@ -48,9 +49,16 @@ std::string FrameBench::Report(int width, int height, int drawCalls, int cameras
     report += line;
     std::snprintf(line, sizeof line,
                   "median per part: game %.2f ms  3D %.2f ms  UI %.2f ms  swap %.2f ms  (draw "
-                  "calls %d, cameras %d)\n",
+                  "calls %d, triangles %d, cameras %d)\n",
                   Percentile(parts_[0], 0.5), Percentile(parts_[1], 0.5),
-                  Percentile(parts_[2], 0.5), Percentile(parts_[3], 0.5), drawCalls, cameras);
+                  Percentile(parts_[2], 0.5), Percentile(parts_[3], 0.5), drawCalls, triangles,
+                  cameras);
+    report += line;
+    // Where the slow frames come from: each part's own 99th percentile.
+    std::snprintf(line, sizeof line,
+                  "p99 per part: game %.2f ms  3D %.2f ms  UI %.2f ms  swap %.2f ms\n",
+                  Percentile(parts_[0], 0.99), Percentile(parts_[1], 0.99),
+                  Percentile(parts_[2], 0.99), Percentile(parts_[3], 0.99));
     return report + line;
 }
 

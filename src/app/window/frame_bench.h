@@ -15,8 +15,9 @@ class FrameBench {
     // caches and are not counted.
     void Add(double total, double game, double scene3d, double ui, double swap);
     bool done() const { return on() && int(total_.size()) >= frames_; }
-    // The report's lines (frame count, scene, size, median, p99, mean; the median of each part).
-    std::string Report(int width, int height, int drawCalls, int cameras) const;
+    // The report's lines (frame count, scene, size, median, p99, mean; the median and p99 of
+    // each part, and what the last frame drew).
+    std::string Report(int width, int height, int drawCalls, int triangles, int cameras) const;
 
     static constexpr int kWarmUpFrames = 10;
 

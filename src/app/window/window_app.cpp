@@ -432,8 +432,8 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
                           << " s was never reached\n";
             code = kExitUnfinished;
         }
-        if (std::string report =
-                bench.Report(fbW, fbH, scene.stats().drawCalls, scene.stats().cameras);
+        if (std::string report = bench.Report(fbW, fbH, scene.stats().drawCalls,
+                                              scene.stats().triangles, scene.stats().cameras);
             !report.empty())
             std::fputs(report.c_str(), stdout);
         engine.drawHook = nullptr;

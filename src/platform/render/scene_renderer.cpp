@@ -510,6 +510,7 @@ struct SceneRenderer::Impl {
             glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
                                     GLsizei(j - i));
             ++stats.drawCalls;
+            stats.triangles += int(g.count / 3 * GLsizei(j - i));
             i = j;
         }
     }

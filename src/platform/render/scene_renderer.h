@@ -27,6 +27,7 @@ class SceneRenderer {
     struct Stats {
         int cameras = 0;
         int drawCalls = 0;
+        int triangles = 0;  // sent to be drawn, in every pass
     };
     const Stats& stats() const { return stats_; }
 
