@@ -21,11 +21,13 @@ namespace convoy {
 
 namespace {
 
-// Meshes are drawn instanced: one draw per shape and pass, the object's matrix and look per
-// instance (software GL pays per draw call and per pixel, so light and shade are worked out per
-// vertex, exact for flat faces under a directional light; per pixel there are only the surface
-// pattern, the sun's shadow and the fog).
-const char* kMeshVertex = R"(#version 330 core
+// Meshes are drawn instanced: one draw per shape, look and pass, the object's matrix and look
+// per instance (software GL pays per draw call and per pixel, so light and shade are worked out
+// per vertex, exact for flat faces under a directional light; per pixel there are only the
+// surface pattern, the sun's shadow and the fog). Software GL also works out both sides of every
+// branch, so each kind of surface has its own program: UNLIT for flat colours (stop zones,
+// blips, lamps), PATTERN for lit surfaces with a pattern, neither for plain lit ones.
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iModel0;
@@ -39,82 +41,94 @@ layout(location = 9) in vec4 iColor;
 layout(location = 10) in vec4 iEmission;   // rgb, unlit flag
 layout(location = 11) in vec4 iParams;     // smoothness, fog on, pattern layer (-1 none), tiling
 uniform mat4 uViewProj;
+#ifdef UNLIT
+flat out vec4 vColor;
+void main() {
+    vColor = vec4(iColor.rgb + iEmission.rgb, iColor.a);
+    gl_Position = uViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0));
+}
+#else
 uniform mat4 uShadowMatrix; // world to the shadow map's (u, v, depth)
 uniform float uShadowOffset;
 uniform vec3 uLightDir;     // the way the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCamPos;
+// Every value handed on costs software GL work per triangle and per pixel, so a plain surface
+// gets its light in two sums: what shows in the sun's shadow (ambient, emission) and what the
+// shadow takes away (the sun's light and highlight). Under a pattern the highlight and emission
+// are not patterned, so they come apart.
 out vec3 vWorld;
-out vec3 vAmbient;          // colour times the light from all round
-out vec3 vDirect;           // colour times the sun, before its shadow
-out vec3 vSpecular;
-out vec3 vEmission;
-out vec3 vPattern;          // u, v, layer
+out vec3 vAmbient;          // colour times the light from all round (plain: and the emission)
+out vec3 vDirect;           // colour times the sun, before its shadow (plain: and the highlight)
 out vec3 vShadow;
+#ifdef PATTERN
+out vec4 vExtra;            // emission, strength of the highlight
+out vec3 vPattern;          // u, v, layer
+#endif
 flat out float vAlpha;
-flat out float vFog;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 w = model * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vAlpha = iColor.a;
-    vFog = iParams.y;
-    vSpecular = vec3(0.0);
-    vDirect = vec3(0.0);
     vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
-    if (iEmission.a > 0.5) {
-        vAmbient = iColor.rgb;
-        vEmission = iEmission.rgb;
-    } else {
-        vec3 l = -uLightDir;
-        float diff = max(dot(n, l), 0.0);
-        vAmbient = iColor.rgb * uAmbient * (0.85 + 0.25 * n.y);
-        vDirect = iColor.rgb * uLightColor * diff;
-        vEmission = iEmission.rgb;
-        float sm = iParams.x;
-        if (sm > 0.25 && diff > 0.0) {
-            vec3 h = normalize(l + normalize(uCamPos - w.xyz));
-            float nh = max(dot(n, h), 0.0);
-            float nh2 = nh * nh, nh4 = nh2 * nh2, nh8 = nh4 * nh4;
-            vSpecular = uLightColor * (nh8 * nh8 * sm * 0.5);
-        }
+    vec3 l = -uLightDir;
+    float diff = max(dot(n, l), 0.0);
+    vAmbient = iColor.rgb * uAmbient * (0.85 + 0.25 * n.y);
+    vDirect = iColor.rgb * uLightColor * diff;
+    float sm = iParams.x, specular = 0.0;
+    if (sm > 0.25 && diff > 0.0) {
+        vec3 h = normalize(l + normalize(uCamPos - w.xyz));
+        float nh = max(dot(n, h), 0.0);
+        float nh2 = nh * nh, nh4 = nh2 * nh2, nh8 = nh4 * nh4;
+        specular = nh8 * nh8 * sm * 0.5;
     }
+#ifdef PATTERN
+    vExtra = vec4(iEmission.rgb, specular);
+#else
+    vAmbient += iEmission.rgb;
+    vDirect += uLightColor * specular;
+#endif
+#ifdef PATTERN
     // The pattern lies in the object's own metres, projected along the face's main axis.
-    vPattern = vec3(0.0, 0.0, iParams.z);
-    if (iParams.z >= 0.0) {
-        vec3 p = aPos * vec3(length(iModel0.xyz), length(iModel1.xyz), length(iModel2.xyz));
-        vec3 a = abs(aNormal);
-        vec2 uv = a.x >= a.y && a.x >= a.z ? p.zy : (a.y >= a.z ? p.xz : p.xy);
-        vPattern.xy = uv / iParams.w;
-    }
+    vec3 p = aPos * vec3(length(iModel0.xyz), length(iModel1.xyz), length(iModel2.xyz));
+    vec3 a = abs(aNormal);
+    vec2 uv = a.x >= a.y && a.x >= a.z ? p.zy : (a.y >= a.z ? p.xz : p.xy);
+    vPattern = vec3(uv / iParams.w, iParams.z);
+#endif
     // Pushed out along the normal so that a lit face does not shade itself.
     vShadow = (uShadowMatrix * vec4(w.xyz + n * uShadowOffset, 1.0)).xyz;
     gl_Position = uViewProj * w;
 }
+#endif
 )";
 
-const char* kMeshFragment = R"(#version 330 core
+const char* kMeshFragment = R"(
+out vec4 oColor;
+#ifdef UNLIT
+flat in vec4 vColor;
+void main() { oColor = vColor; }
+#else
 in vec3 vWorld;
 in vec3 vAmbient;
 in vec3 vDirect;
-in vec3 vSpecular;
-in vec3 vEmission;
-in vec3 vPattern;
 in vec3 vShadow;
-flat in float vAlpha;
-flat in float vFog;
-out vec4 oColor;
-uniform vec3 uCamPos;
-uniform int uFogMode;       // 0 off, 1 linear, 2 exponential, 3 exponential squared
-uniform vec3 uFogParams;    // density, start, end
-uniform vec3 uFogColor;
+#ifdef PATTERN
+in vec4 vExtra;
+in vec3 vPattern;
 uniform sampler2DArray uPatterns;
+uniform vec3 uLightColor;
+#endif
+flat in float vAlpha;
+uniform vec3 uCamPos;
+// The fog's share of a colour at distance d, in one form for every kind of fog (and none):
+// clamp(x + y d) exp(-(z d + w d^2)).
+uniform vec4 uFog;
+uniform vec3 uFogColor;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;  // 0: no shadows this frame
 void main() {
-    vec3 pattern = vec3(1.0);
-    if (vPattern.z >= 0.0) pattern = texture(uPatterns, vPattern).rgb * 2.0;
     float lit = 1.0;
     if (uShadowStrength > 0.0 && vDirect.r + vDirect.g + vDirect.b > 0.0) {
         vec2 e = abs(vShadow.xy - 0.5) * 2.0;
@@ -124,21 +138,21 @@ void main() {
             lit = 1.0 - uShadowStrength * (1.0 - s) * (1.0 - smoothstep(0.8, 1.0, edge));
         }
     }
-    vec3 c = pattern * (vAmbient + vDirect * lit) + vSpecular * lit + vEmission;
-    if (uFogMode != 0 && vFog > 0.5) {
-        float d = length(vWorld - uCamPos);
-        float visible;
-        if (uFogMode == 1) visible = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4);
-        else if (uFogMode == 2) visible = exp(-uFogParams.x * d);
-        else visible = exp(-(uFogParams.x * d) * (uFogParams.x * d));
-        c = mix(uFogColor, c, clamp(visible, 0.0, 1.0));
-    }
-    oColor = vec4(c, vAlpha);
+#ifdef PATTERN
+    vec3 pattern = texture(uPatterns, vPattern).rgb * 2.0;
+    vec3 c = pattern * (vAmbient + vDirect * lit) + uLightColor * (vExtra.w * lit) + vExtra.rgb;
+#else
+    vec3 c = vAmbient + vDirect * lit;
+#endif
+    float d = length(vWorld - uCamPos);
+    float visible = clamp(uFog.x + uFog.y * d, 0.0, 1.0) * exp(-(uFog.z * d + uFog.w * d * d));
+    oColor = vec4(mix(uFogColor, c, visible), vAlpha);
 }
+#endif
 )";
 
 // The sun's view for the shadow map: depth only.
-const char* kDepthVertex = R"(#version 330 core
+const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec4 iModel0;
 layout(location = 3) in vec4 iModel1;
@@ -150,11 +164,11 @@ void main() {
 }
 )";
 
-const char* kDepthFragment = R"(#version 330 core
+const char* kDepthFragment = R"(
 void main() {}
 )";
 
-const char* kSkyVertex = R"(#version 330 core
+const char* kSkyVertex = R"(
 uniform mat4 uInvViewProj;
 out vec3 vDir;
 void main() {
@@ -167,7 +181,7 @@ void main() {
 }
 )";
 
-const char* kSkyFragment = R"(#version 330 core
+const char* kSkyFragment = R"(
 in vec3 vDir;
 out vec4 oColor;
 uniform vec3 uSky;
@@ -199,8 +213,11 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* src, std::string* error) {
+// Compiles GLSL 3.30 source after the given #defines.
+GLuint Compile(GLenum type, const std::string& defines, const char* body, std::string* error) {
     GLuint s = glCreateShader(type);
+    const std::string source = "#version 330 core\n" + defines + body;
+    const char* src = source.c_str();
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
     GLint ok = 0;
@@ -215,10 +232,10 @@ GLuint Compile(GLenum type, const char* src, std::string* error) {
     return s;
 }
 
-GLuint Link(const char* vs, const char* fs, std::string* error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+GLuint Link(const char* vs, const char* fs, std::string* error, const std::string& defines = "") {
+    GLuint v = Compile(GL_VERTEX_SHADER, defines, vs, error);
     if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, defines, fs, error);
     if (!f) return 0;
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
@@ -258,8 +275,12 @@ constexpr int kShadowMapSize = 512;
 // with its coarse mesh.
 constexpr float kCoarsePixels = 30;
 
+// The programs a surface is drawn with.
+enum Look { kPlain, kPatterned, kUnlit, kLookCount };
+
 struct Item {
     float inst[kInstanceFloats];
+    int look = kPlain;
     bool transparent = false;
     bool casts = false;  // into the shadow map
     bool fogged = true;  // the fog covers it with distance (unlit shapes keep their colour)
@@ -283,7 +304,8 @@ struct ShadowView {
 }  // namespace
 
 struct SceneRenderer::Impl {
-    GLuint meshProgram = 0, skyProgram = 0, depthProgram = 0, skyVao = 0, instanceVbo = 0;
+    GLuint skyProgram = 0, depthProgram = 0, skyVao = 0, instanceVbo = 0;
+    std::array<GLuint, kLookCount> meshPrograms{};
     GLuint patterns = 0, clouds = 0;
     GLuint shadowFbo = 0, shadowMap = 0;
     std::vector<float> instanceData;
@@ -295,10 +317,11 @@ struct SceneRenderer::Impl {
     std::vector<Item> items;
     std::vector<const Item*> transparent;
     ShadowView shadow;
-    struct {
-        GLint viewProj, lightDir, lightColor, ambient, camPos, fogMode, fogParams, fogColor,
-            shadowMatrix, shadowOffset, shadowStrength, patterns, shadowMap;
-    } u{};
+    struct Uniforms {
+        GLint viewProj, lightDir, lightColor, ambient, camPos, fog, fogColor, shadowMatrix,
+            shadowOffset, shadowStrength, patterns, shadowMap;
+    };
+    std::array<Uniforms, kLookCount> u{};
     struct {
         GLint invViewProj, sky, horizon, ground, fog, sunDir, sunColor, cloudDrift, cloudCover,
             clouds;
@@ -484,6 +507,7 @@ struct SceneRenderer::Impl {
                 *f++ = m.unlit ? 1.0f : 0.0f;
                 *f++ = m.smoothness, *f++ = m.unlit ? 0.0f : 1.0f;
                 const bool patterned = m.texture != SurfaceTexture::None && !m.unlit;
+                it.look = m.unlit ? kUnlit : patterned ? kPatterned : kPlain;
                 *f++ = patterned ? float(int(m.texture)) : -1.0f;
                 *f++ = std::max(0.01f, m.tiling);
                 items.push_back(std::move(it));
@@ -492,11 +516,18 @@ struct SceneRenderer::Impl {
     }
 
     // Points the instance attributes at `first` items into the instance buffer and draws runs of
-    // one shape each.
-    void DrawRuns(const std::vector<const Item*>& list, size_t first, Stats& stats) {
+    // one shape each (and, when `shade`, one look each, with its program).
+    void DrawRuns(const std::vector<const Item*>& list, size_t first, bool shade, Stats& stats) {
+        GLuint program = 0;
         for (size_t i = 0; i < list.size();) {
             size_t j = i;
-            while (j < list.size() && list[j]->drawn == list[i]->drawn) ++j;
+            while (j < list.size() && list[j]->drawn == list[i]->drawn &&
+                   (!shade || list[j]->look == list[i]->look))
+                ++j;
+            if (shade && meshPrograms[size_t(list[i]->look)] != program) {
+                program = meshPrograms[size_t(list[i]->look)];
+                glUseProgram(program);
+            }
             const GpuMesh& g = meshes[list[i]->drawn];
             glBindVertexArray(g.vao);
             const GLsizei stride = kInstanceFloats * sizeof(float);
@@ -607,7 +638,7 @@ struct SceneRenderer::Impl {
             glDisable(GL_BLEND);
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(1.5f, 2.0f);
-            DrawRuns(opaque, 0, stats);
+            DrawRuns(opaque, 0, false, stats);
             glDisable(GL_POLYGON_OFFSET_FILL);
         }
         glBindVertexArray(0);
@@ -676,25 +707,43 @@ struct SceneRenderer::Impl {
             return true;
         };
 
-        glUseProgram(meshProgram);
-        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, viewProj.m);
         Vector3 camPos = cam.transform().position();
-        glUniform3f(u.camPos, camPos.x, camPos.y, camPos.z);
         Light* sun = Light::Main();
         Vector3 ld = sun ? sun->direction().normalized() : Vector3(0.3f, -0.8f, 0.5f).normalized();
         Color lc = sun ? sun->color : Color(0, 0, 0, 1);
         float li = sun ? sun->intensity : 0.0f;
-        glUniform3f(u.lightDir, ld.x, ld.y, ld.z);
-        glUniform3f(u.lightColor, lc.r * li, lc.g * li, lc.b * li);
-        glUniform3f(u.ambient, env.ambientLight.r, env.ambientLight.g, env.ambientLight.b);
-        glUniform1i(u.fogMode, env.fog ? 1 + int(env.fogMode) : 0);
-        glUniform3f(u.fogParams, env.fogDensity, env.fogStartDistance, env.fogEndDistance);
-        glUniform3f(u.fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
+        // The fog as clamp(x + y d) exp(-(z d + w d^2)).
+        float fog[4] = {1, 0, 0, 0};
+        if (env.fog) switch (env.fogMode) {
+                case FogMode::Linear: {
+                    const float span = std::max(env.fogEndDistance - env.fogStartDistance, 1e-4f);
+                    fog[0] = env.fogEndDistance / span;
+                    fog[1] = -1 / span;
+                    break;
+                }
+                case FogMode::Exponential:
+                    fog[2] = env.fogDensity;
+                    break;
+                case FogMode::ExponentialSquared:
+                    fog[3] = env.fogDensity * env.fogDensity;
+                    break;
+            }
         // Shadows only where the map was drawn with this camera's layers.
         const bool shadows = shadow.on && shadow.mask == cam.cullingMask.bits;
-        glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, shadow.texture.m);
-        glUniform1f(u.shadowOffset, shadow.texel * 1.5f);
-        glUniform1f(u.shadowStrength, shadows ? shadow.strength : 0.0f);
+        for (size_t k = 0; k < kLookCount; ++k) {
+            const Uniforms& v = u[k];
+            glUseProgram(meshPrograms[k]);
+            glUniformMatrix4fv(v.viewProj, 1, GL_FALSE, viewProj.m);
+            glUniform3f(v.camPos, camPos.x, camPos.y, camPos.z);
+            glUniform3f(v.lightDir, ld.x, ld.y, ld.z);
+            glUniform3f(v.lightColor, lc.r * li, lc.g * li, lc.b * li);
+            glUniform3f(v.ambient, env.ambientLight.r, env.ambientLight.g, env.ambientLight.b);
+            glUniform4fv(v.fog, 1, fog);
+            glUniform3f(v.fogColor, env.fogColor.r, env.fogColor.g, env.fogColor.b);
+            glUniformMatrix4fv(v.shadowMatrix, 1, GL_FALSE, shadow.texture.m);
+            glUniform1f(v.shadowOffset, shadow.texel * 1.5f);
+            glUniform1f(v.shadowStrength, shadows ? shadow.strength : 0.0f);
+        }
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowMap);
         glActiveTexture(GL_TEXTURE0);
@@ -737,9 +786,11 @@ struct SceneRenderer::Impl {
             it.drawn = it.mesh + (across < kCoarsePixels ? kPrimitiveMeshCount : 0);
             (it.transparent ? transparent : opaque).push_back(&it);
         }
-        // Opaque by shape (one draw each), see-through ones back to front (runs of one shape).
-        std::stable_sort(opaque.begin(), opaque.end(),
-                         [](const Item* a, const Item* b) { return a->drawn < b->drawn; });
+        // Opaque by look and shape (one draw each), see-through ones back to front (runs of one
+        // shape and look).
+        std::stable_sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
+            return a->look != b->look ? a->look < b->look : a->drawn < b->drawn;
+        });
         std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
             return (a->centre - camPos).sqrMagnitude() > (b->centre - camPos).sqrMagnitude();
         });
@@ -758,7 +809,7 @@ struct SceneRenderer::Impl {
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);  // meshes are wound outward in a left-handed world: clockwise on screen
         glDisable(GL_BLEND);
-        DrawRuns(opaque, 0, stats);
+        DrawRuns(opaque, 0, true, stats);
         if (cam.clearFlags == CameraClearFlags::Skybox) {
             glDepthMask(GL_FALSE);
             glDisable(GL_CULL_FACE);
@@ -783,7 +834,6 @@ struct SceneRenderer::Impl {
             glDrawArrays(GL_TRIANGLES, 0, 3);
             ++stats.drawCalls;
             glDepthMask(GL_TRUE);
-            glUseProgram(meshProgram);
             glBindTexture(GL_TEXTURE_2D_ARRAY, patterns);
         }
         if (!transparent.empty()) {
@@ -791,7 +841,7 @@ struct SceneRenderer::Impl {
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             glDisable(GL_CULL_FACE);
-            DrawRuns(transparent, opaque.size(), stats);
+            DrawRuns(transparent, opaque.size(), true, stats);
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);
         }
@@ -805,24 +855,27 @@ SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::Init(std::string* error) {
     Impl& d = *impl_;
-    d.meshProgram = Link(kMeshVertex, kMeshFragment, error);
-    if (!d.meshProgram) return false;
+    const char* defines[kLookCount] = {"", "#define PATTERN\n", "#define UNLIT\n"};
+    for (size_t k = 0; k < kLookCount; ++k) {
+        d.meshPrograms[k] = Link(kMeshVertex, kMeshFragment, error, defines[k]);
+        if (!d.meshPrograms[k]) return false;
+        auto U = [&](const char* n) { return glGetUniformLocation(d.meshPrograms[k], n); };
+        d.u[k] = {U("uViewProj"),       U("uLightDir"),     U("uLightColor"),
+                  U("uAmbient"),        U("uCamPos"),       U("uFog"),
+                  U("uFogColor"),       U("uShadowMatrix"), U("uShadowOffset"),
+                  U("uShadowStrength"), U("uPatterns"),     U("uShadowMap")};
+        glUseProgram(d.meshPrograms[k]);
+        glUniform1i(d.u[k].patterns, 0);
+        glUniform1i(d.u[k].shadowMap, 1);
+    }
     d.skyProgram = Link(kSkyVertex, kSkyFragment, error);
     if (!d.skyProgram) return false;
     d.depthProgram = Link(kDepthVertex, kDepthFragment, error);
     if (!d.depthProgram) return false;
-    auto U = [&](const char* n) { return glGetUniformLocation(d.meshProgram, n); };
-    d.u = {U("uViewProj"),     U("uLightDir"),     U("uLightColor"),     U("uAmbient"),
-           U("uCamPos"),       U("uFogMode"),      U("uFogParams"),      U("uFogColor"),
-           U("uShadowMatrix"), U("uShadowOffset"), U("uShadowStrength"), U("uPatterns"),
-           U("uShadowMap")};
     auto S = [&](const char* n) { return glGetUniformLocation(d.skyProgram, n); };
     d.su = {S("uInvViewProj"), S("uSky"),      S("uHorizon"),    S("uGround"),     S("uFog"),
             S("uSunDir"),      S("uSunColor"), S("uCloudDrift"), S("uCloudCover"), S("uClouds")};
     d.depthViewProj = glGetUniformLocation(d.depthProgram, "uLightViewProj");
-    glUseProgram(d.meshProgram);
-    glUniform1i(d.u.patterns, 0);
-    glUniform1i(d.u.shadowMap, 1);
     glUseProgram(d.skyProgram);
     glUniform1i(d.su.clouds, 0);
     glUseProgram(0);
