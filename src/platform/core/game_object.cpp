@@ -345,6 +345,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    if (watched_ && parent_) parent_->Watch();
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
@@ -367,6 +368,10 @@ void Transform::SetParentDetached(Transform* parent) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    if (watched_) {
+        if (parent_) parent_->Watch();
+        ++watchedChanges_;  // its version is now summed over other parents
+    }
     GameObject& go = gameObject();
     go.activeInHierarchy_ =
         go.activeSelf_ && (!parent_ || parent_->gameObject().activeInHierarchy_);

@@ -81,10 +81,24 @@ class Transform : public Component {
     // when a body was moved by hand).
     uint64_t version() const { return parent_ ? ComposedVersion() : ownVersion_; }
 
+    // Watched transforms are those of static colliders and every transform above one (physics
+    // watches them as it builds a static collider; a watched transform re-parented watches its
+    // new parents). Any change of a watched transform counts here, so while the count stands
+    // still no static collider has moved, and the physics sync need not walk up hundreds of
+    // unmoving hierarchies every step to find that out. (A count, not a notice: the transforms
+    // stay plain values and a change costs one more increment.)
+    void Watch() {
+        for (Transform* t = this; t && !t->watched_; t = t->parent_) t->watched_ = true;
+    }
+    static uint64_t watchedChanges() { return watchedChanges_; }
+
   private:
     friend class GameObject;
     friend class Engine;
-    void Touch() { ++ownVersion_; }
+    void Touch() {
+        ++ownVersion_;
+        if (watched_) ++watchedChanges_;
+    }
     Vector3 ComposedPosition() const;
     Quaternion ComposedRotation() const;
     Vector3 ComposedScale() const;
@@ -95,6 +109,8 @@ class Transform : public Component {
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t ownVersion_ = 0;
+    bool watched_ = false;  // its parents are watched too
+    inline static uint64_t watchedChanges_ = 0;
 };
 
 }  // namespace convoy

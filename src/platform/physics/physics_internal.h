@@ -201,6 +201,7 @@ class PhysicsWorld : public EngineSystem {
     std::vector<std::unique_ptr<ColRec>> freeColliders_;
     std::vector<std::unique_ptr<BodyRec>> freeBodies_;
     std::vector<ColRec*> unbuilt_;
+    uint64_t staticsWatched_ = ~uint64_t(0);  // Transform::watchedChanges at the last look
     std::vector<ColRec*> statics_;   // built without a body (may hold stale entries: see SyncIn)
     std::vector<ColRec*> changed_;   // to rebuild, found by this sync
     std::vector<BodyRec*> syncOut_;  // what the coming SyncOut writes back

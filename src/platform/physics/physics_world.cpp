@@ -477,6 +477,7 @@ void PhysicsWorld::BuildCollider(ColRec& r) {
     r.serial = nextSerial_++;
     r.version = MoveVersion(r);
     r.built = true;
+    if (!r.body) c->transform().Watch();  // the statics' sync counts on it
     if (r.body)
         r.body->attached.push_back(&r);
     else if (!r.inStatics) {
@@ -691,11 +692,15 @@ void PhysicsWorld::RebuildBodyShape(BodyRec& b) {
 
 // Whether a built collider must be rebuilt (its settings changed, or its scale); otherwise a
 // move of its own is followed.
+// Its settings: they are plain fields, set directly, so they are looked at every time.
+static bool SettingsChanged(const ColRec& r) {
+    const Collider& c = *r.col;
+    return c.isTrigger != r.trigger || !(c.center == r.center) ||
+           !(c.LocalExtents() == r.extents) || r.go->layer != r.layer;
+}
+
 bool PhysicsWorld::ColliderChanged(ColRec& r) {
-    Collider& c = *r.col;
-    if (c.isTrigger != r.trigger || !(c.center == r.center) || !(c.LocalExtents() == r.extents) ||
-        r.go->layer != r.layer)
-        return true;
+    if (SettingsChanged(r)) return true;
     auto rescaled = [&] {
         Vector3 ls = r.tf->lossyScale();
         return !(Vector3{std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)} == r.scale);
@@ -788,21 +793,27 @@ void PhysicsWorld::SyncIn(float stepDt) {
         }
         if (!b.shapeDirty) SyncBody(b, stepDt);
     }
+    // Static colliders: when no watched transform changed since the last look, none of them
+    // moved and only their settings are looked at (a town's hundreds of statics stand still for
+    // good, and walking up each one's parents to find so was most of the sync).
     // Each static's collider, object and transform are scattered in memory: the next few are
     // fetched while this one is looked at.
+    const uint64_t watched = Transform::watchedChanges();
+    const bool staticsStill = watched == staticsWatched_;
+    staticsWatched_ = watched;
     constexpr size_t kStaticsAhead = 6;
     for (size_t i = 0; i < statics_.size(); ++i) {
         if (i + kStaticsAhead < statics_.size()) {
             const ColRec* n = statics_[i + kStaticsAhead];
             __builtin_prefetch(n->col);
             __builtin_prefetch(n->go);
-            __builtin_prefetch(n->tf);
+            if (!staticsStill) __builtin_prefetch(n->tf);
         }
         if (i + 2 * kStaticsAhead < statics_.size())
             __builtin_prefetch(statics_[i + 2 * kStaticsAhead]);
         ColRec* r = statics_[i];
         if (r->dead || !r->built || r->body) continue;  // stale entry
-        if (ColliderChanged(*r)) {
+        if (staticsStill ? SettingsChanged(*r) : ColliderChanged(*r)) {
             UnbuildCollider(*r);
             changed_.push_back(r);
         }

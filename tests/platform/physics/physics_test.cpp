@@ -857,6 +857,55 @@ TEST_F(PhysicsTest, CollidersChangedTogetherRejoinInTheirJoiningOrder) {
     EXPECT_EQ(rec->Count("TriggerExit"), 2);
 }
 
+// A static collider goes where its hierarchy takes it, however it is moved: by itself, by a
+// parent or a grandparent, or by a parent it was put under after it joined the world.
+TEST_F(PhysicsTest, StaticCollidersFollowEveryMoveOfTheirHierarchy) {
+    enum class Move { Itself, Parent, Grandparent, NewParent };
+    int lane = 0;
+    for (Move move : {Move::Itself, Move::Parent, Move::Grandparent, Move::NewParent}) {
+        SCOPED_TRACE(int(move));
+        const float x = 50.0f * float(lane++);  // each case in a lane of its own
+        GameObject* grand = GameObject::Create("Grand");
+        grand->transform().SetPosition({x, 0, 0});
+        GameObject* parent = GameObject::Create("Parent", &grand->transform());
+        GameObject* zone = GameObject::Create("Zone", &parent->transform());
+        zone->transform().SetLocalPosition({0, 1, 0});
+        auto* box = zone->AddComponent<BoxCollider>();
+        box->size = {2, 2, 2};
+        box->isTrigger = true;
+        GameObject* other = GameObject::Create("Other");
+        other->transform().SetPosition({x, 0, 0});
+        GameObject* cart = GameObject::Create("Cart");  // 10 m from the zone
+        cart->transform().SetPosition({x, 1, 10});
+        cart->AddComponent<SphereCollider>()->radius = 0.5f;
+        cart->AddComponent<Rigidbody>()->isKinematic = true;
+        auto* rec = cart->AddComponent<Recorder>();
+        Steps(2);
+        if (move == Move::NewParent) {
+            zone->transform().SetParent(&other->transform(), true);  // where it stands
+            Steps(2);
+        }
+        ASSERT_EQ(rec->Count("TriggerEnter"), 0);
+        const Vector3 to{x, 0, 10};
+        switch (move) {
+            case Move::Itself:
+                zone->transform().SetPosition(to + Vector3(0, 1, 0));
+                break;
+            case Move::Parent:
+                parent->transform().SetPosition(to);
+                break;
+            case Move::Grandparent:
+                grand->transform().SetPosition(to);
+                break;
+            case Move::NewParent:
+                other->transform().SetPosition(to);
+                break;
+        }
+        Steps(2);
+        EXPECT_EQ(rec->Count("TriggerEnter"), 1);
+    }
+}
+
 TEST_F(PhysicsTest, SameInputsGiveTheSameResults) {
     auto run = [] {
         Engine e;
