@@ -285,7 +285,8 @@ struct Item {
     bool casts = false;  // into the shadow map
     bool fogged = true;  // the fog covers it with distance (unlit shapes keep their colour)
     int mesh = 0;
-    mutable int drawn = 0;  // the mesh drawn for it this pass: `mesh`, or its coarse version
+    mutable int drawn = 0;   // the mesh drawn for it this pass: `mesh`, or its coarse version
+    mutable float away = 0;  // its distance from this pass's camera
     int layer = 0;
     Vector3 centre;  // world bounding sphere
     float radius = 0;
@@ -779,21 +780,22 @@ struct SceneRenderer::Impl {
                       std::tan(std::clamp(cam.fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad * 0.5f);
         for (const Item& it : items) {
             if (!cam.cullingMask.Contains(it.layer) || !visible(it) || hidden(it)) continue;
-            const float across =
-                cam.orthographic
-                    ? it.radius * pixels
-                    : it.radius * pixels / std::max(0.01f, (it.centre - camPos).magnitude());
+            it.away = (it.centre - camPos).magnitude();
+            const float across = cam.orthographic ? it.radius * pixels
+                                                  : it.radius * pixels / std::max(0.01f, it.away);
             it.drawn = it.mesh + (across < kCoarsePixels ? kPrimitiveMeshCount : 0);
             (it.transparent ? transparent : opaque).push_back(&it);
         }
-        // Opaque by look and shape (one draw each), see-through ones back to front (runs of one
-        // shape and look).
-        std::stable_sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
-            return a->look != b->look ? a->look < b->look : a->drawn < b->drawn;
+        // Opaque by look and shape (one draw each), near to far within a draw so that what is
+        // hidden is mostly not shaded; see-through ones back to front (runs of one shape and
+        // look).
+        std::sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
+            if (a->look != b->look) return a->look < b->look;
+            if (a->drawn != b->drawn) return a->drawn < b->drawn;
+            return a->away != b->away ? a->away < b->away : a < b;
         });
-        std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
-            return (a->centre - camPos).sqrMagnitude() > (b->centre - camPos).sqrMagnitude();
-        });
+        std::sort(transparent.begin(), transparent.end(),
+                  [](const Item* a, const Item* b) { return a->away > b->away; });
         instanceData.clear();
         for (const Item* it : opaque)
             instanceData.insert(instanceData.end(), it->inst, it->inst + kInstanceFloats);
