@@ -123,6 +123,7 @@ void PedestrianBehaviour::OnDisable() {
     // agent attached while its object goes off would never be let go).
     if (frozen_) {
         SetCharacterAwake(gameObject(), true, true);
+        if (Rigidbody* rb = GetComponent<Rigidbody>()) rb->SetEnabledDetached(true);
         if (Collider* c = GetComponent<Collider>()) c->SetEnabledDetached(true);
     }
     frozen_ = false;
@@ -135,8 +136,15 @@ void PedestrianBehaviour::Freeze(bool on) {
     // Its collider leaves the physics world too: a standing trigger still pairs with the ground
     // and everything round it every step. Nothing near the player looks for it this far out
     // (the cars there drive on rails), and a car that meets it drives through a statue rather
-    // than wait behind it for ever.
-    if (Collider* c = GetComponent<Collider>()) c->SetEnabled(!on);
+    // than wait behind it for ever. So does its body (after its collider going out, before it
+    // coming back, so that the collider is never left behind as a static one): a body with no
+    // collider still costs the sync a look at its settings and its pose every step, and a town's
+    // crowd is hundreds of them.
+    Collider* c = GetComponent<Collider>();
+    Rigidbody* rb = GetComponent<Rigidbody>();
+    if (on && c) c->SetEnabled(false);
+    if (rb) rb->SetEnabled(!on);
+    if (!on && c) c->SetEnabled(true);
 }
 
 void PedestrianBehaviour::FixedUpdate() {

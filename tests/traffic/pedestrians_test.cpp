@@ -297,7 +297,8 @@ namespace convoy {
 namespace {
 
 // Out of the player's sight the people on the pavement stand frozen (no agent in the crowd, no
-// animation, no collider in the physics world), near again they walk; one sent back to the pool
+// animation, no collider and no body in the physics world), near again they walk; one sent back
+// to the pool
 // while frozen comes out awake.
 TEST_F(PedestriansTest, FarFromThePlayerPeopleStandFrozenAndThePoolHandsThemOutAwake) {
     for (GameObject* node : {n1, n2, n3}) pool->Shoot(node);
@@ -312,7 +313,9 @@ TEST_F(PedestriansTest, FarFromThePlayerPeopleStandFrozenAndThePoolHandsThemOutA
         for (GameObject* p : people)
             n += p->GetComponent<PedestrianBehaviour>()->frozen() &&
                  !p->GetComponent<NavMeshAgent>()->enabled() &&
-                 !p->GetComponent<Animator>()->enabled() && !p->GetComponent<Collider>()->enabled();
+                 !p->GetComponent<Animator>()->enabled() &&
+                 !p->GetComponent<Collider>()->enabled() &&
+                 !p->GetComponent<Rigidbody>()->enabled();
         return n;
     };
     truck->transform().SetPosition({300, 1.3f, 300});
@@ -335,6 +338,7 @@ TEST_F(PedestriansTest, FarFromThePlayerPeopleStandFrozenAndThePoolHandsThemOutA
     ASSERT_NE(out, nullptr);
     EXPECT_TRUE(out->GetComponent<NavMeshAgent>()->isActiveAndEnabled());
     EXPECT_TRUE(out->GetComponent<Collider>()->isActiveAndEnabled()) << "cars see it";
+    EXPECT_TRUE(out->GetComponent<Rigidbody>()->isActiveAndEnabled());
     const Vector3 from = out->transform().position();
     Run(3.0);
     EXPECT_GT(Flat(out->transform().position(), from), 0.5f) << "it walks";
