@@ -154,6 +154,7 @@ void Engine::EnableBehaviour(Behaviour* b) {
     if (b->running_) return;
     b->running_ = true;
     b->ticking_ = b->started_;
+    if (b->ticking_) TickingChanged(b);
     if (!b->started_ && !b->startQueued_) {
         b->startQueued_ = true;
         startQueue_.push_back(b);
@@ -164,6 +165,7 @@ void Engine::EnableBehaviour(Behaviour* b) {
 void Engine::DisableBehaviour(Behaviour* b) {
     if (!b->running_) return;
     b->running_ = false;
+    if (b->ticking_) TickingChanged(b);
     b->ticking_ = false;
     if (b->hooks_ & kHookOnDisable) CONVOY_GUARDED(b, "OnDisable", b->OnDisable());
 }
@@ -328,8 +330,10 @@ void Engine::ProcessDestroys() {
 
 void Engine::Compact() {
     auto dead = [](Behaviour* b) { return b->removed_; };
-    for (auto* list : {&fixedList_, &updateList_, &lateList_, &guiList_})
-        list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
+    for (auto* list : {&fixedList_, &updateList_, &lateList_, &guiList_}) {
+        list->all.erase(std::remove_if(list->all.begin(), list->all.end(), dead), list->all.end());
+        list->stale = true;
+    }
     pendingBehaviours_.erase(
         std::remove_if(pendingBehaviours_.begin(), pendingBehaviours_.end(), dead),
         pendingBehaviours_.end());
@@ -384,11 +388,14 @@ void Engine::MergePending() {
     };
     std::sort(add.begin(), add.end(), byOrder);
     // One list per per-frame hook, holding only the behaviours that have it.
-    auto merge = [&](std::vector<Behaviour*>& list, uint32_t hook) {
+    auto merge = [&](HookList& hooked, uint32_t hook) {
+        std::vector<Behaviour*>& list = hooked.all;
         size_t mid = list.size();
         for (Behaviour* b : add)
             if (b->hooks_ & hook) list.push_back(b);
-        if (mid > 0 && mid < list.size() && byOrder(list[mid], list[mid - 1]))
+        if (mid == list.size()) return;
+        hooked.stale = true;
+        if (mid > 0 && byOrder(list[mid], list[mid - 1]))
             std::inplace_merge(list.begin(), list.begin() + std::ptrdiff_t(mid), list.end(),
                                byOrder);
     };
@@ -413,28 +420,71 @@ void Engine::RunStarts() {
         if (!b->running_) continue;  // disabled before its first frame: queued again when enabled
         b->started_ = true;
         b->ticking_ = true;
+        TickingChanged(b);
         if (b->hooks_ & kHookStart) CONVOY_GUARDED(b, "Start", b->Start());
     }
     --dispatching_;
 }
 
+void Engine::TickingChanged(const Behaviour* b) {
+    if (b->hooks_ & kHookFixedUpdate) fixedList_.stale = true;
+    if (b->hooks_ & kHookUpdate) updateList_.stale = true;
+    if (b->hooks_ & kHookLateUpdate) lateList_.stale = true;
+    if (b->hooks_ & kHookOnGUI) guiList_.stale = true;
+}
+
 template <uint32_t Hook>
-void Engine::DispatchList(std::vector<Behaviour*>& list) {
+void Engine::DispatchList(HookList& list) {
     // Behaviours that joined during this pass wait for the next frame (they sit in pending), and
-    // the list is not compacted while it is walked, so it stays as it is.
+    // the lists are not compacted while they are walked, so they stay as they are.
     ++dispatching_;
-    const size_t n = list.size();
-    Behaviour* const* items = list.data();
-    for (size_t i = 0; i < n; ++i) {
-        // The behaviours live all over the heap: ask for the ones a few steps ahead early.
-        if (i + 16 < n) __builtin_prefetch(items[i + 16]);
-        Behaviour* b = items[i];
-        if (!b->ticking_) continue;
+    ++list.walking;
+    auto call = [](Behaviour* b) {
         if constexpr (Hook == kHookFixedUpdate) CONVOY_GUARDED(b, "FixedUpdate", b->FixedUpdate());
         if constexpr (Hook == kHookUpdate) CONVOY_GUARDED(b, "Update", b->Update());
         if constexpr (Hook == kHookLateUpdate) CONVOY_GUARDED(b, "LateUpdate", b->LateUpdate());
         if constexpr (Hook == kHookOnGUI) CONVOY_GUARDED(b, "OnGUI", b->OnGUI());
+    };
+    // Every behaviour with the hook from `from` on, each called if it ticks when its turn comes.
+    auto walkAll = [&](size_t from) {
+        const size_t n = list.all.size();
+        Behaviour* const* items = list.all.data();
+        for (size_t i = from; i < n; ++i) {
+            // The behaviours live all over the heap: ask for the ones a few steps ahead early.
+            if (i + 16 < n) __builtin_prefetch(items[i + 16]);
+            Behaviour* b = items[i];
+            if (b->ticking_) call(b);
+        }
+    };
+    if (list.walking > 1) {
+        walkAll(0);  // a pass inside a pass of the same hook: the outer one holds `ticking`
+    } else {
+        if (list.stale) {
+            list.ticking.clear();
+            for (Behaviour* b : list.all)
+                if (b->ticking_) list.ticking.push_back(b);
+            list.stale = false;
+        }
+        const size_t n = list.ticking.size();
+        for (size_t i = 0; i < n; ++i) {
+            Behaviour* b = list.ticking[i];
+            if (!b->ticking_) continue;
+            call(b);
+            if (!list.stale) continue;
+            // Who ticks changed during the call: the rest of the pass is walked in full, from the
+            // behaviour after this one.
+            auto byOrder = [](const Behaviour* x, const Behaviour* y) {
+                uint64_t gx = x->gameObject().order(), gy = y->gameObject().order();
+                return gx != gy ? gx < gy : x->order_ < y->order_;
+            };
+            auto at = std::lower_bound(list.all.begin(), list.all.end(), b, byOrder);
+            if (at == list.all.end() || *at != b)
+                at = std::find(list.all.begin(), list.all.end(), b);
+            walkAll(size_t(at - list.all.begin()) + 1);
+            break;
+        }
     }
+    --list.walking;
     --dispatching_;
 }
 

@@ -138,8 +138,22 @@ class Engine {
   private:
     void RunStarts();
     void Dispatch(uint32_t hook);
+    // The behaviours that have one per-frame hook, in scene order, and those of them that tick
+    // (running and started). A pass walks only the ticking ones: a town's frozen crowd is
+    // hundreds of switched-off components that would be looked at for nothing, frame after
+    // frame. Any change of who ticks marks the second list stale; it is taken again from the
+    // first at the next pass. A change during a pass makes the rest of the pass walk the first
+    // list, as it stands, so that a behaviour switched on or off by one called earlier is seen
+    // exactly as before.
+    struct HookList {
+        std::vector<Behaviour*> all;
+        std::vector<Behaviour*> ticking;
+        bool stale = true;
+        int walking = 0;
+    };
     template <uint32_t Hook>
-    void DispatchList(std::vector<Behaviour*>& list);
+    void DispatchList(HookList& list);
+    void TickingChanged(const Behaviour* b);
     void MergePending();
     void ProcessDestroys();
     void Compact();
@@ -151,7 +165,7 @@ class Engine {
     std::vector<GameObject*> objects_;
     std::vector<GameObject*> activating_;  // ActivateHierarchy's objects to wake, kept
     // Scene order; each holds the behaviours that have that hook.
-    std::vector<Behaviour*> fixedList_, updateList_, lateList_, guiList_;
+    HookList fixedList_, updateList_, lateList_, guiList_;
     int dispatching_ = 0;
     std::vector<Behaviour*> pendingBehaviours_;  // join at the next frame
     std::vector<Behaviour*> startQueue_;

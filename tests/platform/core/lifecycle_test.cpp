@@ -174,6 +174,58 @@ TEST_F(Lifecycle, StartRunsAtTheBeginningOfTheFirstFrameThatBeginsEnabled) {
     EXPECT_THAT(third, ::testing::Contains("B2.Update"));
 }
 
+// A started behaviour switched on or off by another's hook during a pass takes its turn in that
+// pass if it comes later in scene order, and misses it if it already came.
+TEST_F(Lifecycle, SwitchedOnOrOffDuringAPassItIsCalledOnlyWhenItsTurnIsStillToCome) {
+    Frame();
+    Take();
+    TestRecorder* a = Rec("A");
+    TestRecorder* b = Rec("B");
+    TestRecorder* c = Rec("A/C");
+    struct Case {
+        const char* name;
+        TestRecorder* by;
+        TestRecorder* target;
+        bool on;
+        std::vector<std::string> frame;
+    };
+    const Case cases[] = {
+        {"a later one off",
+         a,
+         c,
+         false,
+         {"A.FixedUpdate", "C.FixedUpdate", "B.FixedUpdate", "A.Update", "C.OnDisable", "B.Update",
+          "A.LateUpdate", "B.LateUpdate"}},
+        {"a later one on",
+         a,
+         c,
+         true,
+         {"A.FixedUpdate", "B.FixedUpdate", "A.Update", "C.OnEnable", "C.Update", "B.Update",
+          "A.LateUpdate", "C.LateUpdate", "B.LateUpdate"}},
+        {"an earlier one off",
+         b,
+         a,
+         false,
+         {"A.FixedUpdate", "C.FixedUpdate", "B.FixedUpdate", "A.Update", "C.Update", "B.Update",
+          "A.OnDisable", "C.LateUpdate", "B.LateUpdate"}},
+        {"an earlier one on",
+         b,
+         a,
+         true,
+         {"C.FixedUpdate", "B.FixedUpdate", "C.Update", "B.Update", "A.OnEnable", "A.LateUpdate",
+          "C.LateUpdate", "B.LateUpdate"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.by->on = [&](std::string_view hook) {
+            if (hook == "Update") k.target->SetEnabled(k.on);
+        };
+        Frame();
+        k.by->on = nullptr;
+        EXPECT_THAT(Take(), ElementsAreArray(k.frame));
+    }
+}
+
 TEST_F(Lifecycle, ObjectCreatedMidFrameJoinsFromTheNextFrame) {
     Frame();
     Take();
