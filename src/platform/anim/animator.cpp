@@ -99,6 +99,20 @@ bool Animator::IsTriggerSet(const std::string& name) const {
     const Value* v = Find(name, AnimatorParameterType::Trigger);
     return v ? v->b : false;
 }
+bool Animator::GetBoolIfParameter(const std::string& name, bool& value) const {
+    bool has = false;
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        if (parameters[i].name != name) continue;
+        has = true;
+        if (parameters[i].type == AnimatorParameterType::Bool && i < values_.size()) {
+            value = values_[i].b;
+            return true;
+        }
+    }
+    value = false;
+    return has;
+}
+
 bool Animator::HasParameter(const std::string& name) const {
     return std::any_of(parameters.begin(), parameters.end(),
                        [&](const AnimatorParameter& p) { return p.name == name; });

@@ -46,6 +46,9 @@ class Animator : public Behaviour {
     int GetInteger(const std::string& name) const;
     bool IsTriggerSet(const std::string& name) const;
     bool HasParameter(const std::string& name) const;
+    // HasParameter and GetBool in one look (for what asks both every frame): false without the
+    // parameter, otherwise true with GetBool's answer in `value`.
+    bool GetBoolIfParameter(const std::string& name, bool& value) const;
 
     // Switches to a state at once (takes pending triggers). An unknown state logs and is ignored
     // when `states` is not empty.

@@ -24,14 +24,14 @@ void LimbSwing::Awake() {
 }
 
 bool LimbSwing::Walking() {
-    Transform& root = transform().root();
+    Transform& self = transform();
     Animator* a = animator_.get();
-    if (a && !transform().IsChildOf(a->transform())) a = nullptr;
-    for (Transform* t = transform().parent(); t && !a; t = t->parent())
+    if (a && !self.IsChildOf(a->transform())) a = nullptr;
+    for (Transform* t = self.parent(); t && !a; t = t->parent())
         if ((a = t->gameObject().GetComponent<Animator>())) animator_ = a;
-    if (a && a->HasParameter(parameter)) return a->GetBool(parameter);
+    if (bool walking; a && a->GetBoolIfParameter(parameter, walking)) return walking;
     // No walk flag: walking is moving.
-    Vector3 p = root.position();
+    Vector3 p = self.root().position();
     bool moving = false;
     float dt = Time::deltaTime();
     if (hasLast_ && dt > 0)

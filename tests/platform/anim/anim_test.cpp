@@ -71,6 +71,14 @@ TEST_F(AnimTest, AnimatorParametersByNameAndType) {
     EXPECT_EQ(logs.size(), 3u);
     EXPECT_EQ(a->history()[0], (Animator::Call{"SetBool", "Walk", "true"}));
     EXPECT_EQ(a->history().size(), 9u);
+
+    // Asked in one look whether it has a parameter and its bool: as the two questions answer.
+    for (const char* name : {"Walk", "Speed", "Death", "Attacking"}) {
+        SCOPED_TRACE(name);
+        bool value = true;
+        EXPECT_EQ(a->GetBoolIfParameter(name, value), a->HasParameter(name));
+        EXPECT_EQ(value, a->GetBool(name));
+    }
 }
 
 TEST_F(AnimTest, ClipsPlayForTheirLengthAndQueueInOrder) {
