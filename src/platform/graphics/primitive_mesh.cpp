@@ -1,5 +1,6 @@
 #include "platform/graphics/primitive_mesh.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -118,18 +119,10 @@ struct Builder {
         if (Vector3::Dot(n, mid) < 0) n = n * -1.0f;  // outward from the centre
         Tri(Vertex(a, n), Vertex(b, n), Vertex(c, n));
     }
-    // An icosahedron split once into 80 faces (or left at its 20 when `coarse`), each corner
-    // pushed in or out a little by a fixed pattern, then fitted into the unit box.
-    void Blob(bool coarse) {
-        const float t = (1 + std::sqrt(5.0f)) / 2;
-        std::vector<Vector3> v{{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0},
-                               {0, -1, t}, {0, 1, t}, {0, -1, -t}, {0, 1, -t},
-                               {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
-        const int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
-                                  {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
-                                  {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
-                                  {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
-        for (auto& p : v) p = p.normalized();
+    // An icosahedron split once into 80 faces (or left at its 20 when coarse; an octahedron's 8
+    // when tiny), each corner pushed in or out a little by a fixed pattern, then fitted into the
+    // unit box.
+    void Blob(MeshDetail detail) {
         auto bump = [](const Vector3& p) {
             // The same corner shared by two faces moves the same way: a function of where it is.
             float h = std::sin(p.x * 7.1f + 1.3f) * std::sin(p.y * 5.3f + 0.7f) *
@@ -137,16 +130,35 @@ struct Builder {
             return p * (1.0f + 0.12f * h);
         };
         std::vector<std::array<Vector3, 3>> tris;
-        for (auto& f : faces) {
-            Vector3 a = v[f[0]], b = v[f[1]], c = v[f[2]];
-            if (coarse) {
-                tris.push_back({bump(a), bump(b), bump(c)});
-                continue;
+        if (detail == MeshDetail::Tiny) {
+            for (int i = 0; i < 8; ++i) {
+                Vector3 x{i & 1 ? 1.0f : -1.0f, 0, 0}, y{0, i & 2 ? 1.0f : -1.0f, 0},
+                    z{0, 0, i & 4 ? 1.0f : -1.0f};
+                tris.push_back({bump(x), bump(y), bump(z)});
             }
-            Vector3 ab = (a + b).normalized(), bc = (b + c).normalized(), ca = (c + a).normalized();
-            for (auto tri : {std::array<Vector3, 3>{a, ab, ca}, std::array<Vector3, 3>{ab, b, bc},
-                             std::array<Vector3, 3>{ca, bc, c}, std::array<Vector3, 3>{ab, bc, ca}})
-                tris.push_back({bump(tri[0]), bump(tri[1]), bump(tri[2])});
+        } else {
+            const float t = (1 + std::sqrt(5.0f)) / 2;
+            std::vector<Vector3> v{{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0},
+                                   {0, -1, t}, {0, 1, t}, {0, -1, -t}, {0, 1, -t},
+                                   {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+            const int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                                      {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                                      {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                                      {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+            for (auto& p : v) p = p.normalized();
+            for (auto& f : faces) {
+                Vector3 a = v[f[0]], b = v[f[1]], c = v[f[2]];
+                if (detail == MeshDetail::Coarse) {
+                    tris.push_back({bump(a), bump(b), bump(c)});
+                    continue;
+                }
+                Vector3 ab = (a + b).normalized(), bc = (b + c).normalized(),
+                        ca = (c + a).normalized();
+                for (auto tri :
+                     {std::array<Vector3, 3>{a, ab, ca}, std::array<Vector3, 3>{ab, b, bc},
+                      std::array<Vector3, 3>{ca, bc, c}, std::array<Vector3, 3>{ab, bc, ca}})
+                    tris.push_back({bump(tri[0]), bump(tri[1]), bump(tri[2])});
+            }
         }
         Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
         for (auto& tri : tris)
@@ -175,15 +187,15 @@ struct Builder {
     }
 };
 
-// Round shapes go round in this many segments; their coarse versions (for shapes that fill
-// only a few pixels) in kCoarseSegments, with fewer rings.
-constexpr int kSegments = 20;
-constexpr int kCoarseSegments = 8;
+// Round shapes go round in this many segments, with this many rings per half sphere, at each
+// detail. The tiny ones start on an axis, so that they still reach the shape's bounds.
+constexpr int kSegments[kMeshDetailCount] = {20, 8, 4};
+constexpr int kRings[kMeshDetailCount] = {6, 2, 1};
 
-MeshData Build(PrimitiveMesh kind, bool coarse) {
+MeshData Build(PrimitiveMesh kind, MeshDetail detail) {
     Builder b;
-    const int seg = coarse ? kCoarseSegments : kSegments;
-    const int rings = coarse ? 2 : 6;  // per half sphere
+    const int seg = kSegments[int(detail)];
+    const int rings = kRings[int(detail)];
     switch (kind) {
         case PrimitiveMesh::Box:
             b.Box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
@@ -238,7 +250,7 @@ MeshData Build(PrimitiveMesh kind, bool coarse) {
             break;
         }
         case PrimitiveMesh::Blob:
-            b.Blob(coarse);
+            b.Blob(detail);
             break;
     }
     return b.Done();
@@ -246,14 +258,15 @@ MeshData Build(PrimitiveMesh kind, bool coarse) {
 
 }  // namespace
 
-const MeshData& PrimitiveMeshData(PrimitiveMesh kind, bool coarse) {
-    static std::array<MeshData, 2 * kPrimitiveMeshCount> built;
-    static std::array<bool, 2 * kPrimitiveMeshCount> done{};
+const MeshData& PrimitiveMeshData(PrimitiveMesh kind, MeshDetail detail) {
+    static std::array<MeshData, kMeshDetailCount * kPrimitiveMeshCount> built;
+    static std::array<bool, kMeshDetailCount * kPrimitiveMeshCount> done{};
     int i = int(kind);
     if (i < 0 || i >= kPrimitiveMeshCount) i = 0;
-    const int slot = i + (coarse ? kPrimitiveMeshCount : 0);
+    const int d = std::clamp(int(detail), 0, kMeshDetailCount - 1);
+    const int slot = i + d * kPrimitiveMeshCount;
     if (!done[slot]) {
-        built[slot] = Build(PrimitiveMesh(i), coarse);
+        built[slot] = Build(PrimitiveMesh(i), MeshDetail(d));
         done[slot] = true;
     }
     return built[slot];

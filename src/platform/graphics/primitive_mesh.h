@@ -20,9 +20,14 @@ struct MeshData {
     Vector3 boundsMin, boundsMax;
 };
 
-// Built once per shape and kept. The coarse version of a round shape (sphere, capsule, cylinder,
-// cone, blob) has far fewer corners in the same bounds, for where it fills a few pixels; the
-// other shapes are the same either way.
-const MeshData& PrimitiveMeshData(PrimitiveMesh kind, bool coarse = false);
+// How finely a round shape (sphere, capsule, cylinder, cone, blob) is made: its coarse version has
+// far fewer corners in the same bounds, for where it fills a few dozen pixels, and its tiny one
+// goes round in four sides, for where it is a speck of a few pixels. The other shapes are the
+// same at every detail.
+enum class MeshDetail { Fine, Coarse, Tiny };
+constexpr int kMeshDetailCount = 3;
+
+// Built once per shape and detail, and kept.
+const MeshData& PrimitiveMeshData(PrimitiveMesh kind, MeshDetail detail = MeshDetail::Fine);
 
 }  // namespace convoy

@@ -271,9 +271,23 @@ constexpr int kInstanceFloats = 16 + 9 + 4 + 4 + 4;
 constexpr int kPatternSize = 256;
 // The sun's shadow map: one square of this many texels round what the camera looks at.
 constexpr int kShadowMapSize = 512;
-// A round shape whose bounding radius covers fewer pixels (or shadow texels) than this is drawn
-// with its coarse mesh.
+// How finely a shape is drawn, by the pixels (or shadow texels) its bounding radius covers:
+// software GL works out every corner of every shape, and the town's far cars, wheels, trees and
+// lamps have many. Below kCoarsePixels a round shape is drawn coarse, below kTinyPixels with four
+// sides, and below kSpeckPixels not at all: it would cover less than a pixel, and would only
+// flicker in and out as it moved.
 constexpr float kCoarsePixels = 30;
+constexpr float kTinyPixels = 4;
+constexpr float kSpeckPixels = 0.5f;
+
+// The mesh to draw a shape with at `across` pixels (or texels) of bounding radius; -1: none.
+int DrawnMesh(int mesh, float across) {
+    if (across < kSpeckPixels) return -1;
+    const MeshDetail d = across < kTinyPixels     ? MeshDetail::Tiny
+                         : across < kCoarsePixels ? MeshDetail::Coarse
+                                                  : MeshDetail::Fine;
+    return mesh + int(d) * kPrimitiveMeshCount;
+}
 
 // The programs a surface is drawn with.
 enum Look { kPlain, kPatterned, kUnlit, kLookCount };
@@ -285,7 +299,7 @@ struct Item {
     bool casts = false;  // into the shadow map
     bool fogged = true;  // the fog covers it with distance (unlit shapes keep their colour)
     int mesh = 0;
-    mutable int drawn = 0;   // the mesh drawn for it this pass: `mesh`, or its coarse version
+    mutable int drawn = 0;   // the mesh drawn for it this pass: `mesh` at some detail
     mutable float away = 0;  // its distance from this pass's camera
     int layer = 0;
     Vector3 centre;  // world bounding sphere
@@ -311,8 +325,8 @@ struct SceneRenderer::Impl {
     GLuint shadowFbo = 0, shadowMap = 0;
     std::vector<float> instanceData;
     std::vector<const Item*> opaque;
-    // The shapes, then their coarse versions (kPrimitiveMeshCount on).
-    std::array<GpuMesh, 2 * kPrimitiveMeshCount> meshes;
+    // The shapes at each detail: fine, then coarse (kPrimitiveMeshCount on), then tiny.
+    std::array<GpuMesh, kMeshDetailCount * kPrimitiveMeshCount> meshes;
     std::array<Vector3, kPrimitiveMeshCount> meshBoundsLo, meshBoundsHi;
     std::map<std::string, Target> targets;
     std::vector<Item> items;
@@ -330,9 +344,9 @@ struct SceneRenderer::Impl {
     GLint depthViewProj = -1;
 
     void Upload() {
-        for (int k = 0; k < 2 * kPrimitiveMeshCount; ++k) {
-            const MeshData& d =
-                PrimitiveMeshData(PrimitiveMesh(k % kPrimitiveMeshCount), k >= kPrimitiveMeshCount);
+        for (int k = 0; k < kMeshDetailCount * kPrimitiveMeshCount; ++k) {
+            const MeshData& d = PrimitiveMeshData(PrimitiveMesh(k % kPrimitiveMeshCount),
+                                                  MeshDetail(k / kPrimitiveMeshCount));
             GpuMesh& g = meshes[k];
             glGenVertexArrays(1, &g.vao);
             glBindVertexArray(g.vao);
@@ -358,7 +372,7 @@ struct SceneRenderer::Impl {
             g.radius = (d.boundsMax - d.boundsMin).magnitude() * 0.5f;
         }
         glGenBuffers(1, &instanceVbo);
-        for (int k = 0; k < 2 * kPrimitiveMeshCount; ++k) {
+        for (int k = 0; k < kMeshDetailCount * kPrimitiveMeshCount; ++k) {
             glBindVertexArray(meshes[k].vao);
             for (GLuint a = 2; a <= 11; ++a) {
                 glEnableVertexAttribArray(a);
@@ -610,9 +624,8 @@ struct SceneRenderer::Impl {
             float z = Vector3::Dot(d, ld);
             if (z < -shadow.back - it.radius || z > shadow.halfSize + it.radius) continue;
             // A shape a few texels across in the map throws the same shadow coarse.
-            it.drawn =
-                it.mesh + (it.radius < kCoarsePixels * shadow.texel ? kPrimitiveMeshCount : 0);
-            opaque.push_back(&it);
+            it.drawn = DrawnMesh(it.mesh, it.radius / shadow.texel);
+            if (it.drawn >= 0) opaque.push_back(&it);
         }
         std::stable_sort(opaque.begin(), opaque.end(),
                          [](const Item* a, const Item* b) { return a->drawn < b->drawn; });
@@ -771,8 +784,7 @@ struct SceneRenderer::Impl {
 
         opaque.clear();
         transparent.clear();
-        // A shape only a few pixels across on this camera is drawn coarse: software GL works
-        // out every corner of every shape, and far trees and people have many.
+        // A shape only a few pixels across on this camera is drawn coarser.
         const float pixels =
             cam.orthographic
                 ? float(vh) * 0.5f / std::max(1e-3f, cam.orthographicSize)
@@ -783,8 +795,8 @@ struct SceneRenderer::Impl {
             it.away = (it.centre - camPos).magnitude();
             const float across = cam.orthographic ? it.radius * pixels
                                                   : it.radius * pixels / std::max(0.01f, it.away);
-            it.drawn = it.mesh + (across < kCoarsePixels ? kPrimitiveMeshCount : 0);
-            (it.transparent ? transparent : opaque).push_back(&it);
+            it.drawn = DrawnMesh(it.mesh, across);
+            if (it.drawn >= 0) (it.transparent ? transparent : opaque).push_back(&it);
         }
         // Opaque by look and shape (one draw each), near to far within a draw so that what is
         // hidden is mostly not shaded; see-through ones back to front (runs of one shape and

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace convoy {
@@ -14,28 +15,37 @@ TEST(PrimitiveMesh, SizesAndOutwardFaces) {
         PrimitiveMesh kind;
         Vector3 lo, hi;
         bool convex;  // every face points away from the centre
+        bool round;   // made coarser at a distance
     } cases[] = {
-        {PrimitiveMesh::Box, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-        {PrimitiveMesh::Sphere, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-        {PrimitiveMesh::Capsule, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, true},
-        {PrimitiveMesh::Cylinder, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, true},
-        {PrimitiveMesh::Cone, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-        {PrimitiveMesh::Plane, {-5, 0, -5}, {5, 0, 5}, false},
-        {PrimitiveMesh::Quad, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, false},
-        {PrimitiveMesh::Arrow, {-0.34f, -0.06f, -0.5f}, {0.34f, 0.06f, 0.5f}, false},
-        {PrimitiveMesh::Prism, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-        {PrimitiveMesh::Blob, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+        {PrimitiveMesh::Box, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true, false},
+        {PrimitiveMesh::Sphere, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true, true},
+        {PrimitiveMesh::Capsule, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, true, true},
+        {PrimitiveMesh::Cylinder, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, true, true},
+        {PrimitiveMesh::Cone, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true, true},
+        {PrimitiveMesh::Plane, {-5, 0, -5}, {5, 0, 5}, false, false},
+        {PrimitiveMesh::Quad, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, false, false},
+        {PrimitiveMesh::Arrow, {-0.34f, -0.06f, -0.5f}, {0.34f, 0.06f, 0.5f}, false, false},
+        {PrimitiveMesh::Prism, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true, false},
+        {PrimitiveMesh::Blob, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true, true},
     };
-    // Fine and coarse alike: the coarse shape stands in for the fine one at a distance, so it
-    // fills the same box, and it is only worth having when it has fewer corners.
+    // Every detail alike: the coarser shape stands in for the finer one at a distance, so it
+    // fills the same box; a round one is only worth making coarser when it loses corners at each
+    // step, and the tiny one is a speck's worth of them.
+    const char* names[kMeshDetailCount] = {" fine", " coarse", " tiny"};
     for (const Case& c : cases)
-        for (bool coarse : {false, true}) {
-            SCOPED_TRACE(std::to_string(int(c.kind)) + (coarse ? " coarse" : " fine"));
-            const MeshData& m = PrimitiveMeshData(c.kind, coarse);
+        for (int d = 0; d < kMeshDetailCount; ++d) {
+            SCOPED_TRACE(std::to_string(int(c.kind)) + names[d]);
+            const MeshData& m = PrimitiveMeshData(c.kind, MeshDetail(d));
             const MeshData& fine = PrimitiveMeshData(c.kind);
-            EXPECT_LE(m.vertices.size(), fine.vertices.size());
-            if (coarse && fine.vertices.size() > 50) {
-                EXPECT_LT(m.vertices.size() * 2, fine.vertices.size());
+            const MeshData& finer = PrimitiveMeshData(c.kind, MeshDetail(std::max(0, d - 1)));
+            if (!c.round) {
+                EXPECT_EQ(m.vertices.size(), fine.vertices.size());
+            } else if (d > 0) {
+                EXPECT_LT(m.vertices.size(), finer.vertices.size());
+            }
+            if (c.round && MeshDetail(d) == MeshDetail::Tiny) {
+                EXPECT_LE(m.vertices.size(), 40u);
+                EXPECT_LT(m.vertices.size() * 3, fine.vertices.size());
             }
             ASSERT_FALSE(m.indices.empty());
             ASSERT_EQ(m.indices.size() % 3, 0u);
