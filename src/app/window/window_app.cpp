@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/window/frame_bench.h"
@@ -59,6 +61,21 @@ void ApplyScreen(int width, int height, bool fullScreen) {
         SDL_SetWindowFullscreen(gWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+// Software GL starts a raster thread for every core it may use. The game's own thread, which
+// works out every corner of every shape, and the display server then share cores with them, and a
+// frame waits for the slowest: on 15 cores the window's slowest frames came out about 1 ms sooner
+// with 13 raster threads than with 15 (12 or 11 did no better than 13). So where there are more
+// than four cores, two are left to the game and the display, unless the player chose a number.
+// A hardware driver does not read the setting.
+void LeaveCoresToTheGame() {
+    if (std::getenv("LP_NUM_THREADS")) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return;
+    const int cores = CPU_COUNT(&set);
+    if (cores > 4) setenv("LP_NUM_THREADS", std::to_string(cores - 2).c_str(), 0);
+}
+
 }  // namespace
 
 int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string& exePath) {
@@ -67,6 +84,7 @@ int RunWindow(const RunOptions& run, const WindowOptions& wo, const std::string&
     if (!game.ok()) return game.exitCode();
     Debug::SetEcho(true);
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    LeaveCoresToTheGame();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         std::cerr << "convoy: cannot open a window: " << SDL_GetError() << "\n";
         return 1;
