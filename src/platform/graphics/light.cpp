@@ -17,9 +17,14 @@ CONVOY_COMPONENT(Light) {
 }
 
 Light* Light::Main() {
+    // Asked for several times a frame (the shadow map, every camera): the lights are kept, and the
+    // scene is walked again only when something joins it.
+    static SceneComponents<Light> lights;
     Light* best = nullptr;
-    for (Light* l : FindObjectsOfType<Light>())
-        if (l->enabled() && (!best || l->intensity > best->intensity)) best = l;
+    for (const Ref<Light>& r : lights.Get())
+        if (Light* l = r.get(); l && l->enabled() && l->gameObject().activeInHierarchy() &&
+                                (!best || l->intensity > best->intensity))
+            best = l;
     return best;
 }
 

@@ -26,8 +26,11 @@ CONVOY_COMPONENT(RenderSettings) {
 }
 
 RenderSettings& RenderSettings::Active() {
-    for (RenderSettings* r : FindObjectsOfType<RenderSettings>())
-        if (r->enabled()) return *r;
+    // Asked for by every camera every frame: kept, like the lights.
+    static SceneComponents<RenderSettings> all;
+    for (const Ref<RenderSettings>& ref : all.Get())
+        if (RenderSettings* r = ref.get(); r && r->enabled() && r->gameObject().activeInHierarchy())
+            return *r;
     static RenderSettings fallback;
     return fallback;
 }

@@ -53,8 +53,12 @@ void UILayout::Build() {
     nodes_.clear();
     hits_.clear();
     std::vector<Canvas*> roots;
-    for (Canvas* c : FindObjectsOfType<Canvas>()) {
-        if (!c->enabled()) continue;
+    // Laid out every frame: the canvases are kept, and the scene is walked again only when
+    // something joins it.
+    static SceneComponents<Canvas> canvases;
+    for (const Ref<Canvas>& ref : canvases.Get()) {
+        Canvas* c = ref.get();
+        if (!c || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
         bool nested = false;
         for (Transform* t = c->transform().parent(); t; t = t->parent())
             if (t->gameObject().GetComponent<Canvas>()) nested = true;
